@@ -1,0 +1,48 @@
+# Sourced: starts a private X server (Xvfb) with the openbox window manager,
+# exports DISPLAY, and ends both, by PID, when the sourcing script exits.
+# Set x_screen=WIDTHxHEIGHT before sourcing for another screen size.
+
+x_pids=()
+x_dir=$(mktemp -d)
+
+x_cleanup() {
+    local i
+    for ((i = ${#x_pids[@]} - 1; i >= 0; i--)); do
+        kill "${x_pids[i]}" 2>/dev/null || true
+        wait "${x_pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$x_dir"
+}
+trap x_cleanup EXIT
+
+x_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Xvfb picks a free display itself and writes its number to fd 5.
+Xvfb -displayfd 5 -screen 0 "${x_screen:-1280x1024}x24" -nolisten tcp 5>"$x_dir/display" 2>"$x_dir/xvfb.log" &
+x_pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$x_dir/display" ] && break
+    sleep 0.05
+done
+[ -s "$x_dir/display" ] || x_fail "Xvfb did not start: $(cat "$x_dir/xvfb.log")"
+export DISPLAY=":$(head -n1 "$x_dir/display")"
+
+export HOME="$x_dir/home" XDG_CONFIG_HOME="$x_dir/home/.config" XDG_RUNTIME_DIR="$x_dir/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+openbox --sm-disable >"$x_dir/openbox.log" 2>&1 &
+x_pids+=($!)
+for _ in $(seq 100); do
+    wmctrl -m >/dev/null 2>&1 && break
+    sleep 0.05
+done
+wmctrl -m >/dev/null 2>&1 || x_fail "openbox did not start: $(cat "$x_dir/openbox.log")"
+
+# x_wait_window TITLE: waits until a window with exactly that title is mapped.
+x_wait_window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null \
+        || x_fail "no window titled '$1' appeared"
+}

@@ -1,0 +1,36 @@
+#include "window/fonts.h"
+
+#include <QStringList>
+
+namespace window {
+
+namespace {
+
+const QString designFace = QStringLiteral("新細明體");
+
+void registerSubstitutes()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(designFace, {
+            QStringLiteral("PMingLiU"),
+            QStringLiteral("AR PL UMing TW"),
+            QStringLiteral("Noto Serif CJK TC"),
+            QStringLiteral("Noto Sans CJK TC"),
+        });
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
+QFont designFont(qreal pointSize, bool bold)
+{
+    registerSubstitutes();
+    QFont font(designFace);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace window

@@ -1,0 +1,215 @@
+#include "window/form1.h"
+
+#include "window/answer_box.h"
+#include "window/fatal_report.h"
+#include "window/fonts.h"
+
+#include "exam/error.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+#include <cstdlib>
+
+namespace window {
+
+namespace {
+
+// Positions and sizes are designed in twips, 15 to a device-independent pixel.
+constexpr int px(int twips) { return twips / 15; }
+
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+const QColor darkGrey(64, 64, 64);
+const QColor red(255, 0, 0);
+
+QColor toColor(exam::Colour colour)
+{
+    return colour == exam::Colour::Red ? red : darkGrey;
+}
+
+void setForeground(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+constexpr int topBarTop = 120;
+constexpr int topBarHeight = 495;
+constexpr int cellPitch = 480;
+constexpr int cellSize[2] = {450, 480};
+constexpr int promptTop[exam::rowCount] = {720, 2040, 3360, 4680, 6000, 7320};
+constexpr int answerTop[exam::rowCount] = {1200, 2520, 3840, 5160, 6480, 7800};
+
+} // namespace
+
+Form1::Form1(std::chrono::milliseconds tick)
+    : board(*this)
+{
+    setWindowTitle(QStringLiteral("Kestrand"));
+    resize(px(4680), px(3195));
+
+    const QFont barFont = designFont(20.25);
+    const QFont cellFont = designFont(18);
+
+    auto lockedBox = [&](const QString& text, int left, int width, const QFont& font) {
+        auto* box = new QLineEdit(text, this);
+        box->setReadOnly(true);
+        box->setFont(font);
+        box->setGeometry(twipRect(left, topBarTop, width, topBarHeight));
+        return box;
+    };
+
+    // Created in the focus order: `clock` first, so it holds the focus at start.
+    clock = lockedBox(QString(), 10320, 1215, designFont(24, true));
+    start = new QPushButton(QStringLiteral("開始"), this);
+    start->setFont(barFont);
+    start->setGeometry(twipRect(120, topBarTop, 2175, topBarHeight));
+    result = lockedBox(QStringLiteral("你的成績："), 2520, 3855, barFont);
+    result->hide();
+    PASS = lockedBox(QStringLiteral("Text2"), 6360, 1455, barFont);
+    PASS->setAlignment(Qt::AlignCenter);
+    PASS->hide();
+    Text1 = lockedBox(QStringLiteral("餘下時間："), 8280, 2055, barFont);
+
+    QPalette promptPalette = palette();
+    promptPalette.setColor(QPalette::Window, Qt::white);
+    promptPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    QPalette answerPalette = palette();
+    answerPalette.setColor(QPalette::Text, darkGrey);
+
+    for (qint16 k = 0; k < exam::cellCount; ++k) {
+        const int row = k / exam::columnCount;
+        const int left = cellPitch * (k % exam::columnCount);
+
+        auto* prompt = new QLabel(QStringLiteral("國"), this);
+        prompt->setFrameStyle(QFrame::Box | QFrame::Plain);
+        prompt->setLineWidth(1);
+        prompt->setAlignment(Qt::AlignCenter);
+        prompt->setAutoFillBackground(true);
+        prompt->setPalette(promptPalette);
+        prompt->setFont(cellFont);
+        prompt->setGeometry(twipRect(left, promptTop[row], cellSize[0], cellSize[1]));
+        give[k] = prompt;
+
+        auto* answer = new AnswerBox(k, this);
+        answer->setText(QStringLiteral("國"));
+        answer->setPalette(answerPalette);
+        answer->setFont(cellFont);
+        answer->setGeometry(twipRect(left, answerTop[row], cellSize[0], cellSize[1]));
+        ans[k] = answer;
+    }
+
+    Timer.setTimerType(Qt::PreciseTimer);
+    Timer.setInterval(tick);
+
+    // Outside a dialog Qt has no default button: Enter anywhere in the window
+    // clicks `start` while it is enabled. Disabled, the key goes to its cell.
+    const QKeySequence enterKeys[] = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+    for (std::size_t i = 0; i < enter_.size(); ++i) {
+        enter_[i] = new QShortcut(enterKeys[i], this);
+        enter_[i]->setContext(Qt::WindowShortcut);
+        connect(enter_[i], &QShortcut::activated, start, &QPushButton::click);
+    }
+
+    run([this] { board.Form_Load(); });
+    clock->setFocus();
+}
+
+Form1::~Form1() = default;
+
+template <typename Handler>
+void Form1::run(Handler&& handler)
+{
+    if (failed_)
+        return;
+    try {
+        handler();
+    } catch (const exam::Error& error) {
+        fail(error.message());
+    } catch (const std::exception& error) {
+        fail(QStringLiteral("內部錯誤：%1").arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        fail(QStringLiteral("不明的內部錯誤。"));
+    }
+}
+
+void Form1::fail(const QString& message)
+{
+    // Nothing may run behind the report: no tick, no handler.
+    failed_ = true;
+    Timer.stop();
+    reportFatal(message);
+}
+
+void Form1::reportFatal(const QString& message)
+{
+    showFatalReport(this, message);
+    std::exit(EXIT_FAILURE);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    endProgram();
+}
+
+QString Form1::answerText(qint16 k) const { return ans[k]->text(); }
+
+void Form1::setAnswerText(qint16 k, const QString& text) { ans[k]->setText(text); }
+
+void Form1::setAnswerLocked(qint16 k, bool locked) { ans[k]->setReadOnly(locked); }
+
+void Form1::setAnswerColour(qint16 k, exam::Colour colour) { setForeground(ans[k], toColor(colour)); }
+
+void Form1::focusAnswer(qint16 k) { ans[k]->setFocus(); }
+
+void Form1::setPrompt(qint16 k, const QString& caption) { give[k]->setText(caption); }
+
+void Form1::setStartCaption(const QString& caption) { start->setText(caption); }
+
+void Form1::setStartEnabled(bool enabled)
+{
+    start->setEnabled(enabled);
+    for (QShortcut* shortcut : enter_)
+        shortcut->setEnabled(enabled);
+}
+
+void Form1::setResultText(const QString& text) { result->setText(text); }
+
+void Form1::setResultVisible(bool visible) { result->setVisible(visible); }
+
+void Form1::setVerdictText(const QString& text) { PASS->setText(text); }
+
+void Form1::setVerdictVisible(bool visible) { PASS->setVisible(visible); }
+
+void Form1::setVerdictColour(exam::Colour colour) { setForeground(PASS, toColor(colour)); }
+
+void Form1::setClockText(const QString& text) { clock->setText(text); }
+
+void Form1::stopTimer() { Timer.stop(); }
+
+void Form1::startTimer() { Timer.start(); }
+
+void Form1::beep() { QApplication::beep(); }
+
+void Form1::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+QString Form1::programDirectory() const { return QCoreApplication::applicationDirPath(); }
+
+void Form1::endProgram()
+{
+    // At once, from any depth of nested event loops: the reveal's yields
+    // would otherwise carry on after the main loop was asked to quit.
+    std::exit(EXIT_SUCCESS);
+}
+
+} // namespace window

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "exam/board.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShortcut;
+
+namespace window {
+
+class AnswerBox;
+
+// The program's one window. It lays out the controls as designed, implements
+// the window operations the exam logic uses, and wires events to its handlers.
+class Form1 : public QWidget, public exam::Window {
+    Q_OBJECT
+public:
+    // `tick` is the countdown's period; only tests pass anything but a second.
+    explicit Form1(std::chrono::milliseconds tick = std::chrono::seconds(1));
+    ~Form1() override;
+
+    // The controls, named as designed.
+    QPushButton* start;
+    QLineEdit* result;
+    QLineEdit* PASS;
+    QLineEdit* Text1;
+    QLineEdit* clock;
+    std::array<QLabel*, exam::cellCount> give;
+    std::array<AnswerBox*, exam::cellCount> ans;
+    QTimer Timer;
+
+    exam::Board board;
+
+    // exam::Window
+    QString answerText(qint16 k) const override;
+    void setAnswerText(qint16 k, const QString& text) override;
+    void setAnswerLocked(qint16 k, bool locked) override;
+    void setAnswerColour(qint16 k, exam::Colour colour) override;
+    void focusAnswer(qint16 k) override;
+    void setPrompt(qint16 k, const QString& caption) override;
+    void setStartCaption(const QString& caption) override;
+    void setStartEnabled(bool enabled) override;
+    void setResultText(const QString& text) override;
+    void setResultVisible(bool visible) override;
+    void setVerdictText(const QString& text) override;
+    void setVerdictVisible(bool visible) override;
+    void setVerdictColour(exam::Colour colour) override;
+    void setClockText(const QString& text) override;
+    void stopTimer() override;
+    void startTimer() override;
+    void beep() override;
+    void yield() override;
+    QString programDirectory() const override;
+    void endProgram() override;  // exits the process with status 0
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    // Shows the fatal error report, then exits with a failure status. Tests
+    // override it to see the message instead.
+    virtual void reportFatal(const QString& message);
+
+    // Runs one handler at the event-loop boundary: any error it throws goes to
+    // the fatal report, never into Qt. After a fatal error no handler runs.
+    template <typename Handler>
+    void run(Handler&& handler);
+
+private:
+    void fail(const QString& message);
+
+    std::array<QShortcut*, 2> enter_;  // Return and keypad Enter click `start`
+    bool failed_ = false;
+};
+
+} // namespace window

@@ -58,7 +58,14 @@ public:
 
     // Once, when the window is created: every answer empty and locked, every
     // prompt empty.
-    void Form_Load();
+    void Form_Load();                                              // board.cpp
+    // `start` clicked: a new exam (exam_start.cpp).
+    void start_Click();
+    // `Timer` elapsed: one second less, and the scoring at time-out (countdown.cpp).
+    void Timer_Timer();
+    // A key went down in answer `Index` / a character is about to enter it (cell_keys.cpp).
+    void ans_KeyDown(qint16 Index, qint16 KeyCode, qint16 Shift);
+    void ans_KeyPress(qint16 Index, char16_t KeyAscii);
 
     qint16 remain = 0;               // seconds left in the running exam
     QString passage;                 // the undealt rest of the passage

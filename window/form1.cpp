@@ -120,6 +120,10 @@ Form1::Form1(std::chrono::milliseconds tick)
         connect(enter_[i], &QShortcut::activated, start, &QPushButton::click);
     }
 
+    // Event wiring.
+    // (start clicked → start_Click)
+    // (Timer elapsed → Timer_Timer)
+
     run([this] { board.Form_Load(); });
     clock->setFocus();
 }

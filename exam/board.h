@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 
 namespace exam {
 
@@ -14,6 +15,17 @@ inline constexpr qint16 cellCount = 150;
 inline constexpr qint16 columnCount = 25;
 inline constexpr qint16 rowCount = 6;
 inline constexpr qint16 lastCell = cellCount - 1;
+
+// Key codes the key rules look at (`KeyCode`), and the characters (`KeyAscii`)
+// that Backspace and Space deliver.
+namespace key {
+inline constexpr qint16 backspace = 8;
+inline constexpr qint16 space = 32;
+inline constexpr qint16 left = 37;
+inline constexpr qint16 up = 38;
+inline constexpr qint16 right = 39;
+inline constexpr qint16 down = 40;
+} // namespace key
 
 // The two foreground colours an answer or the verdict can have.
 enum class Colour { DarkGrey, Red };
@@ -66,6 +78,12 @@ public:
     // A key went down in answer `Index` / a character is about to enter it (cell_keys.cpp).
     void ans_KeyDown(qint16 Index, qint16 KeyCode, qint16 Shift);
     void ans_KeyPress(qint16 Index, char16_t KeyAscii);
+
+    // The exam start's uniform draw from [0, 1) that picks the stretch dealt.
+    // By default a generator reseeded from the time of day at every exam;
+    // tests replace it to choose the stretch.
+    std::function<double()> draw = timeOfDayDraw;
+    static double timeOfDayDraw();   // exam_start.cpp
 
     qint16 remain = 0;               // seconds left in the running exam
     QString passage;                 // the undealt rest of the passage

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QInputMethod>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,7 +101,7 @@ Form1::Form1(std::chrono::milliseconds tick)
         prompt->setGeometry(twipRect(left, promptTop[row], cellSize[0], cellSize[1]));
         give[k] = prompt;
 
-        auto* answer = new AnswerBox(k, this);
+        auto* answer = new AnswerBox(k, *this);
         answer->setText(QStringLiteral("國"));
         answer->setPalette(answerPalette);
         answer->setFont(cellFont);
@@ -121,30 +122,14 @@ Form1::Form1(std::chrono::milliseconds tick)
     }
 
     // Event wiring.
-    // (start clicked → start_Click)
-    // (Timer elapsed → Timer_Timer)
+    connect(start, &QPushButton::clicked, this, [this] { run([this] { board.start_Click(); }); });
+    connect(&Timer, &QTimer::timeout, this, [this] { run([this] { board.Timer_Timer(); }); });
 
     run([this] { board.Form_Load(); });
     clock->setFocus();
 }
 
 Form1::~Form1() = default;
-
-template <typename Handler>
-void Form1::run(Handler&& handler)
-{
-    if (failed_)
-        return;
-    try {
-        handler();
-    } catch (const exam::Error& error) {
-        fail(error.message());
-    } catch (const std::exception& error) {
-        fail(QStringLiteral("內部錯誤：%1").arg(QString::fromLocal8Bit(error.what())));
-    } catch (...) {
-        fail(QStringLiteral("不明的內部錯誤。"));
-    }
-}
 
 void Form1::fail(const QString& message)
 {
@@ -168,13 +153,30 @@ void Form1::closeEvent(QCloseEvent* event)
 
 QString Form1::answerText(qint16 k) const { return ans[k]->text(); }
 
-void Form1::setAnswerText(qint16 k, const QString& text) { ans[k]->setText(text); }
+void Form1::setAnswerText(qint16 k, const QString& text)
+{
+    // A write into a cell mid-composition (the marking at time-out) discards
+    // the composition: it never counts as entered text.
+    if (ans[k]->composing())
+        settleComposition(*ans[k], LateCommit::Drop);
+    ans[k]->replaceText(text);
+}
 
-void Form1::setAnswerLocked(qint16 k, bool locked) { ans[k]->setReadOnly(locked); }
+void Form1::setAnswerLocked(qint16 k, bool locked)
+{
+    AnswerBox* box = ans[k];
+    if (locked && box->composing())
+        settleComposition(*box, LateCommit::Drop);
+    box->setReadOnly(locked);
+    // The focused cell may have been unlocked after it took the focus (cell 0
+    // at exam start): tell the input method it takes text again, or not.
+    if (box == focusedCell())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
 
 void Form1::setAnswerColour(qint16 k, exam::Colour colour) { setForeground(ans[k], toColor(colour)); }
 
-void Form1::focusAnswer(qint16 k) { ans[k]->setFocus(); }
+void Form1::focusAnswer(qint16 k) { moveFocus(*ans[k]); }
 
 void Form1::setPrompt(qint16 k, const QString& caption) { give[k]->setText(caption); }
 

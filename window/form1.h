@@ -1,17 +1,21 @@
 #pragma once
 
 #include "exam/board.h"
+#include "exam/error.h"
 
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <chrono>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShortcut;
+class QKeyEvent;
+class QInputMethodEvent;
 
 namespace window {
 
@@ -60,6 +64,14 @@ public:
     QString programDirectory() const override;
     void endProgram() override;  // exits the process with status 0
 
+    // Called by the answer cells (cell_input.cpp).
+    void cellKeyPress(AnswerBox& cell, QKeyEvent* event);
+    void cellInputMethod(AnswerBox& cell, QInputMethodEvent* event);
+    void cellClicked(AnswerBox& cell);
+    // What becomes of the input method's late answer to a settled composition.
+    enum class LateCommit { Insert, Drop };
+    void settleComposition(AnswerBox& cell, LateCommit late = LateCommit::Insert);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -74,9 +86,33 @@ protected:
 
 private:
     void fail(const QString& message);
+    AnswerBox* focusedCell() const;
+    void moveFocus(AnswerBox& to);
+
+    struct Route {
+        qint16 cell;
+        LateCommit late;
+    };
+    std::optional<Route> lateCommit_;  // where a settled composition's commit goes
 
     std::array<QShortcut*, 2> enter_;  // Return and keypad Enter click `start`
     bool failed_ = false;
 };
+
+template <typename Handler>
+void Form1::run(Handler&& handler)
+{
+    if (failed_)
+        return;
+    try {
+        handler();
+    } catch (const exam::Error& error) {
+        fail(error.message());
+    } catch (const std::exception& error) {
+        fail(QStringLiteral("內部錯誤：%1").arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        fail(QStringLiteral("不明的內部錯誤。"));
+    }
+}
 
 } // namespace window

@@ -1,5 +1,7 @@
 #include "window/answer_box.h"
 #include "window/form1.h"
+#include "passage_fixture.h"
+#include "recording_form1.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -119,18 +121,25 @@ private slots:
 
     void enterClicksStartOnlyWhileEnabled()
     {
-        Form1 form;
+        // A click starts an exam, which needs a passage and disables `start`.
+        ProgramDirectory directory;
+        directory.write(numberedPassage(150).bytes);
+        RecordingForm1 form;
+        form.directory = directory.path();
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QSignalSpy clicked(form.start, &QPushButton::clicked);
 
         QTest::keyClick(form.clock, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(!form.start->isEnabled());
+        QTest::keyClick(form.ans[7], Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clicked.count(), 1);
+
+        form.setStartEnabled(true);
         QTest::keyClick(form.ans[7], Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(clicked.count(), 2);
-
-        form.setStartEnabled(false);
-        QTest::keyClick(form.clock, Qt::Key_Return);
-        QCOMPARE(clicked.count(), 2);
+        QCOMPARE(form.reports, QStringList());
     }
 };
 

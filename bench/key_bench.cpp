@@ -1,0 +1,112 @@
+// The key path: the cost of one typed character on the real window, from the
+// key event to the focus having moved on, and of a four-character phrase
+// commit, each against a plain QLineEdit taking the same input (the least a
+// text box costs). Prints FIGURE lines; see README.md.
+
+#include "window/answer_box.h"
+#include "window/form1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class BenchForm : public window::Form1 {
+public:
+    void endProgram() override {}
+};
+
+// Median over rounds of the mean time of one operation, in microseconds.
+double medianMicros(int rounds, int perRound, const std::function<void()>& prepare,
+                    const std::function<void(int)>& operation)
+{
+    std::vector<double> means;
+    for (int r = 0; r < rounds; ++r) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < perRound; ++i)
+            operation(i);
+        means.push_back(double(timer.nsecsElapsed()) / perRound / 1000.0);
+    }
+    std::sort(means.begin(), means.end());
+    return means[means.size() / 2];
+}
+
+void sendKey(QWidget* receiver, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(receiver, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(receiver, &release);
+}
+
+void sendCommit(QWidget* receiver, const QString& text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(receiver, &commit);
+}
+
+void figure(const char* name, double value, const char* unit, const char* goal, double baseline)
+{
+    std::printf("FIGURE\t%s\t%.2f\t%s\t%s\t%.2f\n", name, value, unit, goal, baseline);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    BenchForm form;
+    form.show();
+    QLineEdit plain;
+    plain.show();
+    QCoreApplication::processEvents();
+
+    const QString character = QStringLiteral("中");
+    constexpr int rounds = 31;
+    auto freshBoard = [&] {
+        for (qint16 k = 0; k < exam::cellCount; ++k) {
+            form.setAnswerLocked(k, false);
+            form.setAnswerText(k, QString());
+        }
+        form.focusAnswer(0);
+        QCoreApplication::processEvents();  // paints stay out of the timing
+    };
+
+    // 149 characters walk the focus from cell 0 to cell 149.
+    const double key = medianMicros(rounds, exam::lastCell, freshBoard, [&](int i) {
+        sendKey(form.ans[i], character);
+    });
+    const double plainKey = medianMicros(rounds, exam::lastCell, [&] {
+        plain.clear();
+        QCoreApplication::processEvents();
+    }, [&](int) { sendKey(&plain, character); });
+    figure("key: one character, key event to focus moved", key, "us", "<= 50 us", plainKey);
+
+    // 37 phrases of four characters fill cells 0 to 147.
+    const QString phrase = QStringLiteral("熱帶雨林");
+    const double commit = medianMicros(rounds, 37, freshBoard, [&](int i) {
+        sendCommit(form.ans[4 * i], phrase);
+    });
+    const double plainCommit = medianMicros(rounds, 37, [&] {
+        plain.clear();
+        QCoreApplication::processEvents();
+    }, [&](int) { sendCommit(&plain, phrase); });
+    figure("key: four-character phrase commit", commit, "us", "-", plainCommit);
+
+    if (form.focusWidget() != form.ans[148] || form.ans[147]->text() != QStringLiteral("林")) {
+        std::fprintf(stderr, "the phrases did not land as expected\n");
+        return 1;
+    }
+    return 0;
+}

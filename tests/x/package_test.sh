@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the .deb from a build tree, unpacks it into a scratch root as dpkg
+# would install it, checks what it lays out and what it depends on, then starts
+# the unpacked program through its bin/ symlink under an X server: it must come
+# up, start an exam from the bundled passage beside its binary, and end with
+# status 0 when its window is closed.
+# Usage: package_test.sh BUILD_DIR
+set -u
+build=$1
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+. "$(dirname "$0")/session.sh"
+
+work=$x_dir/package
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$x_dir/cpack.log" 2>&1 \
+    || x_fail "cpack failed: $(cat "$x_dir/cpack.log")"
+debs=("$work"/kestrand_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || x_fail "expected one kestrand .deb in $work, found: ${debs[*]}"
+deb=${debs[0]}
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'libicu[0-9]+' 'fonts-noto-cjk \| fonts-arphic-uming'; do
+    grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || x_fail "Depends lacks $needed: $depends"
+done
+
+root=$x_dir/root
+dpkg-deb -x "$deb" "$root" || x_fail "dpkg-deb could not unpack $deb"
+program=$root/usr/lib/kestrand/kestrand
+link=$root/usr/bin/kestrand
+
+[ -L "$link" ] || x_fail "usr/bin/kestrand is not a symlink"
+case $(readlink "$link") in
+    /*) x_fail "usr/bin/kestrand points to an absolute path: $(readlink "$link")" ;;
+esac
+[ "$(readlink -f "$link")" = "$program" ] || x_fail "usr/bin/kestrand leads to $(readlink -f "$link"), not $program"
+[ -f "$program" ] && [ -x "$program" ] || x_fail "no executable usr/lib/kestrand/kestrand"
+cmp -s "$root/usr/lib/kestrand/data.txt" "$source_dir/data/data.txt" \
+    || x_fail "usr/lib/kestrand/data.txt is missing or differs from data/data.txt"
+
+desktop=$root/usr/share/applications/kestrand.desktop
+[ -f "$desktop" ] || x_fail "no usr/share/applications/kestrand.desktop"
+grep -qx 'Exec=kestrand' "$desktop" || x_fail "the desktop entry does not run kestrand"
+grep -qx 'Icon=kestrand' "$desktop" || x_fail "the desktop entry does not name the kestrand icon"
+icons=$root/usr/share/icons/hicolor
+[ -f "$icons/scalable/apps/kestrand.svg" ] || x_fail "no scalable icon"
+for size in 48 128 256; do
+    png=$icons/${size}x$size/apps/kestrand.png
+    [ -f "$png" ] || x_fail "no ${size}x$size icon"
+    [ "$(identify -format '%wx%h' "$png")" = "${size}x$size" ] || x_fail "$png is not ${size}x$size"
+done
+[ -f "$root/usr/share/metainfo/io.github.kestrand.Kestrand.metainfo.xml" ] || x_fail "no AppStream metainfo"
+# Checks the installed metainfo against the tree: its launchable, the desktop
+# entry, must be where the metainfo says.
+appstreamcli validate-tree --no-net --strict "$root" >"$x_dir/tree.log" 2>&1 \
+    || x_fail "appstreamcli validate-tree: $(cat "$x_dir/tree.log")"
+
+# Started as a menu or a shell would start it: by name, through the symlink.
+PATH="$root/usr/bin:$PATH" kestrand &
+pid=$!
+x_pids+=("$pid")
+x_wait_window Kestrand
+sleep 0.5  # let the first paint land before the first key
+
+# Enter starts an exam, which reads data.txt from the program's directory; a
+# passage not found there would raise the fatal report, a second window.
+xdotool key Return
+sleep 1.5
+kill -0 "$pid" 2>/dev/null || x_fail "the program ended after Enter"
+windows=$(xdotool search --onlyvisible --name '^Kestrand$' | wc -l)
+[ "$windows" -eq 1 ] || x_fail "$windows windows titled Kestrand after Enter; a fatal report is showing"
+
+wmctrl -c Kestrand || x_fail "wmctrl could not ask the window to close"
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && x_fail "the program still runs 5 s after its window was closed"
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || x_fail "exit status $status, expected 0"
+echo "PASS: the .deb installs a program that starts from its symlink with the bundled passage"

@@ -68,13 +68,5 @@ kill -0 "$pid" 2>/dev/null || x_fail "the program ended after Enter"
 windows=$(xdotool search --onlyvisible --name '^Kestrand$' | wc -l)
 [ "$windows" -eq 1 ] || x_fail "$windows windows titled Kestrand after Enter; a fatal report is showing"
 
-wmctrl -c Kestrand || x_fail "wmctrl could not ask the window to close"
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && x_fail "the program still runs 5 s after its window was closed"
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || x_fail "exit status $status, expected 0"
+x_close_expect "$pid" 0
 echo "PASS: the .deb installs a program that starts from its symlink with the bundled passage"

@@ -46,3 +46,19 @@ x_wait_window() {
     timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null \
         || x_fail "no window titled '$1' appeared"
 }
+
+# x_close_expect PID STATUS: asks the window titled Kestrand to close, as its
+# close button would, and fails unless process PID then ends within 5 s with
+# exit status STATUS.
+x_close_expect() {
+    local pid=$1 expected=$2 status
+    wmctrl -c Kestrand || x_fail "wmctrl could not ask the window to close"
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && x_fail "the program still runs 5 s after its window was closed"
+    wait "$pid"
+    status=$?
+    [ "$status" -eq "$expected" ] || x_fail "exit status $status, expected $expected"
+}

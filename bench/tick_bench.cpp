@@ -76,7 +76,8 @@ public:
             });
         }
         if (text == u"0")
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // exit(), not quit(): quit() closes the window, which ends the program.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     }
 
     // A reveal that keeps the event loop busy: nested processEvents calls,
@@ -159,17 +160,24 @@ int main(int argc, char* argv[])
     const int nestedTicks = int(std::count(form.nested.begin(), form.nested.end(), true));
     const int stalled = form.stalledTick;
 
-    std::printf("ticks                                  %d (%d nested in the reveal)\n", examTicks, nestedTicks);
-    std::printf("time-out offset from restart + 120 s   %+.3f ms\n", late[examTicks - 1]);
-    std::printf("largest lateness, all but the stalled  %.3f ms\n",
-                worst([&](int i) { return i != stalled; }));
-    std::printf("largest lateness, nested ticks         %.3f ms\n",
-                worst([&](int i) { return bool(form.nested[i]); }));
+    // FIGURE lines, as the other benchmarks print them (bench/run makes the table).
+    auto figure = [](const char* name, double value, const char* goal, double baseline = NAN) {
+        if (std::isnan(baseline))
+            std::printf("FIGURE\t%s\t%.3f\tms\t%s\t-\n", name, value, goal);
+        else
+            std::printf("FIGURE\t%s\t%.3f\tms\t%s\t%.3f\n", name, value, goal, baseline);
+    };
+    std::fprintf(stderr, "tick_bench: %d ticks, %d of them nested in the reveal\n", examTicks, nestedTicks);
+    figure("tick: time-out, distance from restart + 120 s", std::abs(late[examTicks - 1]), "<= 5 ms");
+    figure("tick: largest lateness, every tick but the stalled one", worst([&](int i) { return i != stalled; }),
+           "<= 5 ms");
+    figure("tick: largest lateness of the ticks nested in the reveal",
+           worst([&](int i) { return bool(form.nested[i]); }), "<= 5 ms");
     if (stalled >= 0 && stalled + 1 < examTicks) {
-        std::printf("stalled tick (clock %d)                %+.3f ms\n", examTicks - 1 - stalled, late[stalled]);
-        std::printf("tick after it                          %+.3f ms\n", late[stalled + 1]);
+        figure("tick: lateness of the tick after a 0.8 s stall (about 300 ms)", late[stalled], "-");
+        figure("tick: the tick after that, back on schedule", std::abs(late[stalled + 1]), "<= 5 ms");
     }
-    std::printf("mean lateness, ticks 1-20              %+.3f ms\n", mean(0, 20));
-    std::printf("mean lateness, ticks 101-120           %+.3f ms\n", mean(100, 120));
+    figure("tick: growth of mean lateness, ticks 1-20 to ticks 101-120",
+           std::abs(mean(100, 120) - mean(0, 20)), "<= 1 ms");
     return 0;
 }

@@ -52,7 +52,10 @@ void Board::start_Click()
     passage = file.readField();
     const qsizetype length = passage.size();
     if (length < cellCount)
-        throw Error(QStringLiteral("題目檔 %1 的題目只有 %2 個字，至少需要 %3 個字。")
+        // Also a first line that is empty or opens with a comma: say where
+        // the passage is taken from.
+        throw Error(QStringLiteral("題目檔 %1 的題目只有 %2 個字，至少需要 %3 個字。"
+                                   "題目是檔案的第一行，到第一個半形逗號「,」為止。")
                         .arg(file.path())
                         .arg(length)
                         .arg(cellCount));

@@ -6,7 +6,13 @@
 
 #include <unicode/ucnv.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace exam {
 
@@ -27,6 +33,28 @@ qsizetype fieldEnd(QByteArrayView bytes, qsizetype from, char closing)
             return i;
     }
     return -1;
+}
+
+// Why the file could not be opened: the common reason in words, any other in
+// the system's own.
+QString systemReason(int error)
+{
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("沒有讀取它的權限");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString fileKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("是具名管道 FIFO");
+    if (S_ISCHR(mode))
+        return QStringLiteral("是字元裝置");
+    if (S_ISBLK(mode))
+        return QStringLiteral("是區塊裝置");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("是 socket");
+    return QStringLiteral("檔案類型 %1").arg(mode & S_IFMT, 0, 8);
 }
 
 struct ConverterClose {
@@ -65,14 +93,37 @@ QString decode(QByteArrayView bytes, const QString& path)
 } // namespace
 
 PassageFile::PassageFile(const QString& programDirectory)
-    : path_(programDirectory + QStringLiteral("/data.txt")), file_(path_)
+    : path_(programDirectory + QStringLiteral("/data.txt"))
 {
-    if (file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return;
-    if (!file_.exists())
-        throw Error(QStringLiteral("找不到題目檔 %1。").arg(path_));
-    // The system's own reason, e.g. that data.txt is a folder.
-    throw Error(QStringLiteral("無法開啟題目檔 %1：%2。").arg(path_, file_.errorString()));
+    // Opened without blocking and looked at before anything is read: opening
+    // a FIFO for reading would otherwise wait for a writer for ever, and a
+    // device such as /dev/zero would never end its first line.
+    const QByteArray name = QFile::encodeName(path_);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw Error(QStringLiteral("找不到題目檔 %1。").arg(path_));
+        throw Error(QStringLiteral("無法開啟題目檔 %1：%2。").arg(path_, systemReason(error)));
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw Error(QStringLiteral("無法開啟題目檔 %1：%2。").arg(path_, systemReason(error)));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(status.st_mode))
+            throw Error(QStringLiteral("題目檔 %1 是一個資料夾，不是檔案，讀不到題目。").arg(path_));
+        throw Error(QStringLiteral("題目檔 %1 不是一般檔案（%2），讀不到題目。").arg(path_, fileKind(status.st_mode)));
+    }
+    // The file takes the descriptor and closes it; O_NONBLOCK does nothing
+    // to a regular file's reads.
+    if (!file_.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Error(QStringLiteral("無法開啟題目檔 %1：%2。").arg(path_, file_.errorString()));
+    }
 }
 
 QString PassageFile::readField()

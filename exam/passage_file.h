@@ -6,8 +6,9 @@
 namespace exam {
 
 // The passage file, "data.txt" in the program directory, in Big5 (code page
-// 950). Opening it throws exam::Error when it is missing or cannot be read;
-// it is closed by close() or, at the latest, when the object goes.
+// 950). Opening it throws exam::Error when it is missing, is not a regular
+// file (a folder, a FIFO, a device) or cannot be opened; it never waits. It
+// is closed by close() or, at the latest, when the object goes.
 class PassageFile {
 public:
     explicit PassageFile(const QString& programDirectory);

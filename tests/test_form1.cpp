@@ -141,6 +141,23 @@ private slots:
         QCOMPARE(clicked.count(), 2);
         QCOMPARE(form.reports, QStringList());
     }
+
+    // Answers and the verdict take every colour change, the same colour
+    // again included, in any order.
+    void foregroundFollowsEveryChange()
+    {
+        Form1 form;
+        const exam::Colour changes[] = {exam::Colour::Red, exam::Colour::Red, exam::Colour::DarkGrey,
+                                        exam::Colour::DarkGrey, exam::Colour::Red, exam::Colour::DarkGrey};
+        for (const exam::Colour colour : changes) {
+            const QColor expected = colour == exam::Colour::Red ? QColor(255, 0, 0) : QColor(64, 64, 64);
+            form.setAnswerColour(3, colour);
+            form.setVerdictColour(colour);
+            QCOMPARE(form.ans[3]->palette().color(QPalette::Text), expected);
+            QCOMPARE(form.PASS->palette().color(QPalette::Text), expected);
+            QCOMPARE(form.ans[4]->palette().color(QPalette::Text), QColor(64, 64, 64));
+        }
+    }
 };
 
 QTEST_MAIN(TestForm1)

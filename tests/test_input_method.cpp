@@ -164,6 +164,56 @@ private slots:
         QCOMPARE(focused(), form->ans[newCell + 1]);
     }
 
+    // The late commit is entered like any other character, through the
+    // character hook of the cell it was composed in: a lone space goes first,
+    // a cell holding two starts afresh, a phrase fills the cells after it.
+    // Only the focus stays where the click put it.
+    void lateCommitFollowsTheCharacterRules_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("intoNewCell");
+        QTest::addColumn<QStringList>("expected");  // cells 3 and 4
+        QTest::newRow("skipped cell, answer in the old cell") << " " << "中" << false << QStringList{"中", ""};
+        QTest::newRow("skipped cell, answer in the new cell") << " " << "中" << true << QStringList{"中", ""};
+        QTest::newRow("cell holding one") << "文" << "中" << true << QStringList{"文中", ""};
+        QTest::newRow("cell holding two") << "中文" << "國" << true << QStringList{"國", ""};
+        QTest::newRow("a phrase") << "" << "中文" << true << QStringList{"中", "文"};
+    }
+
+    void lateCommitFollowsTheCharacterRules()
+    {
+        QFETCH(QString, initial);
+        QFETCH(QString, text);
+        QFETCH(bool, intoNewCell);
+        QFETCH(QStringList, expected);
+
+        form->setAnswerText(3, initial);
+        form->focusAnswer(3);
+        preedit(form->ans[3], QStringLiteral("ㄓ"));
+        QTest::mouseClick(form->ans[8], Qt::LeftButton);
+        commit(intoNewCell ? form->ans[8] : form->ans[3], text);
+        QCOMPARE(form->ans[3]->text(), expected[0]);
+        QCOMPARE(form->ans[4]->text(), expected[1]);
+        QCOMPARE(form->ans[8]->text(), QString());
+        QCOMPARE(focused(), form->ans[8]);
+    }
+
+    // The time-out locks the cells before the input method's late answer to
+    // a settled composition can arrive: it is not entered.
+    void lockingDropsAPendingLateCommit()
+    {
+        form->setAnswerText(3, QStringLiteral("中文"));
+        form->focusAnswer(3);
+        preedit(form->ans[3], QStringLiteral("ㄓ"));
+        QTest::mouseClick(form->ans[8], Qt::LeftButton);
+        form->setAnswerLocked(3, true);
+        commit(form->ans[8], QStringLiteral("國"));
+        QCOMPARE(form->ans[3]->text(), QStringLiteral("中文"));
+        QCOMPARE(form->ans[8]->text(), QString());
+        QCOMPARE(focused(), form->ans[8]);
+    }
+
     void aNewCompositionEndsTheWaitForALateCommit()
     {
         form->focusAnswer(0);

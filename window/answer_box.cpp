@@ -27,6 +27,9 @@ void AnswerBox::replaceText(const QString& text)
 
 void AnswerBox::insertCommitted(const QString& text)
 {
+    // QLineEdit itself inserts input-method text into a read-only line edit.
+    if (isReadOnly())
+        return;
     QInputMethodEvent commit;
     commit.setCommitString(text);
     QLineEdit::inputMethodEvent(&commit);

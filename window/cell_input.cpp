@@ -13,8 +13,9 @@
 // cell with an open composition, the composition is settled: its display is
 // cleared and the input method reset. Fcitx 5 answers the reset with a commit
 // at once, IBus some time later into whatever cell has the focus by then;
-// either way the answer is routed back to the cell the composition was open
-// in, without moving the focus again.
+// either way the answer is entered into the cell the composition was open
+// in, through its character hook like any commit, but the focus stays where
+// it was moved to.
 
 #include "window/answer_box.h"
 #include "window/form1.h"
@@ -114,7 +115,7 @@ void Form1::cellInputMethod(AnswerBox& cell, QInputMethodEvent* event)
         const Route route = *lateCommit_;
         lateCommit_.reset();
         if (route.late == LateCommit::Insert)
-            ans[route.cell]->insertCommitted(commit);
+            enterCommitted(*ans[route.cell], commit, Focus::Held);
         commit.clear();
     } else if (!event->preeditString().isEmpty()) {
         lateCommit_.reset();  // a new composition: the settled one is gone
@@ -129,17 +130,7 @@ void Form1::cellInputMethod(AnswerBox& cell, QInputMethodEvent* event)
     if (!commit.isEmpty()) {
         cell.showPreedit(QString());  // the commit ends the composition shown so far
         cell.removeReplaced(event->replacementStart(), event->replacementLength());
-        AnswerBox* into = &cell;  // the first character belongs to the receiving cell
-        bool first = true;
-        for (const QString& character : characters(commit)) {
-            if (!first)
-                if (AnswerBox* focused = focusedCell())
-                    into = focused;
-            first = false;
-            const qint16 k = into->index();
-            run([&] { board.ans_KeyPress(k, character.at(0).unicode()); });
-            into->insertCommitted(character);
-        }
+        enterCommitted(cell, commit, Focus::Follows);  // the first character belongs to the receiving cell
     } else {
         cell.removeReplaced(event->replacementStart(), event->replacementLength());
     }
@@ -152,6 +143,20 @@ void Form1::cellInputMethod(AnswerBox& cell, QInputMethodEvent* event)
         cell.showPreedit(QString());
     shown->showPreedit(event->preeditString(), event->attributes());
     event->accept();
+}
+
+void Form1::enterCommitted(AnswerBox& first, const QString& text, Focus focus)
+{
+    focusHeld_ = focus == Focus::Held;
+    AnswerBox* into = &first;
+    for (const QString& character : characters(text)) {
+        const qint16 k = into->index();
+        nextCell_ = k;  // where the next character goes unless the hook moves on
+        run([&] { board.ans_KeyPress(k, character.at(0).unicode()); });
+        into->insertCommitted(character);
+        into = ans[nextCell_];
+    }
+    focusHeld_ = false;
 }
 
 void Form1::cellClicked(AnswerBox& cell)

@@ -38,6 +38,10 @@ QColor toColor(exam::Colour colour)
 
 void setForeground(QWidget* widget, const QColor& color)
 {
+    // Every exam start greys all 150 answers, nearly all grey already; a
+    // palette set anew costs each one a palette change event and a repaint.
+    if (widget->palette().color(QPalette::Text) == color)
+        return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Text, color);
     widget->setPalette(palette);
@@ -58,13 +62,20 @@ Form1::Form1(std::chrono::milliseconds tick)
     setWindowTitle(QStringLiteral("Kestrand"));
     resize(px(4680), px(3195));
 
+    // The cells' font is the window's, which its children inherit: one font
+    // for 300 cells rather than one set on each (each set lays the cell's
+    // text out again).
+    setFont(designFont(18));
     const QFont barFont = designFont(20.25);
-    const QFont cellFont = designFont(18);
 
     auto lockedBox = [&](const QString& text, int left, int width, const QFont& font) {
-        auto* box = new QLineEdit(text, this);
+        // The text only once the font is set: a QLineEdit lays out the text
+        // it is created with in the application's default font, which has no
+        // Chinese glyphs, and Qt would then load a fallback face just for it.
+        auto* box = new QLineEdit(this);
         box->setReadOnly(true);
         box->setFont(font);
+        box->setText(text);
         box->setGeometry(twipRect(left, topBarTop, width, topBarHeight));
         return box;
     };
@@ -97,14 +108,13 @@ Form1::Form1(std::chrono::milliseconds tick)
         prompt->setAlignment(Qt::AlignCenter);
         prompt->setAutoFillBackground(true);
         prompt->setPalette(promptPalette);
-        prompt->setFont(cellFont);
         prompt->setGeometry(twipRect(left, promptTop[row], cellSize[0], cellSize[1]));
         give[k] = prompt;
 
+        // Created empty: the design's "國" would be laid out only for the
+        // board reset below to empty it before the window is first shown.
         auto* answer = new AnswerBox(k, *this);
-        answer->setText(QStringLiteral("國"));
         answer->setPalette(answerPalette);
-        answer->setFont(cellFont);
         answer->setGeometry(twipRect(left, answerTop[row], cellSize[0], cellSize[1]));
         ans[k] = answer;
     }
@@ -141,8 +151,9 @@ void Form1::fail(const QString& message)
 
 void Form1::reportFatal(const QString& message)
 {
+    // Closing the report, by its button or its title bar, acknowledges it.
     showFatalReport(this, message);
-    std::exit(EXIT_FAILURE);
+    end(EXIT_FAILURE);
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -167,6 +178,10 @@ void Form1::setAnswerLocked(qint16 k, bool locked)
     AnswerBox* box = ans[k];
     if (locked && box->composing())
         settleComposition(*box, LateCommit::Drop);
+    // A composition settled before the lock (a click just before the time-out)
+    // is answered too late to be entered.
+    if (locked && lateCommit_ && lateCommit_->cell == k)
+        lateCommit_->late = LateCommit::Drop;
     box->setReadOnly(locked);
     // The focused cell may have been unlocked after it took the focus (cell 0
     // at exam start): tell the input method it takes text again, or not.
@@ -176,7 +191,12 @@ void Form1::setAnswerLocked(qint16 k, bool locked)
 
 void Form1::setAnswerColour(qint16 k, exam::Colour colour) { setForeground(ans[k], toColor(colour)); }
 
-void Form1::focusAnswer(qint16 k) { moveFocus(*ans[k]); }
+void Form1::focusAnswer(qint16 k)
+{
+    nextCell_ = k;
+    if (!focusHeld_)
+        moveFocus(*ans[k]);
+}
 
 void Form1::setPrompt(qint16 k, const QString& caption) { give[k]->setText(caption); }
 
@@ -207,15 +227,29 @@ void Form1::startTimer() { Timer.start(); }
 
 void Form1::beep() { QApplication::beep(); }
 
-void Form1::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void Form1::yield()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (exitStatus_ || failed_)
+        throw Stop{};
+}
 
 QString Form1::programDirectory() const { return QCoreApplication::applicationDirPath(); }
 
-void Form1::endProgram()
+void Form1::endProgram() { end(failed_ ? EXIT_FAILURE : EXIT_SUCCESS); }
+
+void Form1::end(int status)
 {
-    // At once, from any depth of nested event loops: the reveal's yields
-    // would otherwise carry on after the main loop was asked to quit.
-    std::exit(EXIT_SUCCESS);
+    // The first status stands: closing the window behind a fatal report
+    // does not make the report's failure a success.
+    if (!exitStatus_)
+        exitStatus_ = status;
+    Timer.stop();
+    // Leaves every running event loop, the report's and the main one; the
+    // yield of a handler inside them throws Stop. The stack then unwinds
+    // normally and main() returns, so the window and the application are
+    // destroyed and nothing is left behind.
+    QCoreApplication::exit(*exitStatus_);
 }
 
 } // namespace window

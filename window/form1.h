@@ -62,7 +62,14 @@ public:
     void beep() override;
     void yield() override;
     QString programDirectory() const override;
-    void endProgram() override;  // exits the process with status 0
+    // Ends the program at once, from any state: every event loop, nested ones
+    // too, stops, no handler runs again, and a handler inside a yield goes no
+    // further. main() then returns exitStatus(): 0, or 1 once a fatal error
+    // was reported.
+    void endProgram() override;
+
+    // The status the program ends with, once it is ending.
+    std::optional<int> exitStatus() const { return exitStatus_; }
 
     // Called by the answer cells (cell_input.cpp).
     void cellKeyPress(AnswerBox& cell, QKeyEvent* event);
@@ -75,37 +82,54 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
-    // Shows the fatal error report, then exits with a failure status. Tests
-    // override it to see the message instead.
+    // Shows the fatal error report and, once it is closed, ends the program
+    // with status 1. Tests override it to see the message instead.
     virtual void reportFatal(const QString& message);
 
     // Runs one handler at the event-loop boundary: any error it throws goes to
-    // the fatal report, never into Qt. After a fatal error no handler runs.
+    // the fatal report, never into Qt. After a fatal error, or once the
+    // program is ending, no handler runs.
     template <typename Handler>
     void run(Handler&& handler);
 
 private:
+    // Thrown by yield() into the handler that yielded when the program is
+    // ending or has failed meanwhile; run() stops the handler with it.
+    struct Stop {};
+
     void fail(const QString& message);
+    void end(int status);
     AnswerBox* focusedCell() const;
     void moveFocus(AnswerBox& to);
+    // Enters committed text through the character hook, a character at a
+    // time: the first into `first`, each further one into the cell the hook
+    // sent the focus to. With the focus held, the hook's focus moves are only
+    // noted, not made.
+    enum class Focus { Follows, Held };
+    void enterCommitted(AnswerBox& first, const QString& text, Focus focus);
 
     struct Route {
         qint16 cell;
         LateCommit late;
     };
     std::optional<Route> lateCommit_;  // where a settled composition's commit goes
+    bool focusHeld_ = false;           // focusAnswer notes the cell, moves nothing
+    qint16 nextCell_ = 0;              // the last cell the key rules sent the focus to
 
     std::array<QShortcut*, 2> enter_;  // Return and keypad Enter click `start`
     bool failed_ = false;
+    std::optional<int> exitStatus_;
 };
 
 template <typename Handler>
 void Form1::run(Handler&& handler)
 {
-    if (failed_)
+    if (failed_ || exitStatus_)
         return;
     try {
         handler();
+    } catch (const Stop&) {
+        // Ended or failed inside the handler's yield: it stops there.
     } catch (const exam::Error& error) {
         fail(error.message());
     } catch (const std::exception& error) {

@@ -1,15 +1,142 @@
 #!/usr/bin/env bash
-# Closing the window through the window manager ends the program at once with
-# status 0.
+# Closing the window ends the program at once, in every state, with its status:
+# 0, or 1 once a fatal error was reported. Under the sanitizer build the
+# program must also end without a single sanitizer report (a leak included).
+# Usage: close_test.sh PROGRAM CASE
+#   idle            closed before any exam
+#   reveal          closed while the prompts are being revealed
+#   running         closed while an exam runs
+#   finished        closed after an exam has timed out (takes two minutes)
+#   report_closed   the fatal report closed by its title bar
+#   report_ok       the fatal report acknowledged with Enter
+#   report_behind   the main window closed while the fatal report shows: the
+#                   report is modal, so the request is held back and the
+#                   report stays until it is closed, which ends with 1
 set -u
 program=$1
+case_name=$2
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 . "$(dirname "$0")/session.sh"
 
-"$program" &
+# A program directory of the test's own: the binary beside the sample
+# passage, or, for the fatal report, beside no data.txt at all.
+directory=$x_dir/program
+mkdir -p "$directory"
+cp "$program" "$directory/kestrand"
+case $case_name in
+    report_*) ;;
+    *) cp "$source_dir/data/data.txt" "$directory/data.txt" ;;
+esac
+
+"$directory/kestrand" 2>"$x_dir/stderr" &
 pid=$!
 x_pids+=("$pid")
 x_wait_window Kestrand
-sleep 0.5  # let the first paint land before the close request
+main_window=$(xdotool search --onlyvisible --name '^Kestrand$' | head -n1)
+sleep 0.5  # let the first paint land before the first request
 
-x_close_expect "$pid" 0
-echo "PASS: closing the window ended the program with status 0"
+close_main() {
+    wmctrl -i -c "$main_window" || x_fail "wmctrl could not ask the window to close"
+}
+
+# Waits until a second window titled Kestrand, the fatal report, shows.
+report_window() {
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name '^Kestrand$' | grep -vx "$main_window" | head -n1)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.05
+    done
+    x_fail "no fatal report appeared"
+}
+
+# The passage file's access time, set into the past here, moves when the
+# program reads it: the exam start has run. Only where reads update it.
+read_marker() {
+    touch -a -d '2001-01-01' "$directory/data.txt"
+    [ "$(stat -c %X "$directory/data.txt")" = "$(date -d 2001-01-01 +%s)" ] || return
+    cat "$directory/data.txt" >/dev/null
+    if [ "$(stat -c %X "$directory/data.txt")" = "$(date -d 2001-01-01 +%s)" ]; then
+        echo "note: reads do not update access times here; not checked that the exam started" >&2
+        return
+    fi
+    touch -a -d '2001-01-01' "$directory/data.txt"
+    marker=yes
+}
+marker=no
+check_read() {
+    [ "$marker" = yes ] || return 0
+    [ "$(stat -c %X "$directory/data.txt")" != "$(date -d 2001-01-01 +%s)" ] \
+        || x_fail "the exam never started: data.txt was not read"
+}
+
+expected=0
+case $case_name in
+    idle)
+        close_main
+        ;;
+    reveal)
+        # Enter and the close request reach the program together, while it
+        # is stopped: the exam starts, and the close waits in the queue for
+        # the reveal's first yield.
+        read_marker
+        kill -STOP "$pid"
+        xdotool key Return
+        close_main
+        sleep 0.3  # the window manager passes the request on
+        kill -CONT "$pid"
+        ;;
+    running)
+        read_marker
+        xdotool key Return
+        sleep 2
+        check_read
+        close_main
+        ;;
+    finished)
+        xdotool key Return
+        sleep 128  # 120 s of exam, the ten beeps and the scoring, with room for late ticks
+        close_main
+        ;;
+    report_closed)
+        expected=1
+        xdotool key Return
+        wmctrl -i -c "$(report_window)" || x_fail "wmctrl could not ask the report to close"
+        ;;
+    report_ok)
+        expected=1
+        xdotool key Return
+        report=$(report_window)
+        sleep 0.3
+        xdotool windowactivate --sync "$report" key Return
+        ;;
+    report_behind)
+        expected=1
+        xdotool key Return
+        report=$(report_window)
+        close_main
+        sleep 1
+        kill -0 "$pid" 2>/dev/null || x_fail "the program ended behind its fatal report"
+        xdotool search --onlyvisible --name '^Kestrand$' | grep -qx "$report" \
+            || x_fail "the fatal report went away when the window behind it was closed"
+        wmctrl -i -c "$report" || x_fail "wmctrl could not ask the report to close"
+        ;;
+    *)
+        x_fail "unknown case $case_name"
+        ;;
+esac
+
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && x_fail "$case_name: the program still runs 5 s after the close"
+wait "$pid"
+status=$?
+[ "$case_name" = reveal ] && check_read
+if grep -Eq 'Sanitizer|runtime error:' "$x_dir/stderr"; then
+    cat "$x_dir/stderr" >&2
+    x_fail "$case_name: a sanitizer reported an error"
+fi
+[ "$status" -eq "$expected" ] || { cat "$x_dir/stderr" >&2; x_fail "$case_name: exit status $status, expected $expected"; }
+echo "PASS: $case_name: the close ended the program with status $status"

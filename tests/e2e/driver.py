@@ -1,0 +1,532 @@
+#!/usr/bin/python3
+"""Types one real-time exam into the running program through a real input
+method and reads the board back from outside, as a screen reader reads it
+(the accessibility interface: cell texts and focus) and as the user sees it
+(a screenshot: colours).
+
+Usage: driver.py --passage prints the passage the program is given;
+driver.py ibus|fcitx5, with DISPLAY, the session bus and the input
+method set up by e2e.sh; E2E_PROGRAM_PID and E2E_IM_PID name the program and
+the input method's daemon. Exit status: 0 passed, 1 failed, 3 the input
+method's daemon died, 4 the program ended.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+CELLS = 150
+COLUMNS = 25
+EXAM_SECONDS = 120
+KEY_DELAY_MS = 60
+FAST_KEY_DELAY_MS = 20
+
+
+class Failure(Exception):
+    pass
+
+
+class DaemonDied(Exception):
+    pass
+
+
+class ProgramEnded(Exception):
+    pass
+
+
+def alive(pid):
+    """Running, and not a zombie waiting for its parent."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+PROGRAM_PID = IM_PID = None  # from the environment, in main()
+IM_NAME = {"ibus": "ibus-daemon", "fcitx5": "fcitx5"}
+
+
+def check_parts():
+    if not alive(PROGRAM_PID):
+        raise ProgramEnded()
+    if not alive(IM_PID):
+        raise DaemonDied()
+
+
+def log(text):
+    print(text, flush=True)
+
+
+# Keystrokes for the characters of the passage, per engine. `partial` leaves
+# the composition open, `finish` commits it.
+class Engine:
+    def __init__(self, name, keys, finish):
+        self.name = name
+        self.keys = keys
+        self.finish = finish
+
+    def partial(self, character):
+        return self.keys[character]
+
+    def full(self, character):
+        return self.keys[character] + [self.finish]
+
+
+CANGJIE = Engine("table:cangjie5", {"中": ["l"], "文": ["y", "k"], "國": ["w", "i", "r", "m"]}, "space")
+CHEWING = Engine(
+    "chewing",
+    {"中": ["5", "j", "slash", "space"], "文": ["j", "p", "6"], "國": ["e", "j", "i", "6"]},
+    "Return",
+)
+# Keys that start a character and can be taken back one by one with Backspace.
+BACKSPACED = {"table:cangjie5": ["y", "k"], "chewing": ["j", "p"]}
+
+# The passage: these three over and over, so every stretch is known, each
+# prompt followed by the next of the three.
+PASSAGE = "中文國"
+PASSAGE_REPEATS = 100
+
+
+def other(character):
+    """A character of the passage that is not `character`."""
+    return PASSAGE[(PASSAGE.index(character) + 1) % len(PASSAGE)]
+
+
+class Board:
+    """The program's window as the accessibility interface shows it."""
+
+    def __init__(self):
+        deadline = time.monotonic() + 15
+        self.window = None
+        while time.monotonic() < deadline and self.window is None:
+            check_parts()
+            desktop = Atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(i)
+                if app is not None and app.get_process_id() == PROGRAM_PID:
+                    # Every read asks the program, none comes from a cache.
+                    app.set_cache_mask(Atspi.Cache.NONE)
+                    for j in range(app.get_child_count()):
+                        window = app.get_child_at_index(j)
+                        if window.get_name() == "Kestrand":
+                            self.window = window
+            if self.window is None:
+                time.sleep(0.1)
+        if self.window is None:
+            raise Failure("the program's window never appeared on the accessibility bus")
+
+        kids = [self.window.get_child_at_index(i) for i in range(self.window.get_child_count())]
+        labels = [c for c in kids if c.get_role() == Atspi.Role.LABEL]
+        boxes = [c for c in kids if c.get_role() == Atspi.Role.TEXT]
+        buttons = [c for c in kids if c.get_role() == Atspi.Role.PUSH_BUTTON]
+        if len(labels) != CELLS or len(boxes) != CELLS + 4 or len(buttons) != 1:
+            raise Failure(f"unexpected window: {len(labels)} labels, {len(boxes)} text boxes, {len(buttons)} buttons")
+        # The window's own order: clock, start, result, PASS, Text1, then a
+        # prompt and its answer for each cell.
+        self.clock, self.result, self.PASS, self.Text1 = boxes[:4]
+        self.start = buttons[0]
+        self.give = labels
+        self.ans = boxes[4:]
+        if text(self.Text1) != "餘下時間：":
+            raise Failure(f"Text1 reads {text(self.Text1)!r}: the boxes are not where expected")
+        # Cells 32 pixels apart, rows 88 apart, as the window lays them out.
+        x0, y0 = self.centre(0)
+        for k in (24, 25, 149):
+            if self.centre(k) != (x0 + 32 * (k % COLUMNS), y0 + 88 * (k // COLUMNS)):
+                raise Failure(f"answer {k} is not where the layout puts it")
+
+    def answers(self):
+        return [text(a) for a in self.ans]
+
+    def focus(self):
+        focused = [k for k, a in enumerate(self.ans) if a.get_state_set().contains(Atspi.StateType.FOCUSED)]
+        return focused[0] if len(focused) == 1 else focused
+
+    def focused(self, k):
+        return self.ans[k].get_state_set().contains(Atspi.StateType.FOCUSED)
+
+    def prompts(self):
+        return "".join(g.get_name() for g in self.give)
+
+    def extents(self, accessible):
+        return accessible.get_extents(Atspi.CoordType.SCREEN)
+
+    def centre(self, k):
+        e = self.extents(self.ans[k])
+        return e.x + e.width // 2, e.y + e.height // 2
+
+    def showing(self, accessible):
+        return accessible.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def text(accessible):
+    return Atspi.Text.get_text(accessible, 0, -1)
+
+
+def xdotool(*args):
+    check_parts()
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def keys(*names):
+    xdotool("key", "--delay", str(KEY_DELAY_MS), *names)
+
+
+def click(board, k):
+    x, y = board.centre(k)
+    xdotool("mousemove", str(x), str(y), "click", "1")
+
+
+def describe(cells):
+    return ", ".join(f"{k}={t!r}" for k, t in enumerate(cells) if t) or "all empty"
+
+
+class Exam:
+    """The board the driver expects, kept by hand, step by step."""
+
+    def __init__(self, board):
+        self.board = board
+        self.want = [""] * CELLS
+        self.want_focus = 0
+        self.prompt = ""
+        self.steps = 0
+
+    def expect(self, step, settle=0.3, timeout=5.0):
+        """Waits until the board shows what is expected, then makes sure it
+        stays so a moment (a doubled commit arrives late)."""
+        self.steps += 1
+        deadline = time.monotonic() + timeout
+        while not self.matches():
+            if time.monotonic() > deadline:
+                raise Failure(f"{step}: {self.mismatch()}")
+            time.sleep(0.05)
+        if settle:
+            time.sleep(settle)
+            if not self.matches():
+                raise Failure(f"{step}: a moment later {self.mismatch()}")
+        log(f"ok   {step}")
+
+    def matches(self):
+        check_parts()
+        # One widget has the focus at a time: the expected cell having it is enough.
+        return self.board.answers() == self.want and self.board.focused(self.want_focus)
+
+    def mismatch(self):
+        return (
+            f"the board shows {describe(self.board.answers())} with the focus in {self.board.focus()}; "
+            f"expected {describe(self.want)} with the focus in {self.want_focus}"
+        )
+
+    def type_character(self, engine, character, step):
+        k = self.want_focus
+        keys(*engine.full(character))
+        self.want[k] = character
+        self.want_focus = k + 1
+        self.expect(f"{step}: {character} committed into cell {k}, the focus in {k + 1}")
+
+    def right(self, engine, step):
+        self.type_character(engine, self.prompt[self.want_focus], step)
+
+    def wrong(self, engine, step):
+        self.type_character(engine, other(self.prompt[self.want_focus]), step)
+
+    def key_moves(self, key, to, step):
+        keys(key)
+        self.want_focus = to
+        self.expect(f"{step}: {key} moves the focus to {to}")
+
+    def cases(self, engine, b):
+        """Single characters, Space, Backspace, arrows and compositions left
+        open while the focus moves, in cells b to b + 30."""
+        e = engine.name
+        for _ in range(3):
+            self.right(engine, f"{e}: one character per cell")
+
+        keys("space")
+        self.want[b + 3] = " "
+        self.want_focus = b + 4
+        self.expect(f"{e}: Space in empty cell {b + 3} leaves a space there, the focus in {b + 4}")
+        keys("BackSpace")
+        self.want[b + 3] = ""
+        self.want_focus = b + 3
+        self.expect(f"{e}: Backspace in empty cell {b + 4} moves back and erases cell {b + 3}")
+        self.wrong(engine, f"{e}: a wrong character")
+
+        self.key_moves("Right", b + 5, f"{e}: arrows")
+        self.key_moves("Down", b + 30, f"{e}: arrows")
+        self.key_moves("Left", b + 29, f"{e}: arrows")
+        self.key_moves("Up", b + 4, f"{e}: arrows")
+
+        # A click on another cell while a composition is open: the input
+        # method commits it, once, into the cell it was composed in, and it is
+        # entered there like any character (the cell was skipped: the space
+        # goes).
+        keys("space")
+        self.want[b + 4] = " "
+        self.want_focus = b + 5
+        self.expect(f"{e}: Space in empty cell {b + 4}")
+        self.key_moves("Left", b + 4, f"{e}: back into the skipped cell")
+        keys(*engine.partial("中"))
+        self.expect(f"{e}: a composition open in cell {b + 4} is not the cell's text")
+        click(self.board, b + 10)
+        self.want[b + 4] = "中"
+        self.want_focus = b + 10
+        self.expect(f"{e}: click on cell {b + 10} with a composition open: it lands once in cell {b + 4}")
+        self.right(engine, f"{e}: the next character after the click")
+
+        # An arrow key with a composition open. Either the input method keeps
+        # the key (it moves within the composition) and the commit then moves
+        # the focus on, or the arrow moves the focus on and the commit goes
+        # back to the cell it was composed in: the same board either way.
+        k = b + 11
+        character = self.prompt[k]
+        keys(*engine.partial(character), "Right")
+        time.sleep(0.3)
+        arrow_reached = self.board.focus() != k
+        keys(engine.finish)
+        self.want[k] = character
+        self.want_focus = k + 1
+        self.expect(
+            f"{e}: Right with a composition open in cell {k} "
+            f"({'the cell got the arrow' if arrow_reached else 'the input method kept the arrow'}): "
+            f"{character} lands once in cell {k}, the focus in {k + 1}"
+        )
+
+        # Backspace takes the composition back key by key, and the next one
+        # reaches the empty cell.
+        partial = BACKSPACED[e]
+        keys(*partial, *["BackSpace"] * (len(partial) + 1))
+        self.want[k] = ""
+        self.want_focus = k
+        self.expect(f"{e}: Backspace through a composition in cell {k + 1} moves back and erases cell {k}")
+        self.right(engine, f"{e}: typing again")
+
+    def phrase(self, engine):
+        k = self.want_focus
+        keys(*engine.partial("中"), *engine.partial("文"), engine.finish)
+        self.want[k : k + 2] = ["中", "文"]
+        self.want_focus = k + 2
+        self.expect(f"{engine.name}: the phrase 中文 committed at once fills cells {k} and {k + 1}")
+
+    def fill(self, engine, hits, wrong):
+        """Right characters up to `hits` right cells, then `wrong` wrong ones,
+        typed fast in one go."""
+        k = self.want_focus
+        typed = []
+        while self.hits() < hits or wrong:
+            character = self.prompt[self.want_focus]
+            if self.hits() >= hits:
+                character = other(character)
+                wrong -= 1
+            typed += engine.full(character)
+            self.want[self.want_focus] = character
+            self.want_focus += 1
+        xdotool("key", "--delay", str(FAST_KEY_DELAY_MS), *typed)
+        self.expect(
+            f"{len(typed)} keys at {FAST_KEY_DELAY_MS} ms fill cells {k} to {self.want_focus - 1}, "
+            f"the focus in {self.want_focus}",
+            timeout=10,
+        )
+
+    def hits(self):
+        return sum(1 for k, t in enumerate(self.want) if t.strip() and t[0] == self.prompt[k])
+
+
+def switch_ibus_engine(name):
+    subprocess.run(["ibus", "engine", name], check=True)
+    out = subprocess.run(["ibus", "engine"], capture_output=True, text=True).stdout.strip()
+    if out != name:
+        raise Failure(f"IBus did not switch to {name} (it has {out!r})")
+
+
+# Colours as the screen shows them.
+def screenshot():
+    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    # P6 header: magic, width, height, maximum, each followed by whitespace.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while raw[pos : pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not raw[pos : pos + 1].isspace():
+            pos += 1
+        fields.append(raw[start:pos])
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise Failure("unexpected screenshot format")
+    return int(fields[1]), raw[pos + 1 :]
+
+
+def text_colour(shot, extents):
+    """'red', 'grey' or 'none' for the text inside a box on the screenshot."""
+    width, pixels = shot
+    red = grey = 0
+    for y in range(extents.y + 4, extents.y + extents.height - 4):
+        for x in range(extents.x + 4, extents.x + extents.width - 4):
+            i = 3 * (y * width + x)
+            r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
+            if r > 200 and g < 60 and b < 60:
+                red += 1
+            elif 40 <= r <= 90 and abs(r - g) <= 8 and abs(r - b) <= 8:
+                grey += 1
+    if red > 5 and grey <= 5:
+        return "red"
+    if grey > 5 and red <= 5:
+        return "grey"
+    return f"unclear ({red} red, {grey} dark grey pixels)"
+
+
+def run(framework):
+    board = Board()
+    exam = Exam(board)
+    if board.focus() != []:
+        raise Failure(f"at start-up an answer cell has the focus: {board.focus()}")
+
+    # Enter clicks `start`.
+    started = time.monotonic()
+    keys("Return")
+    deadline = time.monotonic() + 10
+    while len(board.prompts()) != CELLS:
+        check_parts()
+        if time.monotonic() > deadline:
+            raise Failure(f"the prompts were not dealt: {board.prompts()!r}")
+        time.sleep(0.05)
+    exam.prompt = board.prompts()
+    t = time.monotonic()
+    exam.matches()
+    log(f"info one reading of the board takes {1000 * (time.monotonic() - t):.0f} ms")
+    if any(c not in PASSAGE for c in exam.prompt) or any(
+        exam.prompt[k + 1] != other(exam.prompt[k]) for k in range(CELLS - 1)
+    ):
+        raise Failure(f"the prompts are not a stretch of the passage: {exam.prompt}")
+    exam.expect("Enter starts the exam: empty cells, the focus in cell 0", settle=0)
+    if text(board.clock) not in ("120", "119"):
+        raise Failure(f"the clock reads {text(board.clock)!r} right after the start")
+
+    if framework == "ibus":
+        exam.cases(CANGJIE, 0)
+        switch_ibus_engine("chewing")
+        click(board, 50)
+        exam.want_focus = 50
+        exam.expect("chewing: click on cell 50")
+        exam.cases(CHEWING, 50)
+        exam.phrase(CHEWING)
+        wanted_hits = 21  # speed 10: a pass
+    else:
+        exam.cases(CHEWING, 0)
+        exam.phrase(CHEWING)
+        wanted_hits = 19  # speed 9: a fail
+
+    # Fill on from cell 100 to a known score, a few wrong cells after.
+    click(board, 100)
+    exam.want_focus = 100
+    exam.expect("click on cell 100")
+    exam.fill(CHEWING, wanted_hits, wrong=3)
+
+    # A composition open at the time-out is never scored.
+    composing = exam.want_focus
+    keys(*CHEWING.partial("中"))
+    exam.expect(f"a composition open in cell {composing} until the time-out")
+    typed_by = time.monotonic() - started
+    log(f"info typing done {typed_by:.1f} s after the start")
+    if typed_by > EXAM_SECONDS - 10:
+        raise Failure(f"typing took {typed_by:.1f} s, too close to the time-out")
+
+    # The time-out.
+    while not board.showing(board.result):
+        check_parts()
+        if time.monotonic() - started > EXAM_SECONDS + 5:
+            raise Failure(f"no result {EXAM_SECONDS + 5} s after the start; the clock reads {text(board.clock)!r}")
+        time.sleep(0.02)
+    offset = time.monotonic() - started - EXAM_SECONDS
+    log(f"info the time-out came {offset:+.3f} s from {EXAM_SECONDS} s after Enter")
+    if abs(offset) > 1.0:
+        raise Failure(f"the time-out came {offset:+.3f} s from {EXAM_SECONDS} s after the start")
+
+    # The scored board: blanks read "X" in red, wrong cells red, right cells
+    # dark grey; the composition left nothing.
+    red = set()
+    for k in range(CELLS):
+        if exam.want[k].strip() == "":
+            exam.want[k] = "X"
+            red.add(k)
+        elif exam.want[k][0] != exam.prompt[k]:
+            red.add(k)
+    exam.expect("the time-out marks the blank cells, the open composition is dropped", settle=1.0)
+    speed = exam.hits() // 2
+    if exam.hits() != wanted_hits:
+        raise Failure(f"the driver typed {exam.hits()} right cells, meant {wanted_hits}")
+    verdict = "合格" if speed >= 10 else "不合格"
+    checks = [
+        ("the clock", text(board.clock), "0"),
+        ("the speed line", text(board.result), f"速度： 每分鐘{speed}字"),
+        ("the verdict", text(board.PASS), verdict),
+        ("the verdict shown", board.showing(board.PASS), True),
+        ("start", board.start.get_name(), "重新開始"),
+        ("start enabled", board.start.get_state_set().contains(Atspi.StateType.ENABLED), True),
+    ]
+    for what, got, want in checks:
+        if got != want:
+            raise Failure(f"after the time-out {what} is {got!r}, expected {want!r}")
+    log(f"ok   {wanted_hits} right cells: {text(board.result)} {text(board.PASS)}")
+
+    shot = screenshot()
+    wrong_colours = []
+    for k in range(CELLS):
+        want = "red" if k in red else "grey"
+        got = text_colour(shot, board.extents(board.ans[k]))
+        if got != want:
+            wrong_colours.append(f"cell {k} {exam.want[k]!r} is {got}, expected {want}")
+    verdict_colour = text_colour(shot, board.extents(board.PASS))
+    if verdict_colour != ("grey" if speed >= 10 else "red"):
+        wrong_colours.append(f"the verdict is {verdict_colour}")
+    if wrong_colours:
+        raise Failure("colours after the time-out: " + "; ".join(wrong_colours))
+    log(f"ok   colours: {len(red)} red cells, {CELLS - len(red)} dark grey, the verdict {verdict_colour}")
+
+    # 重新開始: the next exam opens the cells again, the first one included
+    # (it takes the focus while still locked).
+    exam.want, exam.want_focus = [""] * CELLS, 0
+    keys("Return")
+    exam.expect("Enter starts the next exam: empty cells, the focus in cell 0", settle=0)
+    exam.type_character(CHEWING, "中", "the next exam")
+    log(f"PASS: {framework}, {exam.steps} steps and the scored board")
+
+
+def main():
+    framework = sys.argv[1]
+    if framework == "--passage":
+        print(PASSAGE * PASSAGE_REPEATS, end="")
+        return 0
+    global PROGRAM_PID, IM_PID
+    PROGRAM_PID = int(os.environ["E2E_PROGRAM_PID"])
+    IM_PID = int(os.environ["E2E_IM_PID"])
+    try:
+        run(framework)
+    except DaemonDied:
+        log(f"FAIL: {IM_NAME[framework]} (pid {IM_PID}) died during the run")
+        return 3
+    except ProgramEnded:
+        log(f"FAIL: the program (pid {PROGRAM_PID}) ended during the run")
+        return 4
+    except Failure as failure:
+        # A fault seen by the driver may still be the daemon's death.
+        if not alive(IM_PID):
+            log(f"FAIL: {IM_NAME[framework]} (pid {IM_PID}) died during the run ({failure})")
+            return 3
+        if not alive(PROGRAM_PID):
+            log(f"FAIL: the program (pid {PROGRAM_PID}) ended during the run ({failure})")
+            return 4
+        log(f"FAIL: {failure}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

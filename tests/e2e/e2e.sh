@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# One real-time exam typed into the real program through a real input method:
+# a private X server with a window manager, a private session bus, the
+# accessibility bus and IBus (table:cangjie5, then chewing) or Fcitx 5
+# (chewing). driver.py types with xdotool and reads the board back through
+# the accessibility interface and a screenshot.
+#
+# Usage: e2e.sh ibus|fcitx5 PROGRAM
+# A run whose input-method daemon died is reported as such and tried once
+# more; any other failure fails at once.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+framework=$1
+program=$2
+
+attempt() (
+    . "$here/../x/session.sh"
+    . "$here/im_session.sh"
+
+    # The program and the driver's passage, whose every stretch is known.
+    mkdir "$x_dir/app"
+    cp "$program" "$x_dir/app/kestrand"
+    (set -o pipefail; /usr/bin/python3 "$here/driver.py" --passage | iconv -f UTF-8 -t CP950 >"$x_dir/app/data.txt") \
+        || x_fail "could not write the passage"
+
+    im_start "$framework" table:cangjie5
+    im_start_program "$x_dir/app/kestrand"
+
+    E2E_PROGRAM_PID=$im_program_pid E2E_IM_PID=$im_pid /usr/bin/python3 "$here/driver.py" "$framework"
+    status=$?
+    if [ "$status" -eq 4 ]; then
+        wait "$im_program_pid"
+        code=$?
+        if [ "$code" -gt 128 ]; then
+            echo "FAIL: the program was killed by signal $((code - 128)) ($(kill -l $((code - 128))))" >&2
+        else
+            echo "FAIL: the program exited with status $code" >&2
+        fi
+        status=1
+    fi
+    if [ "$status" -ne 0 ]; then
+        for part in program im; do
+            echo "--- $part.log" >&2
+            im_log "$part" >&2
+        done
+    fi
+    exit "$status"
+)
+
+attempt
+status=$?
+if [ "$status" -eq 3 ]; then
+    echo "RETRY: the input method's daemon died; trying the whole run once more" >&2
+    attempt
+    status=$?
+    [ "$status" -eq 3 ] && echo "FAIL: the input method's daemon died twice" >&2
+fi
+exit "$status"

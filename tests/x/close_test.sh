@@ -126,13 +126,8 @@ case $case_name in
         ;;
 esac
 
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && x_fail "$case_name: the program still runs 5 s after the close"
-wait "$pid"
-status=$?
+x_wait_end "$pid" "$case_name"
+status=$x_status
 [ "$case_name" = reveal ] && check_read
 if grep -Eq 'Sanitizer|runtime error:' "$x_dir/stderr"; then
     cat "$x_dir/stderr" >&2

@@ -47,18 +47,25 @@ x_wait_window() {
         || x_fail "no window titled '$1' appeared"
 }
 
-# x_close_expect PID STATUS: asks the window titled Kestrand to close, as its
-# close button would, and fails unless process PID then ends within 5 s with
-# exit status STATUS.
-x_close_expect() {
-    local pid=$1 expected=$2 status
-    wmctrl -c Kestrand || x_fail "wmctrl could not ask the window to close"
+# x_wait_end PID WHAT: waits up to 5 s for process PID to end, failing with
+# "WHAT: the program still runs ..." otherwise; its exit status is then in
+# x_status.
+x_wait_end() {
+    local pid=$1
     for _ in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
-    kill -0 "$pid" 2>/dev/null && x_fail "the program still runs 5 s after its window was closed"
+    kill -0 "$pid" 2>/dev/null && x_fail "$2: the program still runs 5 s after the close"
     wait "$pid"
-    status=$?
-    [ "$status" -eq "$expected" ] || x_fail "exit status $status, expected $expected"
+    x_status=$?
+}
+
+# x_close_expect PID STATUS: asks the window titled Kestrand to close, as its
+# close button would, and fails unless process PID then ends within 5 s with
+# exit status STATUS.
+x_close_expect() {
+    wmctrl -c Kestrand || x_fail "wmctrl could not ask the window to close"
+    x_wait_end "$1" "closed"
+    [ "$x_status" -eq "$2" ] || x_fail "exit status $x_status, expected $2"
 }

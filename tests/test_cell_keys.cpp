@@ -116,6 +116,27 @@ void keyTable()
         << none << true << 30 << QStringList{"Up", "Right", "Down", "Left"} << none << 30;
 }
 
+// The current row of keyTable().
+struct KeyCase {
+    QStringList initial;
+    bool locked;
+    int from;
+    QStringList keys;
+    QStringList expected;
+    int focus;
+};
+
+KeyCase fetchKeyCase()
+{
+    QFETCH(QStringList, initial);
+    QFETCH(bool, locked);
+    QFETCH(int, from);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, expected);
+    QFETCH(int, focus);
+    return {initial, locked, from, keys, expected, focus};
+}
+
 void compareCells(const std::function<QString(int)>& text, const Cells& expected)
 {
     for (int k = 0; k < exam::cellCount; ++k)
@@ -139,12 +160,7 @@ private slots:
     void keysOnFake_data() { keyTable(); }
     void keysOnFake()
     {
-        QFETCH(QStringList, initial);
-        QFETCH(bool, locked);
-        QFETCH(int, from);
-        QFETCH(QStringList, keys);
-        QFETCH(QStringList, expected);
-        QFETCH(int, focus);
+        const auto [initial, locked, from, keys, expected, focus] = fetchKeyCase();
 
         FakeWindow window;
         exam::Board board(window);
@@ -172,12 +188,7 @@ private slots:
     void keysOnForm1_data() { keyTable(); }
     void keysOnForm1()
     {
-        QFETCH(QStringList, initial);
-        QFETCH(bool, locked);
-        QFETCH(int, from);
-        QFETCH(QStringList, keys);
-        QFETCH(QStringList, expected);
-        QFETCH(int, focus);
+        const auto [initial, locked, from, keys, expected, focus] = fetchKeyCase();
 
         TestForm form;
         form.show();

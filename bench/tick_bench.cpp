@@ -13,12 +13,11 @@
 //
 // Run it under an X server: bench/tick_bench.sh BUILD_DIR.
 
-#include "window/form1.h"
+#include "passage_fixture.h"
+#include "recording_form1.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,10 +42,8 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // The window, watched from inside: the restart of the timer and every change
 // of the clock, with the time each happened.
-class TimedForm : public window::Form1 {
+class TimedForm : public RecordingForm1 {
 public:
-    explicit TimedForm(const QString& directory) : directory_(directory) {}
-
     Clock::time_point restart;
     std::vector<Clock::time_point> ticks;  // the clock showing 119, 118, ..., 0
     std::vector<bool> nested;              // whether that tick ran inside the reveal
@@ -89,37 +86,18 @@ public:
             Form1::yield();
         while (Clock::now() < until);
     }
-
-    QString programDirectory() const override { return directory_; }
-
-private:
-    QString directory_;
 };
-
-// A first line of 400 Big5 characters (lead byte 0xA4: common characters).
-bool writePassage(const QString& directory)
-{
-    QByteArray line;
-    for (int i = 0; i < 400; ++i) {
-        line += char(0xA4);
-        line += char(0x40 + i % 63);
-    }
-    QFile file(directory + QStringLiteral("/data.txt"));
-    return file.open(QIODevice::WriteOnly) && file.write(line + "\r\n") == line.size() + 2;
-}
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QTemporaryDir directory;
-    if (!directory.isValid() || !writePassage(directory.path())) {
-        std::fprintf(stderr, "tick_bench: cannot write the passage file\n");
-        return 1;
-    }
+    ProgramDirectory directory;
+    directory.write(numberedPassage(400).bytes + "\r\n");
 
-    TimedForm form(directory.path());
+    TimedForm form;
+    form.directory = directory.path();
     form.showMaximized();
     QTimer::singleShot(500ms, &form, [&form] {
         form.revealing = true;
@@ -132,6 +110,10 @@ int main(int argc, char* argv[])
     });
     if (app.exec() != 0)
         return 1;
+    if (!form.reports.isEmpty()) {
+        std::fprintf(stderr, "tick_bench: %s\n", qPrintable(form.reports.join(u'\n')));
+        return 1;
+    }
 
     if (int(form.ticks.size()) != examTicks || form.Timer.isActive()) {
         std::fprintf(stderr, "tick_bench: %zu ticks, timer %s\n", form.ticks.size(),

@@ -3,39 +3,17 @@
 // field that breaks what reading the first field promises.
 #include "exam/error.h"
 #include "exam/passage_file.h"
-
-#include <QFile>
-#include <QTemporaryDir>
+#include "passage_fixture.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-// Where the input is written; the reader opens it as it opens any passage.
-const QTemporaryDir& programDirectory()
-{
-    static const QTemporaryDir directory;
-    if (!directory.isValid())
-        std::abort();
-    return directory;
-}
-
-void write(const QString& path, const std::uint8_t* data, std::size_t size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-        std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QTemporaryDir& directory = programDirectory();
-    write(directory.filePath(QStringLiteral("data.txt")), data, size);
+    // Where the input is written; the reader opens it as it opens any passage.
+    static const ProgramDirectory directory;
+    directory.write(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
 
     QString field;
     try {

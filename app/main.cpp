@@ -1,19 +1,24 @@
-#include "window/form1.h"
+#include "exam/exam.h"
+#include "window/exam_window.h"
+#include "window/fonts.h"
 
 #include <QApplication>
-
-#include <optional>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    // The program ends when Form1 says so, with its status; not because its
-    // last window closed.
+    // The design's face for everything, at the size the platform gives: a
+    // line edit lays out its first, empty, text in the application's font
+    // before it takes the window's, and would open a face of its own for it.
+    QApplication::setFont(designFont(QApplication::font().pointSizeF()));
+    // The program ends when the window says so, with its status; not because
+    // its last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    window::Form1 form;
-    if (const std::optional<int> status = form.exitStatus())
-        return *status;  // ended while the window was made
-    form.showMaximized();
-    const int loopStatus = app.exec();
-    return form.exitStatus().value_or(loopStatus);
+
+    // The passage lies beside the program.
+    exam::Exam exam(QCoreApplication::applicationDirPath() + QStringLiteral("/data.txt"));
+    ExamWindow window(exam);
+    QObject::connect(&window, &ExamWindow::ended, &app, &QCoreApplication::exit);
+    window.showMaximized();
+    return app.exec();
 }

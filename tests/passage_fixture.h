@@ -25,14 +25,14 @@ private:
 // A passage whose text tells where each character stands: every group of
 // five is a four-digit group number and "字". Any 150 characters of it show
 // where they came from. `bytes` is its Big5 form, `text` what reading it gives.
-struct Passage {
+struct NumberedPassage {
     QByteArray bytes;
     QString text;
 };
 
-inline Passage numberedPassage(qsizetype length)
+inline NumberedPassage numberedPassage(qsizetype length)
 {
-    Passage passage;
+    NumberedPassage passage;
     passage.bytes.reserve(2 * length);
     passage.text.reserve(length);
     for (qsizetype i = 0; i < length; ++i) {

@@ -2,15 +2,13 @@
 
 #include <QMessageBox>
 
-namespace window {
-
-void showFatalReport(QWidget* parent, const QString& message)
+QMessageBox* openFatalReport(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kestrand"),
-                    QStringLiteral("發生錯誤，程式必須結束。"), QMessageBox::Ok, parent);
-    box.setInformativeText(message);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Kestrand"),
+                                QStringLiteral("發生錯誤，程式必須結束。"), QMessageBox::Ok, parent);
+    box->setInformativeText(message);
+    // Modal for the whole program, but shown without an event loop of its own.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    return box;
 }
-
-} // namespace window

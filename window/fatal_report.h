@@ -2,12 +2,10 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
-namespace window {
-
-// Shows `message` in a modal box over `parent`; returns when the user has
-// read it. The caller then ends the program.
-void showFatalReport(QWidget* parent, const QString& message);
-
-} // namespace window
+// Opens a modal box over `parent` that states `message`, and returns at once.
+// The box emits finished() when the user has read it; the caller then ends
+// the program.
+QMessageBox* openFatalReport(QWidget* parent, const QString& message);

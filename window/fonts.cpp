@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-namespace window {
-
 namespace {
 
 const QString designFace = QStringLiteral("新細明體");
@@ -32,5 +30,3 @@ QFont designFont(qreal pointSize, bool bold)
     font.setBold(bold);
     return font;
 }
-
-} // namespace window

@@ -2,11 +2,7 @@
 
 #include <QFont>
 
-namespace window {
-
 // The board's face, "新細明體", in the given size. Where the face is missing,
 // Qt falls back through Ming/Song faces with Traditional Chinese glyphs, so
 // shared code points never come out in Simplified or Japanese forms.
 QFont designFont(qreal pointSize, bool bold = false);
-
-} // namespace window

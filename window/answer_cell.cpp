@@ -1,23 +1,19 @@
-#include "window/answer_box.h"
-
-#include "window/form1.h"
+#include "window/answer_cell.h"
 
 #include <QKeyEvent>
 
-namespace window {
-
-AnswerBox::AnswerBox(qint16 index, Form1& form)
-    : QLineEdit(&form), form_(form), index_(index)
+AnswerCell::AnswerCell(int index, Handler& handler, QWidget* parent)
+    : QLineEdit(parent), handler_(handler), index_(index)
 {
     // Qt's own focus-on-click would ask the input method to commit an open
-    // composition into whichever cell has the focus by then; the window moves
-    // the focus on a click itself (mousePressEvent).
+    // composition into whichever cell has the focus by then; the handler
+    // moves the focus on a click itself (mousePressEvent).
     setFocusPolicy(Qt::TabFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
 }
 
-void AnswerBox::replaceText(const QString& text)
+void AnswerCell::replaceText(const QString& text)
 {
     if (QLineEdit::text() == text)
         return;
@@ -25,7 +21,7 @@ void AnswerBox::replaceText(const QString& text)
     insert(text);
 }
 
-void AnswerBox::insertCommitted(const QString& text)
+void AnswerCell::insertCommitted(const QString& text)
 {
     // QLineEdit itself inserts input-method text into a read-only line edit.
     if (isReadOnly())
@@ -35,7 +31,7 @@ void AnswerBox::insertCommitted(const QString& text)
     QLineEdit::inputMethodEvent(&commit);
 }
 
-void AnswerBox::removeReplaced(int start, int length)
+void AnswerCell::removeReplaced(int start, int length)
 {
     if (isReadOnly() || length <= 0)
         return;
@@ -44,18 +40,15 @@ void AnswerBox::removeReplaced(int start, int length)
     QLineEdit::inputMethodEvent(&replace);
 }
 
-void AnswerBox::showPreedit(const QString& text, const QList<QInputMethodEvent::Attribute>& attributes)
+void AnswerCell::showPreedit(const QString& text, const QList<QInputMethodEvent::Attribute>& attributes)
 {
-    if (text.isEmpty() && preedit_.isEmpty())
-        return;
-    preedit_ = text;
     QInputMethodEvent preedit(text, text.isEmpty() ? QList<QInputMethodEvent::Attribute>() : attributes);
     QLineEdit::inputMethodEvent(&preedit);
 }
 
-void AnswerBox::editKey(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }
+void AnswerCell::editKey(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }
 
-QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query) const
+QVariant AnswerCell::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     // A read-only QLineEdit still says it takes input-method text.
     if (query == Qt::ImEnabled)
@@ -63,26 +56,24 @@ QVariant AnswerBox::inputMethodQuery(Qt::InputMethodQuery query) const
     return QLineEdit::inputMethodQuery(query);
 }
 
-bool AnswerBox::event(QEvent* event)
+bool AnswerCell::event(QEvent* event)
 {
     // Tab leaves the cell through Qt's focus traversal, which would commit an
-    // open composition wherever the focus lands: settle it here first.
+    // open composition wherever the focus lands.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && composing())
-            form_.settleComposition(*this);
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            handler_.leaving(*this);
     }
     return QLineEdit::event(event);
 }
 
-void AnswerBox::keyPressEvent(QKeyEvent* event) { form_.cellKeyPress(*this, event); }
+void AnswerCell::keyPressEvent(QKeyEvent* event) { handler_.keyPressed(*this, event); }
 
-void AnswerBox::inputMethodEvent(QInputMethodEvent* event) { form_.cellInputMethod(*this, event); }
+void AnswerCell::inputMethodEvent(QInputMethodEvent* event) { handler_.inputMethodReceived(*this, event); }
 
-void AnswerBox::mousePressEvent(QMouseEvent* event)
+void AnswerCell::mousePressEvent(QMouseEvent* event)
 {
-    form_.cellClicked(*this);
+    handler_.pressed(*this);
     QLineEdit::mousePressEvent(event);  // the caret and selection, in this cell
 }
-
-} // namespace window

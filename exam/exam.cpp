@@ -1,0 +1,126 @@
+#include "exam/exam.h"
+
+#include "exam/deal.h"
+#include "exam/passage_reader.h"
+
+namespace exam {
+
+namespace {
+
+constexpr int warningFrom = 10;   // seconds left from which every tick beeps
+constexpr int timeOutBeeps = 11;  // the tick that ends the exam
+
+} // namespace
+
+Exam::Exam(QString passagePath, QObject* parent)
+    : QObject(parent), passagePath_(std::move(passagePath)), draw_(timeOfDayDraw)
+{
+    // Precise: each tick is scheduled from the one before it, so the time-out
+    // comes 120 s after the start and not a little later for each tick.
+    countdown_.setTimerType(Qt::PreciseTimer);
+    countdown_.setInterval(std::chrono::seconds(1));
+    connect(&countdown_, &QTimer::timeout, this, &Exam::tick);
+    // One prompt per turn of the event loop: the window paints each one
+    // before the next, and ticks and keys are handled in between.
+    reveal_.setInterval(0);
+    connect(&reveal_, &QTimer::timeout, this, &Exam::revealNext);
+}
+
+void Exam::setTickInterval(std::chrono::milliseconds interval) { countdown_.setInterval(interval); }
+
+void Exam::setDraw(std::function<double()> draw) { draw_ = std::move(draw); }
+
+void Exam::setAnswer(int cell, const QString& text)
+{
+    Q_ASSERT(cell >= 0 && cell < cellCount);
+    answers_[cell] = text;
+}
+
+void Exam::setState(State state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit stateChanged(state);
+}
+
+void Exam::start()
+{
+    if (state_ != State::Idle && state_ != State::Finished)
+        return;
+    answers_.fill(QString());
+    setState(State::Revealing);
+    // Started afresh, so the first tick comes a full period from now.
+    countdown_.start();
+    secondsLeft_ = examSeconds;
+    emit secondsLeftChanged(secondsLeft_);
+
+    // Read afresh at every exam, so an edited file counts at the next start.
+    PassageReader reader(passagePath_);
+    const std::optional<QString> passage = reader.read();
+    if (!passage)
+        return fail(reader.errorString());
+    if (passage->size() < cellCount)
+        // Also a first line that is empty or opens with a comma: say where
+        // the passage is taken from.
+        return fail(QStringLiteral("題目檔 %1 的題目只有 %2 個字，至少需要 %3 個字。"
+                                   "題目是檔案的第一行，到第一個半形逗號「,」為止。")
+                        .arg(passagePath_)
+                        .arg(passage->size())
+                        .arg(cellCount));
+
+    Deal dealt = deal(*passage, draw_());
+    expected_ = std::move(dealt.expected);
+    undealt_ = std::move(dealt.undealt);
+    revealed_ = 0;
+    reveal_.start();
+}
+
+void Exam::stop()
+{
+    countdown_.stop();
+    reveal_.stop();
+    setState(State::Stopped);
+}
+
+void Exam::fail(const QString& message)
+{
+    // Nothing runs behind the report: no tick.
+    countdown_.stop();
+    reveal_.stop();
+    setState(State::Failed);
+    emit failed(message);
+}
+
+void Exam::revealNext()
+{
+    const int cell = revealed_++;
+    if (revealed_ == cellCount) {
+        reveal_.stop();
+        setState(State::Running);
+    }
+    emit promptRevealed(cell, expected_[cell]);
+}
+
+void Exam::tick()
+{
+    --secondsLeft_;
+    emit secondsLeftChanged(secondsLeft_);
+    if (secondsLeft_ > 0) {
+        if (secondsLeft_ <= warningFrom)
+            emit beepWanted(1);
+        return;
+    }
+
+    emit beepWanted(timeOutBeeps);
+    countdown_.stop();
+    // Only a countdown far shorter than a second outruns the reveal; the
+    // board is scored with every prompt shown all the same.
+    while (state_ == State::Revealing)
+        revealNext();
+    const Score result = score(answers_, expected_);
+    setState(State::Finished);
+    emit finished(result);
+}
+
+} // namespace exam

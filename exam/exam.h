@@ -1,0 +1,87 @@
+#pragma once
+
+#include "exam/board.h"
+#include "exam/scoring.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+namespace exam {
+
+// One exam's life, from a click on start to the scored board, and the next.
+//
+//   Idle ──start()──▶ Revealing ──150th prompt──▶ Running ──120th tick──▶ Finished
+//                         │                                                 │
+//                         └──unreadable or short passage──▶ Failed          │
+//   Finished ──start()──▶ Revealing                                         │
+//   any state ──stop()──▶ Stopped (the window closed: nothing runs again) ◀─┘
+//
+// The countdown runs from the start, so ticks also arrive while the prompts
+// are revealed, one prompt per turn of the event loop. The window shows what
+// the signals say and mirrors each answer cell's text back with setAnswer().
+class Exam : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Idle, Revealing, Running, Finished, Failed, Stopped };
+    Q_ENUM(State)
+
+    explicit Exam(QString passagePath, QObject* parent = nullptr);
+
+    // The countdown's period: a second, unless a test shortens it.
+    void setTickInterval(std::chrono::milliseconds interval);
+    // The draw from [0, 1) that picks each exam's stretch; timeOfDayDraw
+    // unless a test picks the stretch itself.
+    void setDraw(std::function<double()> draw);
+
+    State state() const { return state_; }
+    int secondsLeft() const { return secondsLeft_; }
+    const QString& passagePath() const { return passagePath_; }
+    // The characters dealt to the cells, and the rest of the passage after
+    // them; both empty before the first deal.
+    const QString& expected() const { return expected_; }
+    const QString& undealt() const { return undealt_; }
+    const Answers& answers() const { return answers_; }
+    const QTimer& countdown() const { return countdown_; }
+
+    // What answer cell `cell` holds now (committed text, no composition).
+    void setAnswer(int cell, const QString& text);
+
+public slots:
+    // A new exam, from Idle or Finished; anything else is ignored.
+    void start();
+    // For good: no tick, no prompt and no exam any more.
+    void stop();
+
+signals:
+    void stateChanged(exam::Exam::State state);
+    // Revealing: the answers are to be emptied and opened, cell 0 focused.
+    void promptRevealed(int cell, QChar character);
+    void secondsLeftChanged(int seconds);
+    // The last ten seconds beep once each, the time-out eleven times.
+    void beepWanted(int count);
+    void finished(const exam::Score& score);
+    void failed(const QString& message);
+
+private:
+    void setState(State state);
+    void tick();
+    void revealNext();
+    void fail(const QString& message);
+
+    QString passagePath_;
+    std::function<double()> draw_;
+    QTimer countdown_;
+    QTimer reveal_;
+    State state_ = State::Idle;
+    int secondsLeft_ = 0;
+    int revealed_ = 0;
+    QString expected_;
+    QString undealt_;
+    Answers answers_;
+};
+
+} // namespace exam

@@ -1,0 +1,30 @@
+#include "exam/scoring.h"
+
+namespace exam {
+
+namespace {
+
+constexpr int minutes = 2;
+constexpr int passSpeed = 10;
+
+} // namespace
+
+Score score(const Answers& answers, QStringView expected)
+{
+    Q_ASSERT(expected.size() == cellCount);
+    Score result;
+    for (int k = 0; k < cellCount; ++k) {
+        ScoredCell& cell = result.cells[k];
+        cell.marked = answers[k].isEmpty() || answers[k] == u" ";
+        cell.text = cell.marked ? QStringLiteral("X") : answers[k];
+        // Marking comes first: what is compared is what the cell shows.
+        cell.right = cell.text.front() == expected[k];
+        if (cell.right)
+            ++result.hits;
+    }
+    result.speed = result.hits / minutes;
+    result.passed = result.speed >= passSpeed;
+    return result;
+}
+
+} // namespace exam

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "exam/board.h"
+
+#include <QStringView>
+
+#include <array>
+
+namespace exam {
+
+// One answer cell as the time-out leaves it.
+struct ScoredCell {
+    QString text;         // what the cell shows: the answer, or "X" for a blank
+    bool marked = false;  // blank (empty or a lone space), so marked "X"
+    bool right = false;   // its first character is the expected one
+
+    // Marked blanks stay red even when "X" was expected.
+    bool red() const { return marked || !right; }
+};
+
+struct Score {
+    std::array<ScoredCell, cellCount> cells;
+    int hits = 0;         // right cells
+    int speed = 0;        // characters per minute: half the hits, rounded down
+    bool passed = false;  // 10 characters per minute or more
+};
+
+// Marks the blanks, then compares each cell's first UTF-16 unit with its
+// expected character: a blank whose expected character is "X" counts.
+Score score(const Answers& answers, QStringView expected);
+
+} // namespace exam

@@ -1,0 +1,220 @@
+#include "window/exam_window.h"
+
+#include "exam/exam.h"
+#include "exam/scoring.h"
+#include "window/answer_cell.h"
+#include "window/fatal_report.h"
+#include "window/fonts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+// The design, in pixels.
+constexpr QSize windowSize(312, 213);
+constexpr int barTop = 8;
+constexpr int barHeight = 33;
+constexpr int cellPitch = 32;        // from one column to the next
+constexpr int rowPitch = 88;         // from one row of prompts and answers to the next
+constexpr QSize cellSize(30, 32);
+constexpr int promptTop = 48;
+constexpr int answerTop = 80;
+
+const QColor darkGrey(64, 64, 64);
+const QColor red(255, 0, 0);
+
+void setForeground(QWidget* widget, const QColor& color)
+{
+    // Every exam start greys all 150 answers, nearly all grey already; a
+    // palette set anew costs each one a palette change event and a repaint.
+    if (widget->palette().color(QPalette::Text) == color)
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+ExamWindow::ExamWindow(exam::Exam& exam, QWidget* parent)
+    : QWidget(parent), exam_(exam), input_(cells_)
+{
+    setWindowTitle(QStringLiteral("Kestrand"));
+    resize(windowSize);
+
+    // The cells' font is the window's, which its children inherit: one font
+    // for 300 cells rather than one set on each (each set lays the cell's
+    // text out again).
+    setFont(designFont(18));
+    const QFont barFont = designFont(20.25);
+
+    auto lockedBox = [&](const QString& text, int left, int width, const QFont& font) {
+        // The text only once the font is set: a QLineEdit lays out the text
+        // it is created with in the font it has then.
+        auto* box = new QLineEdit(this);
+        box->setReadOnly(true);
+        box->setFont(font);
+        box->setText(text);
+        box->setGeometry(left, barTop, width, barHeight);
+        return box;
+    };
+
+    // Created in the focus order: the clock first, so it holds the focus at start.
+    clockBox_ = lockedBox(QString(), 688, 81, designFont(24, true));
+    startButton_ = new QPushButton(QStringLiteral("開始"), this);
+    startButton_->setFont(barFont);
+    startButton_->setGeometry(8, barTop, 145, barHeight);
+    resultBox_ = lockedBox(QStringLiteral("你的成績："), 168, 257, barFont);
+    resultBox_->hide();
+    verdictBox_ = lockedBox(QString(), 424, 97, barFont);
+    verdictBox_->setAlignment(Qt::AlignCenter);
+    verdictBox_->hide();
+    timeCaption_ = lockedBox(QStringLiteral("餘下時間："), 552, 137, barFont);
+
+    QPalette promptPalette = palette();
+    promptPalette.setColor(QPalette::Window, Qt::white);
+    promptPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    QPalette answerPalette = palette();
+    answerPalette.setColor(QPalette::Text, darkGrey);
+
+    for (int k = 0; k < exam::cellCount; ++k) {
+        const int row = k / exam::columnCount;
+        const int left = cellPitch * (k % exam::columnCount);
+
+        auto* prompt = new QLabel(this);
+        prompt->setFrameStyle(QFrame::Box | QFrame::Plain);
+        prompt->setLineWidth(1);
+        prompt->setAlignment(Qt::AlignCenter);
+        prompt->setAutoFillBackground(true);
+        prompt->setPalette(promptPalette);
+        prompt->setGeometry(QRect(QPoint(left, promptTop + rowPitch * row), cellSize));
+        prompts_[k] = prompt;
+
+        auto* cell = new AnswerCell(k, input_, this);
+        cell->setPalette(answerPalette);
+        cell->setReadOnly(true);
+        cell->setGeometry(QRect(QPoint(left, answerTop + rowPitch * row), cellSize));
+        connect(cell, &QLineEdit::textChanged, this, [this, k](const QString& text) { exam_.setAnswer(k, text); });
+        cells_[k] = cell;
+    }
+
+    // Outside a dialog Qt has no default button: Enter anywhere in the window
+    // clicks start while it is enabled. Disabled, the key goes to its cell:
+    // the shortcuts follow the button (eventFilter).
+    const QKeySequence enterKeys[] = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+    for (std::size_t i = 0; i < enterKeys_.size(); ++i) {
+        enterKeys_[i] = new QShortcut(enterKeys[i], this);
+        enterKeys_[i]->setContext(Qt::WindowShortcut);
+        connect(enterKeys_[i], &QShortcut::activated, startButton_, &QPushButton::click);
+    }
+    startButton_->installEventFilter(this);
+
+    connect(startButton_, &QPushButton::clicked, &exam_, &exam::Exam::start);
+    connect(&exam_, &exam::Exam::stateChanged, this, [this](exam::Exam::State state) {
+        if (state == exam::Exam::State::Revealing)
+            openBoard();
+    });
+    connect(&exam_, &exam::Exam::secondsLeftChanged, this, &ExamWindow::showSecondsLeft);
+    connect(&exam_, &exam::Exam::promptRevealed, this, &ExamWindow::showPrompt);
+    connect(&exam_, &exam::Exam::beepWanted, this, [](int count) {
+        for (int i = 0; i < count; ++i)
+            QApplication::beep();
+    });
+    connect(&exam_, &exam::Exam::finished, this, &ExamWindow::showScore);
+    connect(&exam_, &exam::Exam::failed, this, &ExamWindow::reportFailure);
+
+    clockBox_->setFocus();
+}
+
+ExamWindow::~ExamWindow() = default;
+
+bool ExamWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == startButton_ && event->type() == QEvent::EnabledChange) {
+        for (QShortcut* shortcut : enterKeys_)
+            shortcut->setEnabled(startButton_->isEnabled());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExamWindow::openBoard()
+{
+    // Disabled first: no second exam may start while this one runs.
+    startButton_->setEnabled(false);
+    resultBox_->hide();
+    verdictBox_->hide();
+    for (int k = 0; k < exam::cellCount; ++k) {
+        setForeground(cells_[k], darkGrey);
+        input_.setLocked(k, false);
+        input_.writeText(k, QString());
+    }
+    input_.focusCell(0);
+}
+
+void ExamWindow::showSecondsLeft(int seconds)
+{
+    clockBox_->setText(QString::number(seconds));
+    if (seconds < exam::examSeconds)
+        startButton_->setText(QStringLiteral("重新開始"));
+}
+
+void ExamWindow::showPrompt(int cell, QChar character)
+{
+    prompts_[cell]->setText(QString(character));
+    // Painted now, before the next prompt is revealed.
+    prompts_[cell]->repaint();
+}
+
+void ExamWindow::showScore(const exam::Score& score)
+{
+    // The blanks are marked before any cell is locked, and every cell locked
+    // before it is coloured: a composition still open is discarded, never
+    // entered.
+    for (int k = 0; k < exam::cellCount; ++k) {
+        if (score.cells[k].marked)
+            input_.writeText(k, score.cells[k].text);
+    }
+    for (int k = 0; k < exam::cellCount; ++k) {
+        input_.setLocked(k, true);
+        if (score.cells[k].red())
+            setForeground(cells_[k], red);
+    }
+    // Everything below lands before the window can repaint, so the verdict
+    // and the speed line appear together with the scored board.
+    setForeground(verdictBox_, score.passed ? darkGrey : red);
+    startButton_->setEnabled(true);
+    resultBox_->show();
+    verdictBox_->show();
+    verdictBox_->setText(score.passed ? QStringLiteral("合格") : QStringLiteral("不合格"));
+    resultBox_->setText(QStringLiteral("速度： 每分鐘%1字").arg(score.speed));
+}
+
+void ExamWindow::reportFailure(const QString& message)
+{
+    failed_ = true;
+    QMessageBox* report = openFatalReport(this, message);
+    // Closing the report, by its button or its title bar, acknowledges it.
+    connect(report, &QMessageBox::finished, this, [this] { end(EXIT_FAILURE); });
+}
+
+void ExamWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    exam_.stop();
+    end(failed_ ? EXIT_FAILURE : EXIT_SUCCESS);
+}
+
+void ExamWindow::end(int status)
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    exam_.stop();
+    emit ended(status);
+}

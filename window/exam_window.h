@@ -1,0 +1,69 @@
+#pragma once
+
+#include "exam/board.h"
+#include "window/input_router.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShortcut;
+
+namespace exam {
+class Exam;
+struct Score;
+} // namespace exam
+
+class AnswerCell;
+
+// The program's one window: the top bar and the board of prompts and answer
+// cells, laid out as designed, showing what its exam reports and passing on
+// the user's clicks and answers.
+class ExamWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExamWindow(exam::Exam& exam, QWidget* parent = nullptr);
+    ~ExamWindow() override;
+
+    QPushButton* startButton() const { return startButton_; }
+    QLineEdit* resultBox() const { return resultBox_; }
+    QLineEdit* verdictBox() const { return verdictBox_; }
+    QLineEdit* timeCaption() const { return timeCaption_; }
+    QLineEdit* clockBox() const { return clockBox_; }
+    QLabel* prompt(int cell) const { return prompts_[cell]; }
+    AnswerCell* cell(int cell) const { return cells_[cell]; }
+    InputRouter& input() { return input_; }
+
+signals:
+    // The program is to end with this status: 0 when the window was closed,
+    // 1 once a fatal error was reported. Emitted once.
+    void ended(int status);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openBoard();
+    void showSecondsLeft(int seconds);
+    void showPrompt(int cell, QChar character);
+    void showScore(const exam::Score& score);
+    void reportFailure(const QString& message);
+    void end(int status);
+
+    exam::Exam& exam_;
+    std::array<QLabel*, exam::cellCount> prompts_{};
+    std::array<AnswerCell*, exam::cellCount> cells_{};
+    InputRouter input_;  // on cells_, filled in once the router is made
+    QPushButton* startButton_;
+    QLineEdit* resultBox_;
+    QLineEdit* verdictBox_;
+    QLineEdit* timeCaption_;
+    QLineEdit* clockBox_;
+    std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
+    bool failed_ = false;
+    bool ended_ = false;
+};

@@ -1,0 +1,156 @@
+#include "window/input_router.h"
+
+#include <QApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+
+AnswerCell* InputRouter::focusedCell() const { return qobject_cast<AnswerCell*>(QApplication::focusWidget()); }
+
+void InputRouter::focusCell(int cell) { moveFocus(*cells_[cell]); }
+
+void InputRouter::moveFocus(AnswerCell& to)
+{
+    if (state_ == State::Composing && cell_ != to.index())
+        settle(cell_, false);
+    if (QApplication::focusWidget() != &to)
+        to.setFocus(Qt::PopupFocusReason);
+}
+
+void InputRouter::settle(int cell, bool dropLate)
+{
+    state_ = State::Settled;
+    cell_ = cell;
+    dropLate_ = dropLate;
+    cells_[cell]->showPreedit(QString());
+    // Fcitx 5 may answer inside this call.
+    QGuiApplication::inputMethod()->reset();
+}
+
+void InputRouter::writeText(int cell, const QString& text)
+{
+    if (state_ == State::Composing && cell_ == cell)
+        settle(cell, true);
+    cells_[cell]->replaceText(text);
+}
+
+void InputRouter::setLocked(int cell, bool locked)
+{
+    AnswerCell& answer = *cells_[cell];
+    if (locked && cell_ == cell) {
+        if (state_ == State::Composing)
+            settle(cell, true);
+        // A composition settled just before (a click before the time-out) is
+        // answered too late to be entered.
+        dropLate_ = true;
+    }
+    answer.setReadOnly(locked);
+    // The focused cell may have been unlocked after it took the focus: tell
+    // the input method it takes text again, or not.
+    if (&answer == focusedCell())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+void InputRouter::showComposition(AnswerCell& cell, const QString& text,
+                                  const QList<QInputMethodEvent::Attribute>& attributes)
+{
+    if (state_ == State::Composing && cell_ != cell.index())
+        cells_[cell_]->showPreedit(QString());
+    if (!text.isEmpty()) {
+        state_ = State::Composing;
+        cell_ = cell.index();
+        cell.showPreedit(text, attributes);
+    } else if (state_ == State::Composing) {
+        // Cancelled; an empty preedit while settled is no answer yet.
+        state_ = State::Typing;
+        cell.showPreedit(QString());
+    }
+}
+
+int InputRouter::apply(int cell, const exam::KeyOutcome& outcome, Focus focus)
+{
+    if (outcome.emptyCell)
+        writeText(cell, QString());
+    if (focus == Focus::Follows && outcome.focus != cell)
+        moveFocus(*cells_[outcome.focus]);
+    if (outcome.emptyFocus)
+        writeText(outcome.focus, QString());
+    return outcome.focus;
+}
+
+void InputRouter::enterCommitted(int first, const QString& text, Focus focus)
+{
+    int into = first;
+    for (const char32_t character : text.toUcs4()) {
+        const int cell = into;
+        into = apply(cell, exam::characterTyped(cell, character, cells_[cell]->text()), focus);
+        cells_[cell]->insertCommitted(QString::fromUcs4(&character, 1));
+    }
+}
+
+void InputRouter::keyPressed(AnswerCell& cell, QKeyEvent* event)
+{
+    // The input method let this key through, so no late answer is coming.
+    if (state_ == State::Settled)
+        state_ = State::Typing;
+
+    // The key and its characters belong to this cell, wherever the rules
+    // send the cursor.
+    const int k = cell.index();
+    apply(k, exam::keyDown(k, Qt::Key(event->key())), Focus::Follows);
+    // Delete carries a character (DEL) but is an editing key, as the arrows are.
+    if (event->key() != Qt::Key_Delete) {
+        for (const char32_t character : event->text().toUcs4())
+            apply(k, exam::characterTyped(k, character, cell.text()), Focus::Follows);
+    }
+    cell.editKey(event);
+}
+
+void InputRouter::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event)
+{
+    QString commit = event->commitString();
+    if (state_ == State::Settled && !commit.isEmpty()) {
+        // The answer to a settled composition: it goes where that was open.
+        state_ = State::Typing;
+        if (!dropLate_)
+            enterCommitted(cell_, commit, Focus::Stays);
+        commit.clear();
+    } else if (state_ == State::Settled && !event->preeditString().isEmpty()) {
+        state_ = State::Typing;  // a new composition: the settled one is gone
+    }
+
+    if (cell.isReadOnly()) {
+        if (state_ == State::Composing && cell_ == cell.index())
+            showComposition(cell, QString(), {});
+        event->ignore();
+        return;
+    }
+
+    if (!commit.isEmpty()) {
+        // The commit ends the composition shown so far; the first character
+        // belongs to the receiving cell.
+        if (state_ == State::Composing)
+            showComposition(*cells_[cell_], QString(), {});
+        cell.removeReplaced(event->replacementStart(), event->replacementLength());
+        enterCommitted(cell.index(), commit, Focus::Follows);
+    } else {
+        cell.removeReplaced(event->replacementStart(), event->replacementLength());
+    }
+
+    // The composition, if any, shows in the cell that has the focus now.
+    AnswerCell* shown = commit.isEmpty() ? &cell : focusedCell();
+    showComposition(shown ? *shown : cell, event->preeditString(), event->attributes());
+    event->accept();
+}
+
+void InputRouter::pressed(AnswerCell& cell)
+{
+    if (state_ == State::Composing)
+        settle(cell_, false);
+    moveFocus(cell);
+}
+
+void InputRouter::leaving(AnswerCell& cell)
+{
+    if (state_ == State::Composing && cell_ == cell.index())
+        settle(cell_, false);
+}

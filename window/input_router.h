@@ -1,0 +1,79 @@
+#pragma once
+
+#include "exam/board.h"
+#include "exam/key_rules.h"
+#include "window/answer_cell.h"
+
+#include <array>
+
+// Takes everything that enters the answer cells, keys, input-method text and
+// clicks, applies the key rules and moves the focus; and carries out the
+// program's own writes, locks and focus moves on the cells, keeping the input
+// method in step with them.
+//
+// Input-method delivery, whose state lives here alone:
+//
+//           preedit in cell c                  commit
+//   Typing ──────────────────▶ Composing(c) ───────────▶ Typing: the commit's characters
+//     ▲  ▲                        │                      placed from c on, one a cell
+//     │  └──empty preedit─────────┤
+//     │                           │ the focus leaves c (click, arrow, Tab,
+//     │                           │ Backspace) or c is written or locked:
+//     │                           ▼ preedit cleared, input method reset
+//     └──commit, key or preedit── Settled(c): the input method's late answer
+//                                 to the reset is entered into c with the
+//                                 focus left where it is, or dropped once c
+//                                 is locked; a key or a new preedit means no
+//                                 answer is coming
+//
+// Every focus move is a synchronous setFocus(Qt::PopupFocusReason), which
+// keeps QWidget::setFocus from asking the input method to commit: a move made
+// from inside a commit must not set off another. Fcitx 5 answers a reset with
+// a commit at once, IBus some time later into whichever cell has the focus
+// by then; both end up where the composition was open.
+class InputRouter final : public AnswerCell::Handler {
+public:
+    using Cells = std::array<AnswerCell*, exam::cellCount>;
+
+    // The cells are the window's, created after the router.
+    explicit InputRouter(const Cells& cells) : cells_(cells) {}
+
+    void focusCell(int cell);
+    // Replaces a cell's text; a composition open there is discarded.
+    void writeText(int cell, const QString& text);
+    // A locked cell's composition is discarded and a late answer to it
+    // dropped; the focused cell tells the input method whether it takes text.
+    void setLocked(int cell, bool locked);
+
+    // The cell showing a composition, or -1.
+    int composingCell() const { return state_ == State::Composing ? cell_ : -1; }
+
+    void keyPressed(AnswerCell& cell, QKeyEvent* event) override;
+    void inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event) override;
+    void pressed(AnswerCell& cell) override;
+    void leaving(AnswerCell& cell) override;
+
+private:
+    enum class State { Typing, Composing, Settled };
+    enum class Focus { Follows, Stays };
+
+    AnswerCell* focusedCell() const;
+    void moveFocus(AnswerCell& to);
+    // Clears the composition of `cell` and resets the input method; its late
+    // answer goes back to `cell`, or nowhere with `dropLate`.
+    void settle(int cell, bool dropLate);
+    // Shows `text` as the composition in `cell`, clearing any other.
+    void showComposition(AnswerCell& cell, const QString& text,
+                         const QList<QInputMethodEvent::Attribute>& attributes);
+    // Applies a key rule's outcome for `cell`; returns where the cursor goes.
+    int apply(int cell, const exam::KeyOutcome& outcome, Focus focus);
+    // Enters committed text a character (a code point) at a time, each
+    // through the character rules of the cell the previous one sent the
+    // cursor to, the first into `first`.
+    void enterCommitted(int first, const QString& text, Focus focus);
+
+    const Cells& cells_;
+    State state_ = State::Typing;
+    int cell_ = -1;         // Composing: the cell showing it; Settled: where it was open
+    bool dropLate_ = false; // Settled: the late answer is not entered
+};

@@ -1,26 +1,33 @@
 // The exam start on the real window: the part before the reveal (the board
-// emptied and unlocked, the passage file read and decoded, the stretch dealt)
-// for passages of three sizes, and the reveal itself, 150 prompts each with
-// its yield and paint. The window is watched from inside: the first prompt set
-// ends the part before the reveal, the return of start_Click ends the reveal;
-// nothing the exam start does is changed. Prints FIGURE lines; run it under an
-// X server (bench/run).
+// emptied and opened, the passage file read and decoded, the stretch dealt,
+// up to the first prompt) for passages of three sizes, and the reveal itself,
+// 150 prompts each revealed in its own turn of the event loop and painted.
+// The exam is watched through its signals: the first promptRevealed ends the
+// part before the reveal, the state Running ends the reveal; nothing the exam
+// start does is changed. Prints FIGURE lines; run it under an X server
+// (bench/run).
 
 #include "passage_fixture.h"
-#include "recording_form1.h"
+#include "exam/exam.h"
+#include "window/exam_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using State = exam::Exam::State;
+using namespace std::chrono_literals;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -29,37 +36,6 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
-
-class TimedForm : public RecordingForm1 {
-public:
-    std::optional<Clock::time_point> firstPrompt;
-
-    void setPrompt(qint16 k, const QString& caption) override
-    {
-        if (!firstPrompt)
-            firstPrompt = Clock::now();
-        RecordingForm1::setPrompt(k, caption);
-    }
-
-    void endProgram() override {}
-
-    struct Times {
-        double beforeReveal;
-        double reveal;
-    };
-
-    // One exam start, as a click on `start` runs it, split at the reveal.
-    Times startExam()
-    {
-        firstPrompt.reset();
-        const Clock::time_point begin = Clock::now();
-        board.start_Click();
-        const Clock::time_point end = Clock::now();
-        if (!firstPrompt || !reports.isEmpty())
-            qFatal("the exam did not start: %s", qPrintable(reports.join(u'\n')));
-        return {ms(*firstPrompt - begin), ms(end - *firstPrompt)};
-    }
-};
 
 void figure(const char* name, double value, const char* unit, const char* goal, double baseline)
 {
@@ -73,6 +49,94 @@ void figure(const char* name, double value, const char* unit, const char* goal)
 
 constexpr int rounds = 21;
 
+// Runs the event loop until the exam is in `state`; false after 10 s or once
+// it has failed.
+bool runUntil(const exam::Exam& exam, State state)
+{
+    if (exam.state() == state)
+        return true;
+    QEventLoop loop;
+    QObject::connect(&exam, &exam::Exam::stateChanged, &loop, [&](State reached) {
+        if (reached == state || reached == State::Failed)
+            loop.quit();
+    });
+    QTimer::singleShot(10s, &loop, &QEventLoop::quit);
+    loop.exec();
+    return exam.state() == state;
+}
+
+// Runs the event loop for `duration`, so that paints land outside the timing.
+void settle(std::chrono::milliseconds duration)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < duration.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The real window on an exam of its own, whose passage the bench rewrites.
+class TimedExam {
+public:
+    TimedExam()
+    {
+        // Connected before the window is made, so this runs before the
+        // window shows the first prompt.
+        QObject::connect(&exam_, &exam::Exam::promptRevealed, [this] {
+            if (!firstPrompt_)
+                firstPrompt_ = Clock::now();
+        });
+        QObject::connect(&exam_, &exam::Exam::failed, [this](const QString& message) { failure_ = message; });
+    }
+
+    ExamWindow& window() { return window_; }
+
+    void setPassage(const QByteArray& bytes) { directory_.write(bytes); }
+
+    struct Times {
+        double beforeReveal;
+        double reveal;
+    };
+
+    // One exam start, as a click on start runs it, split at the reveal; then
+    // the exam is ended outside the timing.
+    Times startExam()
+    {
+        firstPrompt_.reset();
+        const Clock::time_point begin = Clock::now();
+        exam_.start();
+        if (!runUntil(exam_, State::Running) || !firstPrompt_)
+            qFatal("the exam did not start: %s", qPrintable(failure_));
+        const Clock::time_point running = Clock::now();
+        finishExam();
+        return {ms(*firstPrompt_ - begin), ms(running - *firstPrompt_)};
+    }
+
+private:
+    // Only a finished exam starts again. Every answer right, so nothing is
+    // marked or turned red; then the board is left as the reveal leaves it,
+    // empty and open, so that every start empties the same board.
+    void finishExam()
+    {
+        for (int k = 0; k < exam::cellCount; ++k)
+            window_.input().writeText(k, QString(exam_.expected()[k]));
+        exam_.setTickInterval(1ms);
+        if (!runUntil(exam_, State::Finished))
+            qFatal("the exam did not finish");
+        exam_.setTickInterval(1s);
+        for (int k = 0; k < exam::cellCount; ++k) {
+            window_.input().setLocked(k, false);
+            window_.input().writeText(k, QString());
+        }
+        settle(30ms);
+    }
+
+    ProgramDirectory directory_;
+    exam::Exam exam_{directory_.passagePath()};
+    std::optional<Clock::time_point> firstPrompt_;
+    QString failure_;
+    ExamWindow window_{exam_};
+};
+
 // Shows the window maximized and returns once the window manager has
 // maximized it and its first paint is done.
 void showExposed(QWidget& window)
@@ -85,23 +149,20 @@ void showExposed(QWidget& window)
             qFatal("the window was not shown maximized within 10 s");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    const qint64 shown = waited.elapsed();
-    while (waited.elapsed() < shown + 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settle(200ms);
 }
 
-// The median time before the reveal over `rounds` exam starts, and the
-// reveals' times into `reveals`.
-double beforeReveal(TimedForm& form, const QString& directory, std::vector<double>* reveals = nullptr)
+// The median time before the reveal over `rounds` exam starts on `passage`,
+// and the reveals' times into `reveals`.
+double beforeReveal(TimedExam& timed, const QByteArray& passage, std::vector<double>& reveals)
 {
-    form.directory = directory;
-    form.startExam();  // the file is in the page cache for every round
+    timed.setPassage(passage);
+    timed.startExam();  // the file is in the page cache for every round
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
-        const TimedForm::Times t = form.startExam();
+        const TimedExam::Times t = timed.startExam();
         times.push_back(t.beforeReveal);
-        if (reveals)
-            reveals->push_back(t.reveal);
+        reveals.push_back(t.reveal);
     }
     return median(times);
 }
@@ -112,30 +173,22 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
 
-    const Passage short_ = numberedPassage(1000);
-    const Passage long_ = numberedPassage(1'000'000);
-    ProgramDirectory shortFile, longFile, hugeFile;
-    shortFile.write(short_.bytes + "\r\n");
-    longFile.write(long_.bytes + "\r\n");
+    const QByteArray shortLine = numberedPassage(1000).bytes + "\r\n";
+    const QByteArray longLine = numberedPassage(1'000'000).bytes + "\r\n";
     // 100 MB: the short first line, then lines the exam never reads.
-    {
-        QByteArray rest;
-        const QByteArray line = numberedPassage(1000).bytes + "\r\n";
-        while (rest.size() < 100 * 1024 * 1024 - short_.bytes.size())
-            rest += line;
-        hugeFile.write(short_.bytes + "\r\n" + rest);
-    }
+    QByteArray huge = shortLine;
+    while (huge.size() < 100 * 1024 * 1024)
+        huge += shortLine;
 
-    TimedForm form;
-    showExposed(form);
+    TimedExam timed;
+    showExposed(timed.window());
 
     std::vector<double> reveals;
-    const double shortStart = beforeReveal(form, shortFile.path(), &reveals);
-    const double longStart = beforeReveal(form, longFile.path(), &reveals);
-    const double hugeStart = beforeReveal(form, hugeFile.path(), &reveals);
+    const double shortStart = beforeReveal(timed, shortLine, reveals);
+    const double longStart = beforeReveal(timed, longLine, reveals);
+    const double hugeStart = beforeReveal(timed, huge, reveals);
     const double reveal = median(reveals);
-    form.Timer.stop();
-    form.hide();
+    timed.window().hide();
 
     figure("exam start before the reveal: 1,000-character first line", shortStart, "ms", "-");
     figure("exam start before the reveal: 1,000,000-character first line", longStart, "ms", "<= 20 ms",

@@ -3,8 +3,10 @@
 // commit, each against a plain QLineEdit taking the same input (the least a
 // text box costs). Prints FIGURE lines; see README.md.
 
-#include "window/answer_box.h"
-#include "window/form1.h"
+#include "passage_fixture.h"
+#include "exam/exam.h"
+#include "window/answer_cell.h"
+#include "window/exam_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,11 +20,6 @@
 #include <vector>
 
 namespace {
-
-class BenchForm : public window::Form1 {
-public:
-    void endProgram() override {}
-};
 
 // Median over rounds of the mean time of one operation, in microseconds.
 double medianMicros(int rounds, int perRound, const std::function<void()>& prepare,
@@ -66,8 +63,12 @@ void figure(const char* name, double value, const char* unit, const char* goal, 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    BenchForm form;
-    form.show();
+    // No exam is started: the cells are opened as an exam opens them, and the
+    // passage is never read.
+    ProgramDirectory directory;
+    exam::Exam exam(directory.passagePath());
+    ExamWindow window(exam);
+    window.show();
     QLineEdit plain;
     plain.show();
     QCoreApplication::processEvents();
@@ -75,28 +76,32 @@ int main(int argc, char* argv[])
     const QString character = QStringLiteral("中");
     constexpr int rounds = 31;
     auto freshBoard = [&] {
-        for (qint16 k = 0; k < exam::cellCount; ++k) {
-            form.setAnswerLocked(k, false);
-            form.setAnswerText(k, QString());
+        for (int k = 0; k < exam::cellCount; ++k) {
+            window.input().setLocked(k, false);
+            window.input().writeText(k, QString());
         }
-        form.focusAnswer(0);
+        window.input().focusCell(0);
         QCoreApplication::processEvents();  // paints stay out of the timing
     };
 
     // 149 characters walk the focus from cell 0 to cell 149.
     const double key = medianMicros(rounds, exam::lastCell, freshBoard, [&](int i) {
-        sendKey(form.ans[i], character);
+        sendKey(window.cell(i), character);
     });
     const double plainKey = medianMicros(rounds, exam::lastCell, [&] {
         plain.clear();
         QCoreApplication::processEvents();
     }, [&](int) { sendKey(&plain, character); });
     figure("key: one character, key event to focus moved", key, "us", "<= 50 us", plainKey);
+    if (QApplication::focusWidget() != window.cell(exam::lastCell)) {
+        std::fprintf(stderr, "key_bench: the characters did not walk the focus to the last cell\n");
+        return 1;
+    }
 
     // 37 phrases of four characters fill cells 0 to 147.
     const QString phrase = QStringLiteral("熱帶雨林");
     const double commit = medianMicros(rounds, 37, freshBoard, [&](int i) {
-        sendCommit(form.ans[4 * i], phrase);
+        sendCommit(window.cell(4 * i), phrase);
     });
     const double plainCommit = medianMicros(rounds, 37, [&] {
         plain.clear();
@@ -104,8 +109,9 @@ int main(int argc, char* argv[])
     }, [&](int) { sendCommit(&plain, phrase); });
     figure("key: four-character phrase commit", commit, "us", "-", plainCommit);
 
-    if (form.focusWidget() != form.ans[148] || form.ans[147]->text() != QStringLiteral("林")) {
-        std::fprintf(stderr, "the phrases did not land as expected\n");
+    if (QApplication::focusWidget() != window.cell(148) || window.cell(147)->text() != QStringLiteral("林")
+        || exam.answers()[147] != QStringLiteral("林")) {
+        std::fprintf(stderr, "key_bench: the phrases did not land as expected\n");
         return 1;
     }
     return 0;

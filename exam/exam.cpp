@@ -95,17 +95,20 @@ void Exam::fail(const QString& message)
 void Exam::revealNext()
 {
     const int cell = revealed_++;
-    if (revealed_ == cellCount) {
+    if (revealed_ == cellCount)
         reveal_.stop();
-        setState(State::Running);
-    }
     emit promptRevealed(cell, expected_[cell]);
+    // Unless the prompt's receiver stopped the exam meanwhile.
+    if (revealed_ == cellCount && state_ == State::Revealing)
+        setState(State::Running);
 }
 
 void Exam::tick()
 {
     --secondsLeft_;
     emit secondsLeftChanged(secondsLeft_);
+    if (!countdown_.isActive())
+        return;  // stopped by a receiver of the signal
     if (secondsLeft_ > 0) {
         if (secondsLeft_ <= warningFrom)
             emit beepWanted(1);
@@ -118,6 +121,8 @@ void Exam::tick()
     // board is scored with every prompt shown all the same.
     while (state_ == State::Revealing)
         revealNext();
+    if (state_ != State::Running)
+        return;
     const Score result = score(answers_, expected_);
     setState(State::Finished);
     emit finished(result);

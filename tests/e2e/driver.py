@@ -128,38 +128,39 @@ class Board:
         buttons = [c for c in kids if c.get_role() == Atspi.Role.PUSH_BUTTON]
         if len(labels) != CELLS or len(boxes) != CELLS + 4 or len(buttons) != 1:
             raise Failure(f"unexpected window: {len(labels)} labels, {len(boxes)} text boxes, {len(buttons)} buttons")
-        # The window's own order: clock, start, result, PASS, Text1, then a
-        # prompt and its answer for each cell.
-        self.clock, self.result, self.PASS, self.Text1 = boxes[:4]
+        # The window's own order: the clock, start, the speed line, the
+        # verdict, the time caption, then a prompt and its answer cell for
+        # each cell.
+        self.clock, self.result, self.verdict, self.time_caption = boxes[:4]
         self.start = buttons[0]
-        self.give = labels
-        self.ans = boxes[4:]
-        if text(self.Text1) != "餘下時間：":
-            raise Failure(f"Text1 reads {text(self.Text1)!r}: the boxes are not where expected")
+        self.prompt_labels = labels
+        self.cells = boxes[4:]
+        if text(self.time_caption) != "餘下時間：":
+            raise Failure(f"the time caption reads {text(self.time_caption)!r}: the boxes are not where expected")
         # Cells 32 pixels apart, rows 88 apart, as the window lays them out.
         x0, y0 = self.centre(0)
         for k in (24, 25, 149):
             if self.centre(k) != (x0 + 32 * (k % COLUMNS), y0 + 88 * (k // COLUMNS)):
-                raise Failure(f"answer {k} is not where the layout puts it")
+                raise Failure(f"cell {k} is not where the layout puts it")
 
     def answers(self):
-        return [text(a) for a in self.ans]
+        return [text(c) for c in self.cells]
 
     def focus(self):
-        focused = [k for k, a in enumerate(self.ans) if a.get_state_set().contains(Atspi.StateType.FOCUSED)]
+        focused = [k for k, c in enumerate(self.cells) if c.get_state_set().contains(Atspi.StateType.FOCUSED)]
         return focused[0] if len(focused) == 1 else focused
 
     def focused(self, k):
-        return self.ans[k].get_state_set().contains(Atspi.StateType.FOCUSED)
+        return self.cells[k].get_state_set().contains(Atspi.StateType.FOCUSED)
 
     def prompts(self):
-        return "".join(g.get_name() for g in self.give)
+        return "".join(p.get_name() for p in self.prompt_labels)
 
     def extents(self, accessible):
         return accessible.get_extents(Atspi.CoordType.SCREEN)
 
     def centre(self, k):
-        e = self.extents(self.ans[k])
+        e = self.extents(self.cells[k])
         return e.x + e.width // 2, e.y + e.height // 2
 
     def showing(self, accessible):
@@ -466,24 +467,24 @@ def run(framework):
     checks = [
         ("the clock", text(board.clock), "0"),
         ("the speed line", text(board.result), f"速度： 每分鐘{speed}字"),
-        ("the verdict", text(board.PASS), verdict),
-        ("the verdict shown", board.showing(board.PASS), True),
+        ("the verdict", text(board.verdict), verdict),
+        ("the verdict shown", board.showing(board.verdict), True),
         ("start", board.start.get_name(), "重新開始"),
         ("start enabled", board.start.get_state_set().contains(Atspi.StateType.ENABLED), True),
     ]
     for what, got, want in checks:
         if got != want:
             raise Failure(f"after the time-out {what} is {got!r}, expected {want!r}")
-    log(f"ok   {wanted_hits} right cells: {text(board.result)} {text(board.PASS)}")
+    log(f"ok   {wanted_hits} right cells: {text(board.result)} {text(board.verdict)}")
 
     shot = screenshot()
     wrong_colours = []
     for k in range(CELLS):
         want = "red" if k in red else "grey"
-        got = text_colour(shot, board.extents(board.ans[k]))
+        got = text_colour(shot, board.extents(board.cells[k]))
         if got != want:
             wrong_colours.append(f"cell {k} {exam.want[k]!r} is {got}, expected {want}")
-    verdict_colour = text_colour(shot, board.extents(board.PASS))
+    verdict_colour = text_colour(shot, board.extents(board.verdict))
     if verdict_colour != ("grey" if speed >= 10 else "red"):
         wrong_colours.append(f"the verdict is {verdict_colour}")
     if wrong_colours:
@@ -496,7 +497,7 @@ def run(framework):
     keys("Return")
     exam.expect("Enter starts the next exam: empty cells, the focus in cell 0", settle=0)
     exam.type_character(CHEWING, "中", "the next exam")
-    log(f"PASS: {framework}, {exam.steps} steps and the scored board")
+    log(f"passed: {framework}, {exam.steps} steps and the scored board")
 
 
 def main():

@@ -1,8 +1,519 @@
+#include "passage_fixture.h"
+#include "window_fixture.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using State = exam::Exam::State;
+
+namespace {
+
+// No tick comes while the case runs.
+constexpr std::chrono::hours noTick(1);
+// A whole exam in little more than a second.
+constexpr std::chrono::milliseconds shortTick = 10ms;
+// Generous: a loaded machine may take long over 120 short ticks.
+constexpr int examTimeoutMs = 60000;
+
+const QColor darkGrey(64, 64, 64);
+const QColor red(255, 0, 0);
+
+const QString wrong = QStringLiteral("錯");
+
+QString speedLine(int speed) { return QStringLiteral("速度： 每分鐘%1字").arg(speed); }
+
+QColor textColour(const QWidget* widget) { return widget->palette().color(QPalette::Text); }
+
+// A control by its name in the design: "start", "clock", "prompt 0", "answer 149", ...
+QWidget* control(ExamWindow& window, const QString& name)
+{
+    const QStringList parts = name.split(u' ');
+    if (parts.size() == 2 && parts[0] == u"prompt")
+        return window.prompt(parts[1].toInt());
+    if (parts.size() == 2 && parts[0] == u"answer")
+        return window.cell(parts[1].toInt());
+    const std::pair<const char*, QWidget*> bar[] = {
+        {"start", window.startButton()},       {"result", window.resultBox()}, {"verdict", window.verdictBox()},
+        {"time caption", window.timeCaption()}, {"clock", window.clockBox()},   {"window", &window},
+    };
+    for (const auto& [barName, widget] : bar)
+        if (name == QLatin1String(barName))
+            return widget;
+    return nullptr;
+}
+
+// Records what each prompt label showed when it was last painted.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(ExamWindow& window)
+    {
+        for (int k = 0; k < exam::cellCount; ++k) {
+            labels_[k] = window.prompt(k);
+            labels_[k]->installEventFilter(this);
+        }
+    }
+
+    const QString& painted(int k) const { return painted_[k]; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            for (int k = 0; k < exam::cellCount; ++k)
+                if (watched == labels_[k])
+                    painted_[k] = labels_[k]->text();
+        }
+        return false;
+    }
+
+private:
+    std::array<QLabel*, exam::cellCount> labels_{};
+    std::array<QString, exam::cellCount> painted_;
+};
+
+// The moment of an exam at which the window is closed.
+enum class Moment { Idle, Revealing, Running, Finished, Reported };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Moment)
 
 class TestExamWindow : public QObject {
     Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // As in the program: only `ended` ends it.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void startsIdle()
+    {
+        WindowFixture fixture;
+        ExamWindow& window = fixture.window;
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QVERIFY(window.isMaximized());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kestrand"));
+        for (int k = 0; k < exam::cellCount; ++k) {
+            QVERIFY2(window.prompt(k)->text().isEmpty(), qPrintable(QString::number(k)));
+            QVERIFY2(window.cell(k)->text().isEmpty(), qPrintable(QString::number(k)));
+            QVERIFY2(window.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
+        }
+        QVERIFY(window.clockBox()->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), window.clockBox());
+        QCOMPARE(window.timeCaption()->text(), QStringLiteral("餘下時間："));
+        QCOMPARE(window.startButton()->text(), QStringLiteral("開始"));
+        QVERIFY(window.startButton()->isEnabled());
+        QVERIFY(!window.resultBox()->isVisible());
+        QVERIFY(!window.verdictBox()->isVisible());
+        QCOMPARE(fixture.exam.state(), State::Idle);
+        QVERIFY(!fixture.exam.countdown().isActive());
+    }
+
+    void looksAsDesigned()
+    {
+        WindowFixture fixture;
+        ExamWindow& window = fixture.window;
+        for (int k = 0; k < exam::cellCount; ++k) {
+            const QString where = QString::number(k);
+            QVERIFY2(textColour(window.cell(k)) == darkGrey, qPrintable(where));
+            const QLabel* prompt = window.prompt(k);
+            QVERIFY2(prompt->palette().color(QPalette::WindowText) == QColor(0, 0, 255), qPrintable(where));
+            QVERIFY2(prompt->palette().color(QPalette::Window) == QColor(Qt::white), qPrintable(where));
+            QVERIFY2(prompt->autoFillBackground(), qPrintable(where));
+            QVERIFY2(prompt->frameShape() == QFrame::Box, qPrintable(where));
+            QVERIFY2(prompt->alignment() == Qt::AlignCenter, qPrintable(where));
+        }
+        QCOMPARE(window.verdictBox()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        for (const QLineEdit* box : {window.resultBox(), window.verdictBox(), window.timeCaption(), window.clockBox()})
+            QVERIFY2(box->isReadOnly(), qPrintable(box->text()));
+
+        const QString face = QStringLiteral("新細明體");
+        for (const QWidget* board : {static_cast<QWidget*>(window.cell(0)), static_cast<QWidget*>(window.prompt(149))}) {
+            QCOMPARE(board->font().family(), face);
+            QCOMPARE(board->font().pointSizeF(), 18.0);
+        }
+        for (const QWidget* bar : {static_cast<QWidget*>(window.startButton()), static_cast<QWidget*>(window.resultBox()),
+                                   static_cast<QWidget*>(window.verdictBox()),
+                                   static_cast<QWidget*>(window.timeCaption())}) {
+            QCOMPARE(bar->font().family(), face);
+            QCOMPARE(bar->font().pointSizeF(), 20.25);
+            QVERIFY(!bar->font().bold());
+        }
+        QCOMPARE(window.clockBox()->font().family(), face);
+        QCOMPARE(window.clockBox()->font().pointSizeF(), 24.0);
+        QVERIFY(window.clockBox()->font().bold());
+
+        // The face found for it has Traditional Chinese glyphs: neither a
+        // Simplified nor a Japanese face, and none without these characters.
+        const QFont font = window.cell(0)->font();
+        const QString resolved = QFontInfo(font).family();
+        QVERIFY2(resolved.contains(QStringLiteral("TC")) || resolved.contains(QStringLiteral("Ming"))
+                     || resolved == face,
+                 qPrintable(resolved));
+        const QFontMetrics metrics(font);
+        for (const char16_t character : {u'體', u'灣', u'錯'})
+            QVERIFY2(metrics.inFont(QChar(character)), qPrintable(resolved));
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("pixels");
+        QTest::newRow("start") << "start" << QRect(8, 8, 145, 33);
+        QTest::newRow("result") << "result" << QRect(168, 8, 257, 33);
+        QTest::newRow("verdict") << "verdict" << QRect(424, 8, 97, 33);
+        QTest::newRow("time caption") << "time caption" << QRect(552, 8, 137, 33);
+        QTest::newRow("clock") << "clock" << QRect(688, 8, 81, 33);
+        QTest::newRow("prompt 0") << "prompt 0" << QRect(0, 48, 30, 32);
+        QTest::newRow("answer 0") << "answer 0" << QRect(0, 80, 30, 32);
+        QTest::newRow("answer 24") << "answer 24" << QRect(768, 80, 30, 32);
+        QTest::newRow("prompt 25") << "prompt 25" << QRect(0, 136, 30, 32);
+        QTest::newRow("answer 25") << "answer 25" << QRect(0, 168, 30, 32);
+        QTest::newRow("answer 149") << "answer 149" << QRect(768, 520, 30, 32);
+        QTest::newRow("window") << "window" << QRect(0, 0, 312, 213);
+    }
+
+    void geometry()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRect, pixels);
+        WindowFixture fixture;
+        QWidget* widget = ::control(fixture.window, control);
+        QVERIFY(widget);
+        if (widget == &fixture.window)
+            QCOMPARE(widget->size(), pixels.size());
+        else
+            QCOMPARE(widget->geometry(), pixels);
+    }
+
+    void enterClicksStartOnlyWhileEnabled_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+
+    // Enter starts an exam on the window; during the exam, with start
+    // disabled, it is a key of the focused cell like any other.
+    void enterClicksStartOnlyWhileEnabled()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        const NumberedPassage passage = numberedPassage(1000);
+        WindowFixture fixture(passage.bytes, noTick);
+        ExamWindow& window = fixture.window;
+        QVERIFY(fixture.show());
+        QSignalSpy clicked(window.startButton(), &QPushButton::clicked);
+
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(!window.startButton()->isEnabled());
+        QTRY_COMPARE(fixture.exam.state(), State::Running);
+        const QString expected = fixture.exam.expected();
+        QVERIFY(passage.text.contains(expected));
+        for (int k = 0; k < exam::cellCount; ++k) {
+            QCOMPARE(window.prompt(k)->text(), QString(expected[k]));
+            QVERIFY2(window.cell(k)->text().isEmpty() && !window.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
+        }
+        QCOMPARE(QApplication::focusWidget(), window.cell(0));
+        QCOMPARE(window.clockBox()->text(), QStringLiteral("120"));
+        QVERIFY(fixture.exam.countdown().isActive());
+
+        QSignalSpy states(&fixture.exam, &exam::Exam::stateChanged);
+        window.input().focusCell(7);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(QApplication::focusWidget(), window.cell(8));
+        QCOMPARE(states.count(), 0);
+        QCOMPARE(fixture.exam.expected(), expected);
+
+        // Enabled again, start takes the key before the cell sees it.
+        window.startButton()->setEnabled(true);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCOMPARE(clicked.count(), 2);
+        QCOMPARE(QApplication::focusWidget(), window.cell(8));
+    }
+
+    // Each prompt is on the screen before the next one is revealed.
+    void revealPaintsEachPromptInTurn()
+    {
+        WindowFixture fixture(numberedPassage(1000).bytes, noTick);
+        // Large enough for the whole board: at the design's size most of it
+        // lies outside the window and is never painted.
+        fixture.window.resize(fixture.window.childrenRect().size());
+        QVERIFY(fixture.show());
+        QVERIFY(fixture.window.rect().contains(fixture.window.prompt(exam::lastCell)->geometry()));
+        const PaintRecorder recorder(fixture.window);
+        QStringList unpainted;
+        int revealed = 0;
+        QObject::connect(&fixture.exam, &exam::Exam::promptRevealed, &fixture.window, [&](int cell, QChar) {
+            ++revealed;
+            if (cell > 0 && recorder.painted(cell - 1) != QString(fixture.exam.expected()[cell - 1]))
+                unpainted << QString::number(cell - 1);
+        });
+
+        QVERIFY(fixture.startAndReveal());
+
+        QCOMPARE(revealed, exam::cellCount);
+        QCOMPARE(unpainted, QStringList());
+        QTRY_COMPARE(recorder.painted(exam::lastCell), QString(fixture.exam.expected()[exam::lastCell]));
+    }
+
+    void runsAnExamToItsEnd_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QColor>("verdictColour");
+        // 21 right, one wrong, one space and a composition of the right
+        // character left open; the rest blank.
+        QTest::newRow("passed") << true << 10 << QStringLiteral("合格") << darkGrey;
+        QTest::newRow("nothing typed") << false << 0 << QStringLiteral("不合格") << red;
+    }
+
+    // The real window from a click on start to the scored board.
+    void runsAnExamToItsEnd()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, speed);
+        QFETCH(QString, verdict);
+        QFETCH(QColor, verdictColour);
+        // The ticks wait until the answers are in, however slow the machine.
+        WindowFixture fixture(numberedPassage(1000).bytes, noTick);
+        exam::Exam& exam = fixture.exam;
+        ExamWindow& window = fixture.window;
+        exam.setDraw([] { return 0.0; });
+        QVERIFY(fixture.show());
+        QSignalSpy clocks(window.clockBox(), &QLineEdit::textChanged);
+        QVERIFY(fixture.startAndReveal());
+        const QString expected = exam.expected();
+        QVERIFY(!expected.contains(u'X') && !expected.contains(wrong));
+
+        const int composing = 23;
+        if (typed) {
+            for (int k = 0; k < composing; ++k) {
+                window.input().focusCell(k);
+                QInputMethodEvent commit;
+                commit.setCommitString(k < 21 ? QString(expected[k]) : k == 21 ? wrong : QStringLiteral(" "));
+                QApplication::sendEvent(window.cell(k), &commit);
+            }
+            QCOMPARE(window.cell(20)->text(), QString(expected[20]));
+            QCOMPARE(QApplication::focusWidget(), window.cell(composing));
+            QInputMethodEvent preedit(QString(expected[composing]), {});
+            QApplication::sendEvent(window.cell(composing), &preedit);
+            QCOMPARE(window.input().composingCell(), composing);
+        }
+        QWidget* const focused = QApplication::focusWidget();
+
+        exam.setTickInterval(shortTick);
+        QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, examTimeoutMs);
+
+        QStringList shown;
+        for (const QList<QVariant>& change : clocks)
+            shown << change.at(0).toString();
+        QStringList countdown;
+        for (int left = exam::examSeconds; left >= 0; --left)
+            countdown << QString::number(left);
+        QCOMPARE(shown, countdown);
+        QVERIFY(!exam.countdown().isActive());
+
+        for (int k = 0; k < exam::cellCount; ++k) {
+            const QString where = QStringLiteral("cell %1").arg(k);
+            const AnswerCell* cell = window.cell(k);
+            const bool right = typed && k < 21;
+            const QString text = right ? QString(expected[k]) : typed && k == 21 ? wrong : QStringLiteral("X");
+            QVERIFY2(cell->isReadOnly(), qPrintable(where));
+            QVERIFY2(cell->text() == text, qPrintable(where + QStringLiteral(": ") + cell->text()));
+            QVERIFY2(textColour(cell) == (right ? darkGrey : red), qPrintable(where));
+            QVERIFY2(window.prompt(k)->text() == QString(expected[k]), qPrintable(where));
+        }
+        QVERIFY(window.verdictBox()->isVisible() && window.resultBox()->isVisible());
+        QCOMPARE(window.verdictBox()->text(), verdict);
+        QCOMPARE(textColour(window.verdictBox()), verdictColour);
+        QCOMPARE(window.resultBox()->text(), speedLine(speed));
+        QVERIFY(window.startButton()->isEnabled());
+        QCOMPARE(window.startButton()->text(), QStringLiteral("重新開始"));
+        QCOMPARE(window.clockBox()->text(), QStringLiteral("0"));
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(window.input().composingCell(), -1);
+        QCOMPARE(fixture.ended.count(), 0);
+    }
+
+    // From a scored board: everything the last exam left is cleared, and the
+    // old prompts give way to the new ones cell by cell from cell 0.
+    void restartsFromFinished()
+    {
+        WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
+        exam::Exam& exam = fixture.exam;
+        ExamWindow& window = fixture.window;
+        QVERIFY(fixture.show());
+        window.startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, examTimeoutMs);
+        const QString previous = exam.expected();
+        QCOMPARE(window.cell(0)->text(), QStringLiteral("X"));
+
+        // The next exam is read afresh: 國 in every cell, unlike any before.
+        fixture.directory.write(QByteArray("\xB0\xEA").repeated(200));
+        exam.setTickInterval(noTick);
+        const QString next(exam::cellCount, u'國');
+        QStringList faults;
+        QObject::connect(&exam, &exam::Exam::promptRevealed, &window, [&](int cell, QChar) {
+            if (window.prompt(cell)->text() != next.mid(cell, 1))
+                faults << QStringLiteral("prompt %1 not shown at its reveal").arg(cell);
+            if (cell < exam::lastCell && window.prompt(cell + 1)->text() != previous.mid(cell + 1, 1))
+                faults << QStringLiteral("prompt %1 replaced early").arg(cell + 1);
+        });
+
+        QVERIFY(fixture.startAndReveal());
+
+        QCOMPARE(faults, QStringList());
+        QCOMPARE(exam.expected(), next);
+        for (int k = 0; k < exam::cellCount; ++k) {
+            const AnswerCell* cell = window.cell(k);
+            QVERIFY2(cell->text().isEmpty() && !cell->isReadOnly() && textColour(cell) == darkGrey,
+                     qPrintable(QStringLiteral("cell %1").arg(k)));
+            QCOMPARE(window.prompt(k)->text(), next.mid(k, 1));
+        }
+        QVERIFY(!window.resultBox()->isVisible());
+        QVERIFY(!window.verdictBox()->isVisible());
+        QVERIFY(!window.startButton()->isEnabled());
+        QCOMPARE(window.startButton()->text(), QStringLiteral("重新開始"));
+        QCOMPARE(QApplication::focusWidget(), window.cell(0));
+    }
+
+    void fatalReportEndsTheProgramOnceRead_data()
+    {
+        QTest::addColumn<bool>("missing");  // no data.txt; else a passage one character short
+        QTest::addColumn<bool>("button");   // closed by its button; else as by its title bar
+        QTest::newRow("no data.txt, closed") << true << false;
+        QTest::newRow("no data.txt, OK") << true << true;
+        QTest::newRow("149 characters, closed") << false << false;
+        QTest::newRow("149 characters, OK") << false << true;
+    }
+
+    void fatalReportEndsTheProgramOnceRead()
+    {
+        QFETCH(bool, missing);
+        QFETCH(bool, button);
+        WindowFixture fixture(numberedPassage(exam::cellCount - 1).bytes);
+        ExamWindow& window = fixture.window;
+        if (missing)
+            QVERIFY(QFile::remove(fixture.directory.passagePath()));
+        QVERIFY(fixture.show());
+        QSignalSpy prompts(&fixture.exam, &exam::Exam::promptRevealed);
+
+        window.startButton()->click();
+
+        const QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>();
+        QCOMPARE(boxes.size(), 1);
+        QMessageBox* box = boxes.front();
+        QVERIFY(box->isVisible());
+        QVERIFY2(box->informativeText().contains(fixture.directory.passagePath()), qPrintable(box->informativeText()));
+        QCOMPARE(fixture.exam.state(), State::Failed);
+        QVERIFY(!fixture.exam.countdown().isActive());
+        QCOMPARE(prompts.count(), 0);
+        QCOMPARE(fixture.ended.count(), 0);
+
+        if (button)
+            box->button(QMessageBox::Ok)->click();
+        else
+            box->close();
+
+        QCOMPARE(fixture.ended.count(), 1);
+        QCOMPARE(fixture.ended.at(0).at(0).toInt(), 1);
+        window.close();
+        QCOMPARE(fixture.ended.count(), 1);
+    }
+
+    void closingEndsTheProgram_data()
+    {
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<int>("status");
+        QTest::newRow("idle") << Moment::Idle << 0;
+        QTest::newRow("inside the reveal") << Moment::Revealing << 0;
+        QTest::newRow("running") << Moment::Running << 0;
+        QTest::newRow("finished") << Moment::Finished << 0;
+        QTest::newRow("after a fatal report") << Moment::Reported << 1;
+    }
+
+    // Closing ends the program through `ended`, with its status, and nothing
+    // runs any more: no tick, no prompt, no new exam.
+    void closingEndsTheProgram()
+    {
+        QFETCH(Moment, moment);
+        QFETCH(int, status);
+        WindowFixture fixture(numberedPassage(1000).bytes, moment == Moment::Finished ? shortTick : noTick);
+        exam::Exam& exam = fixture.exam;
+        ExamWindow& window = fixture.window;
+        if (moment == Moment::Reported)
+            QVERIFY(QFile::remove(fixture.directory.passagePath()));
+        QVERIFY(fixture.show());
+        const int closeAt = 2;
+        int revealed = 0;
+        QObject::connect(&exam, &exam::Exam::promptRevealed, &window, [&](int cell, QChar) {
+            ++revealed;
+            if (moment == Moment::Revealing && cell == closeAt)
+                window.close();
+        });
+
+        switch (moment) {
+        case Moment::Idle:
+            break;
+        case Moment::Revealing:
+            window.startButton()->click();
+            QTRY_COMPARE(fixture.ended.count(), 1);
+            break;
+        case Moment::Running:
+            QVERIFY(fixture.startAndReveal());
+            break;
+        case Moment::Finished:
+            window.startButton()->click();
+            QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, examTimeoutMs);
+            break;
+        case Moment::Reported:
+            window.startButton()->click();
+            QCOMPARE(exam.state(), State::Failed);
+            break;
+        }
+        if (moment != Moment::Revealing) {
+            QCOMPARE(fixture.ended.count(), 0);
+            window.close();
+        }
+
+        QCOMPARE(fixture.ended.count(), 1);
+        QCOMPARE(fixture.ended.at(0).at(0).toInt(), status);
+        QCOMPARE(exam.state(), State::Stopped);
+        QVERIFY(!exam.countdown().isActive());
+
+        const int revealedAtClose = revealed;
+        QSignalSpy states(&exam, &exam::Exam::stateChanged);
+        window.startButton()->setEnabled(true);
+        window.startButton()->click();
+        QTest::qWait(50);  // a reveal or a tick, had one been due, would have come by now
+        QCOMPARE(states.count(), 0);
+        QCOMPARE(revealed, revealedAtClose);
+        QCOMPARE(exam.state(), State::Stopped);
+        if (moment == Moment::Revealing) {
+            QCOMPARE(revealed, closeAt + 1);
+            QVERIFY(window.prompt(closeAt + 1)->text().isEmpty());
+        }
+        QCOMPARE(fixture.ended.count(), 1);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestExamWindow)
+QTEST_MAIN(TestExamWindow)
 #include "test_exam_window.moc"

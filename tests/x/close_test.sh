@@ -134,4 +134,4 @@ if grep -Eq 'Sanitizer|runtime error:' "$x_dir/stderr"; then
     x_fail "$case_name: a sanitizer reported an error"
 fi
 [ "$status" -eq "$expected" ] || { cat "$x_dir/stderr" >&2; x_fail "$case_name: exit status $status, expected $expected"; }
-echo "PASS: $case_name: the close ended the program with status $status"
+echo "passed: $case_name: the close ended the program with status $status"

@@ -69,4 +69,4 @@ windows=$(xdotool search --onlyvisible --name '^Kestrand$' | wc -l)
 [ "$windows" -eq 1 ] || x_fail "$windows windows titled Kestrand after Enter; a fatal report is showing"
 
 x_close_expect "$pid" 0
-echo "PASS: the .deb installs a program that starts from its symlink with the bundled passage"
+echo "passed: the .deb installs a program that starts from its symlink with the bundled passage"

@@ -86,15 +86,17 @@ public:
                 firstPrompt_ = Clock::now();
         });
         QObject::connect(&exam_, &exam::Exam::failed, [this](const QString& message) { failure_ = message; });
+        window_.emplace(exam_);
     }
 
-    ExamWindow& window() { return window_; }
+    ExamWindow& window() { return *window_; }
 
     void setPassage(const QByteArray& bytes) { directory_.write(bytes); }
 
     struct Times {
         double beforeReveal;
         double reveal;
+        double start;  // of beforeReveal, the call to start() itself
     };
 
     // One exam start, as a click on start runs it, split at the reveal; then
@@ -104,11 +106,12 @@ public:
         firstPrompt_.reset();
         const Clock::time_point begin = Clock::now();
         exam_.start();
+        const Clock::time_point started = Clock::now();
         if (!runUntil(exam_, State::Running) || !firstPrompt_)
             qFatal("the exam did not start: %s", qPrintable(failure_));
         const Clock::time_point running = Clock::now();
         finishExam();
-        return {ms(*firstPrompt_ - begin), ms(running - *firstPrompt_)};
+        return {ms(*firstPrompt_ - begin), ms(running - *firstPrompt_), ms(started - begin)};
     }
 
 private:
@@ -118,14 +121,14 @@ private:
     void finishExam()
     {
         for (int k = 0; k < exam::cellCount; ++k)
-            window_.input().writeText(k, QString(exam_.expected()[k]));
+            window_->input().writeText(k, QString(exam_.expected()[k]));
         exam_.setTickInterval(1ms);
         if (!runUntil(exam_, State::Finished))
             qFatal("the exam did not finish");
         exam_.setTickInterval(1s);
         for (int k = 0; k < exam::cellCount; ++k) {
-            window_.input().setLocked(k, false);
-            window_.input().writeText(k, QString());
+            window_->input().setLocked(k, false);
+            window_->input().writeText(k, QString());
         }
         settle(30ms);
     }
@@ -134,7 +137,7 @@ private:
     exam::Exam exam_{directory_.passagePath()};
     std::optional<Clock::time_point> firstPrompt_;
     QString failure_;
-    ExamWindow window_{exam_};
+    std::optional<ExamWindow> window_;
 };
 
 // Shows the window maximized and returns once the window manager has
@@ -153,17 +156,22 @@ void showExposed(QWidget& window)
 }
 
 // The median time before the reveal over `rounds` exam starts on `passage`,
-// and the reveals' times into `reveals`.
-double beforeReveal(TimedExam& timed, const QByteArray& passage, std::vector<double>& reveals)
+// and the reveals' times into `reveals`. Also tells how much of it the call
+// to start() takes: the rest is the turn of the event loop before the first
+// prompt, with the paints the start asked for.
+double beforeReveal(TimedExam& timed, const char* name, const QByteArray& passage, std::vector<double>& reveals)
 {
     timed.setPassage(passage);
     timed.startExam();  // the file is in the page cache for every round
-    std::vector<double> times;
+    std::vector<double> times, starts;
     for (int r = 0; r < rounds; ++r) {
         const TimedExam::Times t = timed.startExam();
         times.push_back(t.beforeReveal);
+        starts.push_back(t.start);
         reveals.push_back(t.reveal);
     }
+    std::fprintf(stderr, "exam_start_bench: %s: %.2f ms before the reveal, %.2f ms of it in start()\n", name,
+                 median(times), median(starts));
     return median(times);
 }
 
@@ -184,9 +192,9 @@ int main(int argc, char* argv[])
     showExposed(timed.window());
 
     std::vector<double> reveals;
-    const double shortStart = beforeReveal(timed, shortLine, reveals);
-    const double longStart = beforeReveal(timed, longLine, reveals);
-    const double hugeStart = beforeReveal(timed, huge, reveals);
+    const double shortStart = beforeReveal(timed, "1,000-character first line", shortLine, reveals);
+    const double longStart = beforeReveal(timed, "1,000,000-character first line", longLine, reveals);
+    const double hugeStart = beforeReveal(timed, "100 MB file", huge, reveals);
     const double reveal = median(reveals);
     timed.window().hide();
 

@@ -93,7 +93,7 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents();
     }, [&](int) { sendKey(&plain, character); });
     figure("key: one character, key event to focus moved", key, "us", "<= 50 us", plainKey);
-    if (QApplication::focusWidget() != window.cell(exam::lastCell)) {
+    if (window.focusWidget() != window.cell(exam::lastCell)) {
         std::fprintf(stderr, "key_bench: the characters did not walk the focus to the last cell\n");
         return 1;
     }
@@ -109,7 +109,7 @@ int main(int argc, char* argv[])
     }, [&](int) { sendCommit(&plain, phrase); });
     figure("key: four-character phrase commit", commit, "us", "-", plainCommit);
 
-    if (QApplication::focusWidget() != window.cell(148) || window.cell(147)->text() != QStringLiteral("林")
+    if (window.focusWidget() != window.cell(148) || window.cell(147)->text() != QStringLiteral("林")
         || exam.answers()[147] != QStringLiteral("林")) {
         std::fprintf(stderr, "key_bench: the phrases did not land as expected\n");
         return 1;

@@ -47,7 +47,8 @@ struct TickLog {
     Clock::time_point restart;
     std::vector<Clock::time_point> ticks;  // the clock showing 119, 118, ..., 0
     std::vector<bool> nested;              // whether that tick came during the reveal
-    int stalledTick = -1;                  // index into ticks of the tick after the stall
+    int stalledTick = -1;                  // the place in ticks of the tick after the stall
+    std::vector<Clock::time_point> promptEnds;  // the end of each prompt's turn
 };
 
 } // namespace
@@ -83,10 +84,13 @@ int main(int argc, char* argv[])
     });
     // A reveal that keeps the event loop busy: 20 ms of work in the turn of
     // every prompt, after the window has shown it.
-    QObject::connect(&exam, &exam::Exam::promptRevealed, [] {
+    QObject::connect(&exam, &exam::Exam::promptRevealed, [&log] {
         const Clock::time_point until = Clock::now() + revealLoad;
-        while (Clock::now() < until) {
-        }
+        Clock::time_point now;
+        do
+            now = Clock::now();
+        while (now < until);
+        log.promptEnds.push_back(now);
     });
     QObject::connect(&exam, &exam::Exam::stateChanged, [](State state) {
         // exit(), not quit(): quit() closes the window, which ends the program.
@@ -146,6 +150,17 @@ int main(int argc, char* argv[])
             std::printf("FIGURE\t%s\t%.3f\tms\t%s\t%.3f\n", name, value, goal, baseline);
     };
     std::fprintf(stderr, "tick_bench: %d ticks, %d of them during the reveal\n", examTicks, nestedTicks);
+    // A tick that comes due during a prompt's turn waits at least for its
+    // end: how many prompt turns ended between when it was due and when it ran.
+    for (int i = 0; i < examTicks; ++i) {
+        if (!log.nested[i])
+            continue;
+        const Clock::time_point due = log.restart + (i + 1) * 1s;
+        const auto turns = std::count_if(log.promptEnds.begin(), log.promptEnds.end(),
+                                         [&](Clock::time_point end) { return end > due && end <= log.ticks[i]; });
+        std::fprintf(stderr, "tick_bench: tick %d, during the reveal, %.3f ms late, after %td prompt turns\n", i + 1,
+                     late[i], turns);
+    }
     figure("tick: time-out, distance from restart + 120 s", std::abs(late[examTicks - 1]), "<= 5 ms");
     figure("tick: largest lateness, every tick but the stalled one", worst([&](int i) { return i != stalled; }),
            "<= 5 ms");

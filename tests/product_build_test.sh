@@ -15,4 +15,4 @@ if [ -n "$found" ]; then
     exit 1
 fi
 grep -q '^Qt6Widgets_DIR:' "$build/CMakeCache.txt" || { echo "FAIL: no Qt Widgets in the product build"; exit 1; }
-echo "PASS: the program configures with BUILD_TESTING=OFF, without Qt Test or xcb-damage"
+echo "passed: the program configures with BUILD_TESTING=OFF, without Qt Test or xcb-damage"

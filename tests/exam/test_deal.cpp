@@ -49,7 +49,7 @@ private slots:
     }
 
     // Twenty draws in a row: each from [0, 1), and the generator reset from
-    // the clock each time does not give the same one every time.
+    // the clock each time does not draw the same one every time.
     void timeOfDayDrawsDiffer()
     {
         std::set<double> draws;

@@ -160,7 +160,7 @@ private slots:
     }
 
     // A whole exam on a short tick: the countdown, its beeps, the score of
-    // the answers given, and nothing after the time-out.
+    // the answers set, and nothing after the time-out.
     void runsAWholeExam()
     {
         Fixture f(numberedPassage(1000).bytes, 5ms);

@@ -10,6 +10,18 @@
 using exam::KeyOutcome;
 using namespace Qt::StringLiterals;
 
+namespace exam {
+
+// How QCOMPARE shows an outcome that differs.
+char* toString(const KeyOutcome& outcome)
+{
+    return qstrdup(QByteArray("{focus " + QByteArray::number(outcome.focus) + (outcome.emptyCell ? ", emptyCell" : "")
+                              + (outcome.emptyFocus ? ", emptyFocus" : "") + "}")
+                       .constData());
+}
+
+} // namespace exam
+
 namespace {
 
 constexpr char32_t backspace = 8;

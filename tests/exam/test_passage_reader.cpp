@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(reader.errorString(), QString());
     }
 
-    void oddFilesGiveAFullField_data()
+    void oddFilesYieldAFullField_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qint64>("size");   // zeros after the bytes up to this size; 0: none
@@ -280,8 +280,8 @@ private slots:
         QTest::newRow("UTF-8") << u"中文字，一二三四五。"_s.repeated(30).toUtf8() + later << qint64(0) << QString();
     }
 
-    // Odd but readable files give a field long enough for an exam.
-    void oddFilesGiveAFullField()
+    // Odd but readable files yield a field long enough for an exam.
+    void oddFilesYieldAFullField()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(qint64, size);

@@ -1,7 +1,6 @@
 #include "passage_fixture.h"
 #include "window_fixture.h"
 
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <array>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -140,16 +140,17 @@ private slots:
             QVERIFY2(box->isReadOnly(), qPrintable(box->text()));
 
         const QString face = QStringLiteral("新細明體");
-        for (const QWidget* board : {static_cast<QWidget*>(window.cell(0)), static_cast<QWidget*>(window.prompt(149))}) {
-            QCOMPARE(board->font().family(), face);
-            QCOMPARE(board->font().pointSizeF(), 18.0);
+        const QWidget* const board[] = {window.cell(0), window.prompt(exam::lastCell)};
+        for (const QWidget* widget : board) {
+            QCOMPARE(widget->font().family(), face);
+            QCOMPARE(widget->font().pointSizeF(), 18.0);
         }
-        for (const QWidget* bar : {static_cast<QWidget*>(window.startButton()), static_cast<QWidget*>(window.resultBox()),
-                                   static_cast<QWidget*>(window.verdictBox()),
-                                   static_cast<QWidget*>(window.timeCaption())}) {
-            QCOMPARE(bar->font().family(), face);
-            QCOMPARE(bar->font().pointSizeF(), 20.25);
-            QVERIFY(!bar->font().bold());
+        const QWidget* const bar[] = {window.startButton(), window.resultBox(), window.verdictBox(),
+                                      window.timeCaption()};
+        for (const QWidget* widget : bar) {
+            QCOMPARE(widget->font().family(), face);
+            QCOMPARE(widget->font().pointSizeF(), 20.25);
+            QVERIFY(!widget->font().bold());
         }
         QCOMPARE(window.clockBox()->font().family(), face);
         QCOMPARE(window.clockBox()->font().pointSizeF(), 24.0);
@@ -275,20 +276,22 @@ private slots:
 
     void runsAnExamToItsEnd_data()
     {
-        QTest::addColumn<bool>("typed");
+        // Typed: 21 right, one wrong, one space, then a composition of the
+        // right character left open in cell `composing`; the rest blank.
+        QTest::addColumn<int>("composing");  // -1: nothing typed
         QTest::addColumn<int>("speed");
         QTest::addColumn<QString>("verdict");
         QTest::addColumn<QColor>("verdictColour");
-        // 21 right, one wrong, one space and a composition of the right
-        // character left open; the rest blank.
-        QTest::newRow("passed") << true << 10 << QStringLiteral("合格") << darkGrey;
-        QTest::newRow("nothing typed") << false << 0 << QStringLiteral("不合格") << red;
+        QTest::newRow("passed, composing in a blank") << 23 << 10 << QStringLiteral("合格") << darkGrey;
+        // Not marked, so only locking the cell can end its composition.
+        QTest::newRow("passed, composing in a right cell") << 20 << 10 << QStringLiteral("合格") << darkGrey;
+        QTest::newRow("nothing typed") << -1 << 0 << QStringLiteral("不合格") << red;
     }
 
     // The real window from a click on start to the scored board.
     void runsAnExamToItsEnd()
     {
-        QFETCH(bool, typed);
+        QFETCH(int, composing);
         QFETCH(int, speed);
         QFETCH(QString, verdict);
         QFETCH(QColor, verdictColour);
@@ -303,16 +306,17 @@ private slots:
         const QString expected = exam.expected();
         QVERIFY(!expected.contains(u'X') && !expected.contains(wrong));
 
-        const int composing = 23;
+        const bool typed = composing >= 0;
         if (typed) {
-            for (int k = 0; k < composing; ++k) {
+            for (int k = 0; k < 23; ++k) {
                 window.input().focusCell(k);
                 QInputMethodEvent commit;
                 commit.setCommitString(k < 21 ? QString(expected[k]) : k == 21 ? wrong : QStringLiteral(" "));
                 QApplication::sendEvent(window.cell(k), &commit);
             }
             QCOMPARE(window.cell(20)->text(), QString(expected[20]));
-            QCOMPARE(QApplication::focusWidget(), window.cell(composing));
+            QCOMPARE(QApplication::focusWidget(), window.cell(23));
+            window.input().focusCell(composing);
             QInputMethodEvent preedit(QString(expected[composing]), {});
             QApplication::sendEvent(window.cell(composing), &preedit);
             QCOMPARE(window.input().composingCell(), composing);
@@ -354,7 +358,7 @@ private slots:
     }
 
     // From a scored board: everything the last exam left is cleared, and the
-    // old prompts give way to the new ones cell by cell from cell 0.
+    // old prompts are replaced by the new ones cell by cell from cell 0.
     void restartsFromFinished()
     {
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);

@@ -197,6 +197,7 @@ private slots:
         QCOMPARE(focused(), cell(newCell));
         QCOMPARE(recorded::count(QStringLiteral("reset")), 1);
         QCOMPARE(input().composingCell(), -1);
+        QVERIFY(!showsComposition(cell(0)));
 
         commit(intoNewCell ? cell(newCell) : cell(0), QStringLiteral("中"));
         QCOMPARE(filled(), QStringList{"0=中"});
@@ -206,7 +207,6 @@ private slots:
         commit(cell(newCell), QStringLiteral("文"));
         QCOMPARE(filled(), (QStringList{"0=中", QStringLiteral("%1=文").arg(newCell)}));
         QCOMPARE(focused(), cell(newCell + 1));
-        QVERIFY(!showsComposition(cell(0)));
     }
 
     // The late commit is entered like any other character, through the
@@ -482,7 +482,7 @@ private:
             return true;
         case Step::StartExam:
             fixture_->window.startButton()->setEnabled(true);
-            return fixture_->startAndReveal();
+            return fixture_->startAndReveal(30000);
         }
         return false;
     }

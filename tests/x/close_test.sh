@@ -10,8 +10,9 @@
 #   report_closed   the fatal report closed by its title bar
 #   report_ok       the fatal report acknowledged with Enter
 #   report_behind   the main window closed while the fatal report shows: the
-#                   report is modal, so the request is held back and the
-#                   report stays until it is closed, which ends with 1
+#                   report is application-modal (shown without an event loop
+#                   of its own), so the request is held back, both windows
+#                   stay, and closing the report ends the program with 1
 set -u
 program=$1
 case_name=$2
@@ -117,8 +118,9 @@ case $case_name in
         close_main
         sleep 1
         kill -0 "$pid" 2>/dev/null || x_fail "the program ended behind its fatal report"
-        xdotool search --onlyvisible --name '^Kestrand$' | grep -qx "$report" \
-            || x_fail "the fatal report went away when the window behind it was closed"
+        shown=$(xdotool search --onlyvisible --name '^Kestrand$')
+        grep -qx "$report" <<<"$shown" || x_fail "the fatal report went away when the window behind it was closed"
+        grep -qx "$main_window" <<<"$shown" || x_fail "the main window closed behind its fatal report"
         wmctrl -i -c "$report" || x_fail "wmctrl could not ask the report to close"
         ;;
     *)

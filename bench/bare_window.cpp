@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start-up baseline: the least a maximized Qt 6 window showing one line
 // of Traditional Chinese costs. One widget, no layout, one line drawn at
 // 18 pt in a face with Traditional Chinese glyphs. Prints nothing; closing

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The exam start on the real window: the part before the reveal (the board
 // emptied and opened, the passage file read and decoded, the stretch dealt,
 // up to the first prompt) for passages of three sizes, and the reveal itself,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The key path: the cost of one typed character on the real window, from the
 // key event to the focus having moved on, and of a four-character phrase
 // commit, each against a plain QLineEdit taking the same input (the least a

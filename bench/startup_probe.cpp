@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up time and peak memory of a program against a baseline program,
 // watched from outside: neither program is changed, loaded into or told
 // anything. Usage: startup_probe RUNS BASELINE PROGRAM (under an X server with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tick timing on the real window over one full exam with the real one-second
 // tick: when each tick lands against the schedule fixed by the countdown's
 // start at the exam start (start + n seconds), and how far the time-out tick

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures the program with BUILD_TESTING=OFF, as scripts/run does, and
 # fails if that looked for anything only the tests or benchmarks need.
 # Usage: product_build_test.sh SOURCE_DIR SCRATCH_DIR

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QInputMethodEvent>
@@ -29,8 +32,9 @@ public:
 
     int index() const { return index_; }
 
-    // Replaces the text without resetting the input method (setText does, and
-    // IBus may then drop the next key). Works while locked.
+    // Replaces the text as an edit (select all, insert), which never resets
+    // the input method; setText does while a composition shows in the cell.
+    // Works while locked.
     void replaceText(const QString& text);
     // Inserts committed text at the caret, as the input method would;
     // nothing when locked.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Types one real-time exam into the running program through a real input
 method and reads the board back from outside, as a screen reader reads it
 (the accessibility interface: cell texts and focus) and as the user sees it

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One real-time exam typed into the real program through a real input method:
 # a private X server with a window manager, a private session bus, the
 # accessibility bus and IBus (table:cangjie5, then chewing) or Fcitx 5

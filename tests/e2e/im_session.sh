@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced after tests/x/session.sh: a private session bus, the accessibility
 # bus (as a screen reader would have it) and a real Chinese input method for
 # programs started on that X server. Every process goes into x_pids, so

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "exam/board.h"
 #include "exam/exam.h"
 #include "passage_fixture.h"
@@ -130,16 +133,16 @@ private slots:
     // 1 ms tick fall due inside the reveal.
     void ticksArriveDuringTheReveal()
     {
-        Fixture f(numberedPassage(1000).bytes, 1ms);
         int revealed = 0;
         QList<int> revealedAtTick;
         QList<State> stateAtTick;
-        connect(&f.exam, &exam::Exam::promptRevealed, this, [&](int cell, QChar) {
+        Fixture f(numberedPassage(1000).bytes, 1ms);
+        connect(&f.exam, &exam::Exam::promptRevealed, &f.exam, [&](int cell, QChar) {
             ++revealed;
             if (cell == 10)
                 std::this_thread::sleep_for(20ms);
         });
-        connect(&f.exam, &exam::Exam::secondsLeftChanged, this, [&](int left) {
+        connect(&f.exam, &exam::Exam::secondsLeftChanged, &f.exam, [&](int left) {
             if (left < exam::examSeconds) {
                 revealedAtTick << revealed;
                 stateAtTick << f.exam.state();
@@ -163,12 +166,13 @@ private slots:
     // the answers set, and nothing after the time-out.
     void runsAWholeExam()
     {
-        Fixture f(numberedPassage(1000).bytes, 5ms);
         QList<std::pair<int, int>> beeps;  // seconds left, beeps wanted
-        connect(&f.exam, &exam::Exam::beepWanted, this,
-                [&](int count) { beeps.append({f.exam.secondsLeft(), count}); });
         std::vector<exam::Score> scores;
-        connect(&f.exam, &exam::Exam::finished, this, [&](const exam::Score& score) { scores.push_back(score); });
+        Fixture f(numberedPassage(1000).bytes, 5ms);
+        connect(&f.exam, &exam::Exam::beepWanted, &f.exam,
+                [&](int count) { beeps.append({f.exam.secondsLeft(), count}); });
+        connect(&f.exam, &exam::Exam::finished, &f.exam,
+                [&](const exam::Score& score) { scores.push_back(score); });
 
         f.exam.start();
         const QString expected = f.exam.expected();
@@ -188,6 +192,7 @@ private slots:
         expectedBeeps.append({0, 11});
         QCOMPARE(beeps, expectedBeeps);
 
+        QCOMPARE(scores.size(), std::size_t(1));
         const exam::Score& score = scores.front();
         QCOMPARE(score.hits, 21);
         QCOMPARE(score.speed, 10);

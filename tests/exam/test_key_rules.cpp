@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "exam/board.h"
 #include "exam/key_rules.h"
 #include "key_table.h"

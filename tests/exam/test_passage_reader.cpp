@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "exam/board.h"
 #include "exam/passage_reader.h"
 #include "passage_fixture.h"
@@ -268,7 +271,8 @@ private slots:
         QTest::newRow("no valid Big5 at all")
             << QByteArray("\x96\x87").repeated(200) << qint64(0) << QString(200, QChar(0xFFFD));
         QTest::newRow("invalid Big5 among characters")
-            << QByteArray("\xA4\x30\xA4\xA4\x80\xFF").repeated(60) << qint64(0) << u"\uFFFD0中\u0080\uF8F8"_s.repeated(60);
+            << QByteArray("\xA4\x30\xA4\xA4\x80\xFF").repeated(60) << qint64(0)
+            << u"\uFFFD0中\u0080\uF8F8"_s.repeated(60);
         const NumberedPassage quoted = numberedPassage(300);
         QTest::newRow("an opening quote never closed")
             << "\"" + QByteArray(quoted.bytes).replace('0', ',') + later << qint64(0)

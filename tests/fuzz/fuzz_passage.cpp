@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target: the passage reader and its Big5 decoder, on a data.txt
 // that holds the input. Besides crashes and sanitizer reports it stops on a
 // field that breaks what reading the first field promises.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Closing the window ends the program at once, in every state, with its status:
 # 0, or 1 once a fatal error was reported. Under the sanitizer build the
 # program must also end without a single sanitizer report (a leak included).

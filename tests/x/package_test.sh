@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the .deb from a build tree, unpacks it into a scratch root as dpkg
 # would install it, checks what it lays out and what it depends on, then starts
 # the unpacked program through its bin/ symlink under an X server: it must come

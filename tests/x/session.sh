@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced: starts a private X server (Xvfb) with the openbox window manager,
 # exports DISPLAY, and ends both, by PID, when the sourcing script exits.
 # Set x_screen=WIDTHxHEIGHT before sourcing for another screen size.

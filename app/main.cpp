@@ -4,6 +4,7 @@
 #include "exam/exam.h"
 #include "window/exam_window.h"
 #include "window/fonts.h"
+#include "window/sound_beeper.h"
 
 #include <QApplication>
 
@@ -20,7 +21,8 @@ int main(int argc, char* argv[])
 
     // The passage lies beside the program.
     exam::Exam exam(QCoreApplication::applicationDirPath() + QStringLiteral("/data.txt"));
-    ExamWindow window(exam);
+    SoundBeeper beeper;
+    ExamWindow window(exam, beeper);
     QObject::connect(&window, &ExamWindow::ended, &app, &QCoreApplication::exit);
     window.showMaximized();
     return app.exec();

@@ -11,6 +11,7 @@
 // (bench/run).
 
 #include "passage_fixture.h"
+#include "silent_beeper.h"
 #include "exam/exam.h"
 #include "window/exam_window.h"
 
@@ -89,7 +90,7 @@ public:
                 firstPrompt_ = Clock::now();
         });
         QObject::connect(&exam_, &exam::Exam::failed, [this](const QString& message) { failure_ = message; });
-        window_.emplace(exam_);
+        window_.emplace(exam_, beeper_);
     }
 
     ExamWindow& window() { return *window_; }
@@ -140,6 +141,7 @@ private:
     exam::Exam exam_{directory_.passagePath()};
     std::optional<Clock::time_point> firstPrompt_;
     QString failure_;
+    SilentBeeper beeper_;  // each exam is ended on a fast clock, beeping 21 times
     std::optional<ExamWindow> window_;
 };
 

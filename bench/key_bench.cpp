@@ -7,6 +7,7 @@
 // text box costs). Prints FIGURE lines; see README.md.
 
 #include "passage_fixture.h"
+#include "silent_beeper.h"
 #include "exam/exam.h"
 #include "window/answer_cell.h"
 #include "window/exam_window.h"
@@ -70,7 +71,8 @@ int main(int argc, char* argv[])
     // passage is never read.
     ProgramDirectory directory;
     exam::Exam exam(directory.passagePath());
-    ExamWindow window(exam);
+    SilentBeeper beeper;
+    ExamWindow window(exam, beeper);
     window.show();
     QLineEdit plain;
     plain.show();

@@ -19,6 +19,7 @@
 #include "passage_fixture.h"
 #include "exam/exam.h"
 #include "window/exam_window.h"
+#include "window/sound_beeper.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -63,7 +64,8 @@ int main(int argc, char* argv[])
     directory.write(numberedPassage(400).bytes + "\r\n");
 
     exam::Exam exam(directory.passagePath());
-    ExamWindow window(exam);
+    SoundBeeper beeper;
+    ExamWindow window(exam, beeper);
     TickLog log;
     QString failure;
 

@@ -6,6 +6,7 @@
 #include "exam/exam.h"
 #include "passage_fixture.h"
 #include "window/answer_cell.h"
+#include "window/beeper.h"
 #include "window/exam_window.h"
 
 #include <QApplication>
@@ -14,6 +15,24 @@
 #include <QTest>
 
 #include <chrono>
+
+// Notes each beep the window asks for, with the seconds the exam had left.
+class FakeBeeper : public Beeper {
+public:
+    explicit FakeBeeper(const exam::Exam& exam) : exam_(exam) {}
+
+    struct Beep {
+        int secondsLeft;
+        int count;
+        friend bool operator==(const Beep&, const Beep&) = default;
+    };
+    QList<Beep> beeps;
+
+    void beep(int count) override { beeps.append({exam_.secondsLeft(), count}); }
+
+private:
+    const exam::Exam& exam_;
+};
 
 // The real window on an exam of its own, whose data.txt lies in a program
 // directory of the test's. Nothing here ends the test program: `ended` is
@@ -28,7 +47,8 @@ struct WindowFixture {
 
     ProgramDirectory directory;
     exam::Exam exam{directory.passagePath()};
-    ExamWindow window{exam};
+    FakeBeeper beeper{exam};
+    ExamWindow window{exam, beeper};
     QSignalSpy ended{&window, &ExamWindow::ended};
 
     // Shows the window and waits until it is active.

@@ -6,10 +6,10 @@
 #include "exam/exam.h"
 #include "exam/scoring.h"
 #include "window/answer_cell.h"
+#include "window/beeper.h"
 #include "window/fatal_report.h"
 #include "window/fonts.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +45,7 @@ void setForeground(QWidget* widget, const QColor& color)
 
 } // namespace
 
-ExamWindow::ExamWindow(exam::Exam& exam, QWidget* parent)
+ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
     : QWidget(parent), exam_(exam), input_(cells_)
 {
     setWindowTitle(QStringLiteral("Kestrand"));
@@ -125,10 +125,7 @@ ExamWindow::ExamWindow(exam::Exam& exam, QWidget* parent)
     });
     connect(&exam_, &exam::Exam::secondsLeftChanged, this, &ExamWindow::showSecondsLeft);
     connect(&exam_, &exam::Exam::promptRevealed, this, &ExamWindow::showPrompt);
-    connect(&exam_, &exam::Exam::beepWanted, this, [](int count) {
-        for (int i = 0; i < count; ++i)
-            QApplication::beep();
-    });
+    connect(&exam_, &exam::Exam::beepWanted, this, [&beeper](int count) { beeper.beep(count); });
     connect(&exam_, &exam::Exam::finished, this, &ExamWindow::showScore);
     connect(&exam_, &exam::Exam::failed, this, &ExamWindow::reportFailure);
 

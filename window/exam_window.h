@@ -21,14 +21,15 @@ struct Score;
 } // namespace exam
 
 class AnswerCell;
+class Beeper;
 
 // The program's one window: the top bar and the board of prompts and answer
 // cells, laid out as designed, showing what its exam reports and passing on
-// the user's clicks and answers.
+// the user's clicks and answers; its beeper plays the countdown's beeps.
 class ExamWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ExamWindow(exam::Exam& exam, QWidget* parent = nullptr);
+    ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent = nullptr);
     ~ExamWindow() override;
 
     QPushButton* startButton() const { return startButton_; }

@@ -337,6 +337,12 @@ private slots:
             countdown << QString::number(left);
         QCOMPARE(shown, countdown);
         QVERIFY(!exam.countdown().isActive());
+        // The beeper: once a second over the last ten, eleven at the time-out.
+        QList<FakeBeeper::Beep> beeps;
+        for (int left = 10; left >= 1; --left)
+            beeps.append({left, 1});
+        beeps.append({0, 11});
+        QCOMPARE(fixture.beeper.beeps, beeps);
 
         for (int k = 0; k < exam::cellCount; ++k) {
             const QString where = QStringLiteral("cell %1").arg(k);

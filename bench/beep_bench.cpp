@@ -1,0 +1,112 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Sound never delays the countdown: for every beep of two exams on the real
+// window with the real beeper, the time from the tick's timer event to the
+// beeper's call returning. The ticks are shortened to 50 ms; what is timed is
+// the tick's own work (the clock shown, the beep asked for), not the wait for
+// it. bench/run starts a private sound server for it, so the beeps go through
+// libcanberra as on a desktop. Prints FIGURE lines; run it under an X server.
+
+#include "passage_fixture.h"
+#include "exam/exam.h"
+#include "window/exam_window.h"
+#include "window/sound_beeper.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Times the real beeper's call from the start of the tick that asked for it.
+class TimedBeeper : public Beeper {
+public:
+    explicit TimedBeeper(Beeper& beeper) : beeper_(beeper) {}
+
+    std::optional<Clock::time_point> tickStarted;
+    std::vector<double> milliseconds;
+
+    void beep(int count) override
+    {
+        beeper_.beep(count);
+        const Clock::time_point returned = Clock::now();
+        if (tickStarted)
+            milliseconds.push_back(std::chrono::duration<double, std::milli>(returned - *tickStarted).count());
+    }
+
+private:
+    Beeper& beeper_;
+};
+
+// Notes when the countdown's timer event arrives, before the timer handles it.
+class TickWatch : public QObject {
+public:
+    explicit TickWatch(TimedBeeper& beeper) : beeper_(beeper) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            beeper_.tickStarted = Clock::now();
+        return false;
+    }
+
+private:
+    TimedBeeper& beeper_;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    ProgramDirectory directory;
+    directory.write(numberedPassage(400).bytes + "\r\n");
+
+    exam::Exam exam(directory.passagePath());
+    exam.setTickInterval(50ms);
+    SoundBeeper sound;
+    TimedBeeper beeper(sound);
+    ExamWindow window(exam, beeper);
+    TickWatch watch(beeper);
+    // The countdown is the exam's own; it is only watched here.
+    const_cast<QTimer&>(exam.countdown()).installEventFilter(&watch);
+    window.showMaximized();
+
+    QEventLoop loop;
+    QObject::connect(&exam, &exam::Exam::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&exam, &exam::Exam::failed, [](const QString& message) {
+        std::fprintf(stderr, "beep_bench: %s\n", qPrintable(message));
+        std::exit(1);
+    });
+    for (int round = 0; round < 2; ++round) {
+        QTimer::singleShot(300ms, window.startButton(), &QPushButton::click);
+        loop.exec();
+    }
+    QTimer::singleShot(300ms, &loop, &QEventLoop::quit);  // the last sounds queued
+    loop.exec();
+
+    std::vector<double> times = beeper.milliseconds;
+    if (times.size() != 22) {
+        std::fprintf(stderr, "beep_bench: %zu beeper calls, expected 22\n", times.size());
+        return 1;
+    }
+    if (sound.ringsBell())
+        std::fprintf(stderr, "beep_bench: no sound server: these are the display's bell's figures\n");
+    std::sort(times.begin(), times.end());
+    std::printf("FIGURE\tbeep: tick's timer event to the beeper's call returned, median of 22\t%.3f\tms\t<= 1 ms\t-\n",
+                times[times.size() / 2]);
+    std::printf("FIGURE\tbeep: the same, largest of the 22\t%.3f\tms\t<= 1 ms\t-\n", times.back());
+    return 0;
+}

@@ -166,6 +166,24 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "tick_bench: tick %d, during the reveal, %.3f ms late, after %td prompt turns\n", i + 1,
                      late[i], turns);
     }
+    // The largest lateness and the growth below, without the ticks that came
+    // during the reveal.
+    std::fprintf(stderr, "tick_bench: largest lateness without the ticks during the reveal and the stalled one: "
+                         "%.3f ms\n",
+                 worst([&](int i) { return i != stalled && !log.nested[i]; }));
+    auto meanAfterReveal = [&](int from, int to) {
+        double sum = 0;
+        int n = 0;
+        for (int i = from; i < to; ++i) {
+            if (!log.nested[i]) {
+                sum += late[i];
+                ++n;
+            }
+        }
+        return sum / n;
+    };
+    std::fprintf(stderr, "tick_bench: growth of mean lateness without the ticks during the reveal: %.3f ms\n",
+                 std::abs(meanAfterReveal(100, 120) - meanAfterReveal(0, 20)));
     figure("tick: time-out, distance from restart + 120 s", std::abs(late[examTicks - 1]), "<= 5 ms");
     figure("tick: largest lateness, every tick but the stalled one", worst([&](int i) { return i != stalled; }),
            "<= 5 ms");

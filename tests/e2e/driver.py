@@ -9,8 +9,10 @@ method and reads the board back from outside, as a screen reader reads it
 Usage: driver.py --passage prints the passage the program is given;
 driver.py ibus|fcitx5, with DISPLAY, the session bus and the input
 method set up by e2e.sh; E2E_PROGRAM_PID and E2E_IM_PID name the program and
-the input method's daemon. Exit status: 0 passed, 1 failed, 3 the input
-method's daemon died, 4 the program ended.
+the input method's daemon. With E2E_RECORDING set (a file), PULSE_SERVER names
+the sound server the program plays to: the driver records the end of the
+exam there and counts the beeps. Exit status: 0 passed, 1 failed, 3 the
+input method's daemon died, 4 the program ended.
 """
 
 import os
@@ -22,6 +24,8 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
+
+import beeps  # noqa: E402
 
 CELLS = 150
 COLUMNS = 25
@@ -51,7 +55,7 @@ def alive(pid):
         return False
 
 
-PROGRAM_PID = IM_PID = None  # from the environment, in main()
+PROGRAM_PID = IM_PID = RECORDING = None  # from the environment, in main()
 IM_NAME = {"ibus": "ibus-daemon", "fcitx5": "fcitx5"}
 
 
@@ -342,6 +346,57 @@ class Exam:
         return sum(1 for k, t in enumerate(self.want) if t.strip() and t[0] == self.prompt[k])
 
 
+class Recorder:
+    """What the sound server plays, recorded in the background: from a few
+    seconds before the first warning beep until a while after the time-out.
+    The recording starts 1 to 2 s after the recorder does, and a recorder
+    stopped by a signal loses its last seconds: it records a fixed length and
+    ends by itself."""
+
+    START = EXAM_SECONDS - 15  # seconds after the start
+    SECONDS = 18
+
+    def __init__(self, path, started):
+        while time.monotonic() - started < self.START:
+            check_parts()
+            time.sleep(0.1)
+        self.path = path
+        self.at = time.monotonic() - started
+        # The default sink's monitor: what the program plays to.
+        self.parec = subprocess.Popen(
+            ["parec", "--latency-msec=20", "--device=@DEFAULT_MONITOR@", "--format=s16le", "--channels=1",
+             f"--rate={beeps.RATE}"],
+            stdout=subprocess.PIPE,
+        )
+        with open(path, "wb") as out:
+            size = str(2 * beeps.RATE * self.SECONDS)
+            self.head = subprocess.Popen(["head", "-c", size], stdin=self.parec.stdout, stdout=out)
+        self.parec.stdout.close()  # head's alone: parec ends once head does
+        log(f"info recording from {self.at:.1f} s after the start")
+
+    def check(self):
+        try:
+            self.head.wait(timeout=self.SECONDS + 15)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the recording of {self.SECONDS} s did not end")
+        with open(self.path, "rb") as recording:
+            raw = recording.read()
+        if len(raw) != 2 * beeps.RATE * self.SECONDS:
+            status = self.parec.wait()
+            raise Failure(f"the recorder wrote {len(raw)} bytes, not {self.SECONDS} s (parec's status {status})")
+        fault = beeps.check(raw)
+        if fault:
+            raise Failure(f"the countdown's beeps, recorded from {self.at:.1f} s after the start: {fault}")
+        found, _ = beeps.sounds(raw)
+        log(f"ok   ten warning beeps one second apart, then the time-out's longer sound: {beeps.describe(found)}")
+
+    def stop(self):
+        for process in (self.head, self.parec):
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+
 def switch_ibus_engine(name):
     subprocess.run(["ibus", "engine", name], check=True)
     out = subprocess.run(["ibus", "engine"], capture_output=True, text=True).stdout.strip()
@@ -441,7 +496,21 @@ def run(framework):
     if typed_by > EXAM_SECONDS - 10:
         raise Failure(f"typing took {typed_by:.1f} s, too close to the time-out")
 
-    # The time-out.
+    recorder = None
+    try:
+        if RECORDING:
+            recorder = Recorder(RECORDING, started)
+        time_out(framework, board, exam, started, wanted_hits)
+        if recorder:
+            recorder.check()
+    finally:
+        if recorder:
+            recorder.stop()
+    log(f"passed: {framework}, {exam.steps} steps and the scored board{', the beeps' if recorder else ''}")
+
+
+def time_out(framework, board, exam, started, wanted_hits):
+    """The time-out, the scored board, and the next exam."""
     while not board.showing(board.result):
         check_parts()
         if time.monotonic() - started > EXAM_SECONDS + 5:
@@ -499,7 +568,6 @@ def run(framework):
     keys("Return")
     exam.expect("Enter starts the next exam: empty cells, the focus in cell 0", settle=0)
     exam.type_character(CHEWING, "中", "the next exam")
-    log(f"passed: {framework}, {exam.steps} steps and the scored board")
 
 
 def main():
@@ -507,9 +575,10 @@ def main():
     if framework == "--passage":
         print(PASSAGE * PASSAGE_REPEATS, end="")
         return 0
-    global PROGRAM_PID, IM_PID
+    global PROGRAM_PID, IM_PID, RECORDING
     PROGRAM_PID = int(os.environ["E2E_PROGRAM_PID"])
     IM_PID = int(os.environ["E2E_IM_PID"])
+    RECORDING = os.environ.get("E2E_RECORDING")
     try:
         run(framework)
     except DaemonDied:

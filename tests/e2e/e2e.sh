@@ -5,7 +5,9 @@
 # a private X server with a window manager, a private session bus, the
 # accessibility bus and IBus (table:cangjie5, then chewing) or Fcitx 5
 # (chewing). driver.py types with xdotool and reads the board back through
-# the accessibility interface and a screenshot.
+# the accessibility interface and a screenshot. The IBus run has a sound
+# server and the driver records the countdown's beeps from it; the Fcitx 5
+# run has none, and the program must say so once and go on.
 #
 # Usage: e2e.sh ibus|fcitx5 PROGRAM
 # A run whose input-method daemon died is reported as such and tried once
@@ -18,6 +20,7 @@ program=$2
 attempt() (
     . "$here/../x/session.sh"
     . "$here/im_session.sh"
+    . "$here/sound_session.sh"
 
     # The program and the driver's passage, whose every stretch is known.
     mkdir "$x_dir/app"
@@ -26,10 +29,24 @@ attempt() (
         || x_fail "could not write the passage"
 
     im_start "$framework" table:cangjie5
+    recording=
+    if [ "$framework" = ibus ]; then
+        sound_start
+        recording=$x_dir/sound.raw
+    fi
     im_start_program "$x_dir/app/kestrand"
 
-    E2E_PROGRAM_PID=$im_program_pid E2E_IM_PID=$im_pid /usr/bin/python3 "$here/driver.py" "$framework"
+    E2E_PROGRAM_PID=$im_program_pid E2E_IM_PID=$im_pid E2E_RECORDING=$recording PYTHONDONTWRITEBYTECODE=1 \
+        /usr/bin/python3 "$here/driver.py" "$framework"
     status=$?
+    if [ "$status" -eq 0 ]; then
+        if [ -n "$recording" ]; then
+            ! grep "^kestrand: cannot play" "$x_dir/program.log" >&2 \
+                || { echo "FAIL: the program could not play through the sound server" >&2; status=1; }
+        else
+            (x_expect_silent_note "$x_dir/program.log") || status=1
+        fi
+    fi
     if [ "$status" -eq 4 ]; then
         wait "$im_program_pid"
         code=$?
@@ -41,7 +58,9 @@ attempt() (
         status=1
     fi
     if [ "$status" -ne 0 ]; then
-        for part in program im; do
+        parts="program im"
+        [ -n "$recording" ] && parts="$parts pulse"
+        for part in $parts; do
             echo "--- $part.log" >&2
             im_log "$part" >&2
         done

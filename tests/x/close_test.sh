@@ -8,7 +8,8 @@
 #   idle            closed before any exam
 #   reveal          closed while the prompts are being revealed
 #   running         closed while an exam runs
-#   finished        closed after an exam has timed out (takes two minutes)
+#   finished        closed after an exam has timed out (takes two minutes),
+#                   with no sound server for its beeps
 #   report_closed   the fatal report closed by its title bar
 #   report_ok       the fatal report acknowledged with Enter
 #   report_behind   the main window closed while the fatal report shows: the
@@ -138,4 +139,6 @@ if grep -Eq 'Sanitizer|runtime error:' "$x_dir/stderr"; then
     x_fail "$case_name: a sanitizer reported an error"
 fi
 [ "$status" -eq "$expected" ] || { cat "$x_dir/stderr" >&2; x_fail "$case_name: exit status $status, expected $expected"; }
+# The ten warning beeps and the time-out's, with no sound server to play them.
+[ "$case_name" = finished ] && x_expect_silent_note "$x_dir/stderr"
 echo "passed: $case_name: the close ended the program with status $status"

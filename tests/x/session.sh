@@ -35,6 +35,12 @@ export DISPLAY=":$(head -n1 "$x_dir/display")"
 export HOME="$x_dir/home" XDG_CONFIG_HOME="$x_dir/home/.config" XDG_RUNTIME_DIR="$x_dir/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
+# No sound server unless a test starts one: none from the login session, and
+# none started on demand (as PulseAudio's client does for users other than
+# root).
+unset PULSE_SERVER
+mkdir -p "$XDG_CONFIG_HOME/pulse" && echo "autospawn = no" >"$XDG_CONFIG_HOME/pulse/client.conf"
+
 openbox --sm-disable >"$x_dir/openbox.log" 2>&1 &
 x_pids+=($!)
 for _ in $(seq 100); do
@@ -70,4 +76,21 @@ x_close_expect() {
     wmctrl -c Kestrand || x_fail "wmctrl could not ask the window to close"
     x_wait_end "$1" "closed"
     [ "$x_status" -eq "$2" ] || x_fail "exit status $x_status, expected $2"
+}
+
+# x_expect_silent_note LOG: fails unless LOG, the program's standard error,
+# says exactly once that the countdown's beeps cannot be played, as it must
+# with no sound server. Not checked where a sound card could play them
+# without one.
+x_expect_silent_note() {
+    local lines
+    if grep -q '^ *[0-9]' /proc/asound/cards 2>/dev/null; then
+        echo "note: a sound card is present; not checked that the beeps could not be played" >&2
+        return
+    fi
+    lines=$(grep -c "^kestrand: cannot play the countdown's beeps" "$1")
+    [ "$lines" -eq 1 ] || {
+        cat "$1" >&2
+        x_fail "with no sound server the program said $lines times that it cannot play the beeps, expected once"
+    }
 }

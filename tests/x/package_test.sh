@@ -20,9 +20,12 @@ debs=("$work"/kestrand_*.deb)
 deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'libicu[0-9]+' 'fonts-noto-cjk \| fonts-arphic-uming'; do
+for needed in 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'libicu[0-9]+' 'libcanberra0' \
+              'fonts-noto-cjk \| fonts-arphic-uming' 'sound-theme-freedesktop'; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || x_fail "Depends lacks $needed: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -Eq '(^|, )libcanberra-pulse( |,|$)' <<<"$recommends" || x_fail "Recommends lacks libcanberra-pulse: $recommends"
 
 root=$x_dir/root
 dpkg-deb -x "$deb" "$root" || x_fail "dpkg-deb could not unpack $deb"

@@ -8,8 +8,8 @@
 //
 // Two loads are put on the timer on purpose:
 // - the reveal is stretched to about three seconds by keeping the event loop
-//   busy for 20 ms after each prompt, so the first ticks come due during the
-//   reveal and are handled between its prompts;
+//   busy for 20 ms after each prompt, so the first ticks come due, and are
+//   handled, inside the reveal;
 // - half a second after the clock shows "60" the event loop is blocked for
 //   0.8 s, so the tick that shows "59" comes about 0.3 s late. The ticks after
 //   it must be back on schedule.
@@ -87,14 +87,18 @@ int main(int argc, char* argv[])
             });
         }
     });
-    // A reveal that keeps the event loop busy: 20 ms of work in the turn of
-    // every prompt, after the window has shown it.
+    // A reveal that keeps the event loop busy: for 20 ms after every prompt
+    // the loop turns on inside the prompt's turn, handling whatever comes
+    // (paints, ticks) as a window busy with keys and paints would. The reveal
+    // itself is not re-entered: Qt does not fire a timer inside its own
+    // handler.
     QObject::connect(&exam, &exam::Exam::promptRevealed, [&log] {
         const Clock::time_point until = Clock::now() + revealLoad;
         Clock::time_point now;
-        do
+        do {
+            QCoreApplication::processEvents();
             now = Clock::now();
-        while (now < until);
+        } while (now < until);
         log.promptEnds.push_back(now);
     });
     QObject::connect(&exam, &exam::Exam::stateChanged, [](State state) {

@@ -166,9 +166,9 @@ void ExamWindow::showSecondsLeft(int seconds)
 
 void ExamWindow::showPrompt(int cell, QChar character)
 {
+    // Painted by the next turn of the event loop, which handles posted events
+    // (the paint) before timers (the next prompt).
     prompts_[cell]->setText(QString(character));
-    // Painted now, before the next prompt is revealed.
-    prompts_[cell]->repaint();
 }
 
 void ExamWindow::showScore(const exam::Score& score)

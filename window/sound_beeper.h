@@ -13,8 +13,8 @@ struct ca_context;
 // Beeps as desktop applications play alert sounds: the sound theme's "bell"
 // through libcanberra, to PulseAudio, PipeWire's Pulse server or ALSA,
 // whichever the desktop runs, at the volume the desktop sets. libcanberra
-// may take a while (the first sound is loaded and uploaded to the server),
-// so it runs on a thread of its own. Where it cannot play (no sound server,
+// may take a while (it connects to the server, and the first sound is loaded
+// and uploaded to it), so it runs on a thread of its own. Where it cannot play (no sound server,
 // no theme), the beeper says so once on standard error and rings the
 // display's bell from then on.
 class SoundBeeper : public QObject, public Beeper {

@@ -82,7 +82,7 @@ case $case_name in
     reveal)
         # Enter and the close request reach the program together, while it
         # is stopped: the exam starts, and the close waits in the queue for
-        # the reveal's first yield.
+        # the reveal's first turn of the event loop.
         read_marker
         kill -STOP "$pid"
         xdotool key Return

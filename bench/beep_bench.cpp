@@ -37,6 +37,8 @@ public:
     std::optional<Clock::time_point> tickStarted;
     std::vector<double> milliseconds;
 
+    void prepare() override { beeper_.prepare(); }
+
     void beep(int count) override
     {
         beeper_.beep(count);

@@ -11,4 +11,6 @@ public:
 
     // One beep, or `count` beeps one right after the other.
     virtual void beep(int count) = 0;
+    // An exam has started: its first beep is a good while away.
+    virtual void prepare() {}
 };

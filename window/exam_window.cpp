@@ -46,7 +46,7 @@ void setForeground(QWidget* widget, const QColor& color)
 } // namespace
 
 ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
-    : QWidget(parent), exam_(exam), input_(cells_)
+    : QWidget(parent), exam_(exam), beeper_(beeper), input_(cells_)
 {
     setWindowTitle(QStringLiteral("Kestrand"));
     resize(windowSize);
@@ -125,7 +125,7 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
     });
     connect(&exam_, &exam::Exam::secondsLeftChanged, this, &ExamWindow::showSecondsLeft);
     connect(&exam_, &exam::Exam::promptRevealed, this, &ExamWindow::showPrompt);
-    connect(&exam_, &exam::Exam::beepWanted, this, [&beeper](int count) { beeper.beep(count); });
+    connect(&exam_, &exam::Exam::beepWanted, this, [this](int count) { beeper_.beep(count); });
     connect(&exam_, &exam::Exam::finished, this, &ExamWindow::showScore);
     connect(&exam_, &exam::Exam::failed, this, &ExamWindow::reportFailure);
 
@@ -155,6 +155,7 @@ void ExamWindow::openBoard()
         input_.writeText(k, QString());
     }
     input_.focusCell(0);
+    beeper_.prepare();
 }
 
 void ExamWindow::showSecondsLeft(int seconds)

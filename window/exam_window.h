@@ -59,6 +59,7 @@ private:
     void end(int status);
 
     exam::Exam& exam_;
+    Beeper& beeper_;
     std::array<QLabel*, exam::cellCount> prompts_{};
     std::array<AnswerCell*, exam::cellCount> cells_{};
     InputRouter input_;  // on cells_, filled in once the router is made

@@ -30,9 +30,12 @@ SoundBeeper::SoundBeeper() : player_(new QObject)
     player_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, player_, &QObject::deleteLater);
     thread_.start();
-    // Connected to the sound server now, on the sound thread: the first
-    // beep then costs the countdown no more than the others.
-    QMetaObject::invokeMethod(player_, [this] { play(0); }, Qt::QueuedConnection);
+}
+
+void SoundBeeper::prepare()
+{
+    if (!ringsBell_)
+        QMetaObject::invokeMethod(player_, [this] { play(0); }, Qt::QueuedConnection);
 }
 
 SoundBeeper::~SoundBeeper()

@@ -24,6 +24,10 @@ public:
     ~SoundBeeper() override;
 
     void beep(int count) override;
+    // Connects to the sound server, on the sound thread, ahead of the first
+    // beep: that beep then costs the countdown no more than the others, and
+    // the program's start-up nothing.
+    void prepare() override;
 
     // Whether the display's bell has taken over.
     bool ringsBell() const { return ringsBell_; }

@@ -23,21 +23,18 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+# The X runs' driver (copied beside this one for the run), for what both drive
+# the same way.
+sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
+                os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")]
+from driver import alive  # noqa: E402
+
 CELLS = 150
 KEY_DELAY_MS = 60
 
 
 class Failure(Exception):
     pass
-
-
-def alive(pid):
-    """Running, and not a zombie waiting for its parent."""
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
 
 
 FRAMEWORK = sys.argv[1]

@@ -31,7 +31,8 @@ if [ "${3:-}" != --inside ]; then
     # Every prompt is 中, so the first cell wants 中 wherever the deal starts.
     (set -o pipefail; printf '中%.0s' $(seq 300) | iconv -f UTF-8 -t CP950 >"$dir/app/data.txt") \
         || fail "could not write the passage"
-    cp "$0" "$here/wayland_driver.py" "$here/../e2e/session-bus.conf" "$dir/"
+    cp -r "$0" "$here/wayland_driver.py" "$here/../e2e/driver.py" "$here/../e2e/beeps.py" "$here/../e2e/session-bus.conf" \
+        "$here/../e2e/fcitx5" "$dir/"
     chmod -R a+rX "$dir"
     as_user=()
     if [ "$(id -u)" -eq 0 ]; then
@@ -117,29 +118,9 @@ done
 
 case $framework in
 fcitx5)
+    # Chewing as the default input method, active from the start, as the X runs have it.
     mkdir -p "$XDG_CONFIG_HOME/fcitx5"
-    cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'CONF'
-[Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=chewing
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=chewing
-Layout=
-
-[GroupOrder]
-0=Default
-CONF
-    cat >"$XDG_CONFIG_HOME/fcitx5/config" <<'CONF'
-[Behavior]
-ActiveByDefault=True
-ShareInputState=All
-CONF
+    cp "$dir/fcitx5/profile" "$dir/fcitx5/config" "$XDG_CONFIG_HOME/fcitx5/"
     # Its Wayland add-ons would add a keyboard of their own: left out, so
     # the keys reach the program only as wtype sends them.
     fcitx5 --disable=wayland,waylandim,kimpanel,notificationitem >"$dir/im.log" 2>&1 &

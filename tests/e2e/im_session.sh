@@ -69,29 +69,9 @@ im_start() {
         ;;
     fcitx5)
         export QT_IM_MODULE=fcitx
+        # Chewing as the default input method, active from the start.
         mkdir -p "$XDG_CONFIG_HOME/fcitx5"
-        cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'EOF'
-[Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=chewing
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=chewing
-Layout=
-
-[GroupOrder]
-0=Default
-EOF
-        cat >"$XDG_CONFIG_HOME/fcitx5/config" <<'EOF'
-[Behavior]
-ActiveByDefault=True
-ShareInputState=All
-EOF
+        cp "$im_here/fcitx5/profile" "$im_here/fcitx5/config" "$XDG_CONFIG_HOME/fcitx5/"
         fcitx5 --disable=wayland,waylandim,kimpanel,notificationitem >"$x_dir/im.log" 2>&1 &
         im_pid=$!
         x_pids+=("$im_pid")

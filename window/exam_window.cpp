@@ -79,6 +79,9 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
     verdictBox_->setAlignment(Qt::AlignCenter);
     verdictBox_->hide();
     timeCaption_ = lockedBox(QStringLiteral("餘下時間："), 552, 137, barFont);
+    clockBox_->setAccessibleName(QStringLiteral("餘下時間"));
+    resultBox_->setAccessibleName(QStringLiteral("成績"));
+    verdictBox_->setAccessibleName(QStringLiteral("評定"));
 
     QPalette promptPalette = palette();
     promptPalette.setColor(QPalette::Window, Qt::white);
@@ -100,6 +103,9 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
         prompts_[k] = prompt;
 
         auto* cell = new AnswerCell(k, input_, this);
+        // What a screen reader says of the cell; once dealt, its description
+        // says what is to be typed there (showPrompt).
+        cell->setAccessibleName(QStringLiteral("第 %1 行第 %2 格").arg(row + 1).arg(k % exam::columnCount + 1));
         cell->setPalette(answerPalette);
         cell->setReadOnly(true);
         cell->setGeometry(QRect(QPoint(left, answerTop + rowPitch * row), cellSize));
@@ -170,6 +176,7 @@ void ExamWindow::showPrompt(int cell, QChar character)
     // Painted by the next turn of the event loop, which handles posted events
     // (the paint) before timers (the next prompt).
     prompts_[cell]->setText(QString(character));
+    cells_[cell]->setAccessibleDescription(QStringLiteral("應輸入「%1」").arg(character));
 }
 
 void ExamWindow::showScore(const exam::Score& score)

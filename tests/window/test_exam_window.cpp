@@ -4,6 +4,7 @@
 #include "passage_fixture.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -122,6 +123,38 @@ private slots:
         QVERIFY(!window.verdictBox()->isVisible());
         QCOMPARE(fixture.exam.state(), State::Idle);
         QVERIFY(!fixture.exam.countdown().isActive());
+    }
+
+    // What a screen reader is told: each cell's row and column, and once
+    // dealt the character to type there; the top bar's boxes by name.
+    void accessibleNamesAndDescriptions()
+    {
+        WindowFixture fixture;
+        ExamWindow& window = fixture.window;
+        QVERIFY(fixture.show());
+        auto said = [](QWidget* widget, QAccessible::Text text) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            return accessible ? accessible->text(text) : QStringLiteral("(no interface)");
+        };
+        const std::pair<int, QString> cells[] = {
+            {0, QStringLiteral("第 1 行第 1 格")},
+            {24, QStringLiteral("第 1 行第 25 格")},
+            {25, QStringLiteral("第 2 行第 1 格")},
+            {149, QStringLiteral("第 6 行第 25 格")},
+        };
+        for (const auto& [k, name] : cells) {
+            QCOMPARE(said(window.cell(k), QAccessible::Name), name);
+            QCOMPARE(said(window.cell(k), QAccessible::Description), QString());
+        }
+        QCOMPARE(said(window.clockBox(), QAccessible::Name), QStringLiteral("餘下時間"));
+        QCOMPARE(said(window.resultBox(), QAccessible::Name), QStringLiteral("成績"));
+        QCOMPARE(said(window.verdictBox(), QAccessible::Name), QStringLiteral("評定"));
+
+        QVERIFY(fixture.startAndReveal());
+        for (int k = 0; k < exam::cellCount; ++k) {
+            const QString wanted = QStringLiteral("應輸入「%1」").arg(fixture.exam.expected()[k]);
+            QVERIFY2(said(window.cell(k), QAccessible::Description) == wanted, qPrintable(QString::number(k)));
+        }
     }
 
     void looksAsDesigned()

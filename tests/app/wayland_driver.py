@@ -27,7 +27,7 @@ from gi.repository import Atspi  # noqa: E402
 # the same way.
 sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")]
-from driver import alive  # noqa: E402
+from driver import alive, find_window  # noqa: E402
 
 CELLS = 150
 KEY_DELAY_MS = 60
@@ -107,7 +107,7 @@ class Board:
     """The program's window as the accessibility interface shows it."""
 
     def __init__(self):
-        self.window = wait_for("the window on the accessibility bus", self.find_window)
+        self.window = wait_for("the window on the accessibility bus", lambda: find_window(PROGRAM_PID))
         kids = [self.window.get_child_at_index(i) for i in range(self.window.get_child_count())]
         labels = [c for c in kids if c.get_role() == Atspi.Role.LABEL]
         boxes = [c for c in kids if c.get_role() == Atspi.Role.TEXT]
@@ -119,19 +119,6 @@ class Board:
         self.prompt_labels = labels
         self.cells = boxes[4:]
 
-    @staticmethod
-    def find_window():
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_process_id() == PROGRAM_PID:
-                # Every read asks the program, none comes from a cache.
-                app.set_cache_mask(Atspi.Cache.NONE)
-                for j in range(app.get_child_count()):
-                    window = app.get_child_at_index(j)
-                    if window.get_name() == "Kestrand":
-                        return window
-        return None
 
     def answers(self):
         return [text(c) for c in self.cells]

@@ -105,6 +105,21 @@ def other(character):
     return PASSAGE[(PASSAGE.index(character) + 1) % len(PASSAGE)]
 
 
+def find_window(pid):
+    """The window titled Kestrand of process `pid` on the accessibility bus, or None."""
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            # Every read asks the program, none comes from a cache.
+            app.set_cache_mask(Atspi.Cache.NONE)
+            for j in range(app.get_child_count()):
+                window = app.get_child_at_index(j)
+                if window.get_name() == "Kestrand":
+                    return window
+    return None
+
+
 class Board:
     """The program's window as the accessibility interface shows it."""
 
@@ -113,16 +128,7 @@ class Board:
         self.window = None
         while time.monotonic() < deadline and self.window is None:
             check_parts()
-            desktop = Atspi.get_desktop(0)
-            for i in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(i)
-                if app is not None and app.get_process_id() == PROGRAM_PID:
-                    # Every read asks the program, none comes from a cache.
-                    app.set_cache_mask(Atspi.Cache.NONE)
-                    for j in range(app.get_child_count()):
-                        window = app.get_child_at_index(j)
-                        if window.get_name() == "Kestrand":
-                            self.window = window
+            self.window = find_window(PROGRAM_PID)
             if self.window is None:
                 time.sleep(0.1)
         if self.window is None:

@@ -214,7 +214,6 @@ void ExamWindow::reportFailure(const QString& message)
 void ExamWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    exam_.stop();
     end(failed_ ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 

@@ -7,20 +7,26 @@
 #include "exam/scoring.h"
 #include "window/answer_cell.h"
 #include "window/beeper.h"
+#include "window/boxed_label.h"
 #include "window/fatal_report.h"
 #include "window/fonts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 namespace {
 
-// The design, in pixels.
-constexpr QSize windowSize(312, 213);
+// The design, in pixels. The top bar and the board are drawn on a page of
+// their size, which the window shows whole whenever the screen is as large.
+constexpr QSize pageSize(798, 552);
 constexpr int barTop = 8;
 constexpr int barHeight = 33;
 constexpr int cellPitch = 32;        // from one column to the next
@@ -49,7 +55,19 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
     : QWidget(parent), exam_(exam), beeper_(beeper), input_(cells_)
 {
     setWindowTitle(QStringLiteral("Kestrand"));
-    resize(windowSize);
+
+    // Maximized, the page sits at the top left as designed; restored, or on
+    // a screen smaller than the page, the window scrolls rather than hides
+    // part of the board.
+    auto* page = new QWidget;
+    page->setFixedSize(pageSize);
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->viewport()->setBackgroundRole(QPalette::Window);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(QMargins());
+    layout->addWidget(scrollArea_);
 
     // The cells' font is the window's, which its children inherit: one font
     // for 300 cells rather than one set on each (each set lays the cell's
@@ -60,7 +78,7 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
     auto lockedBox = [&](const QString& text, int left, int width, const QFont& font) {
         // The text only once the font is set: a QLineEdit lays out the text
         // it is created with in the font it has then.
-        auto* box = new QLineEdit(this);
+        auto* box = new QLineEdit(page);
         box->setReadOnly(true);
         box->setFont(font);
         box->setText(text);
@@ -70,7 +88,7 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
 
     // Created in the focus order: the clock first, so it holds the focus at start.
     clockBox_ = lockedBox(QString(), 688, 81, designFont(24, true));
-    startButton_ = new QPushButton(QStringLiteral("開始"), this);
+    startButton_ = new QPushButton(QStringLiteral("開始"), page);
     startButton_->setFont(barFont);
     startButton_->setGeometry(8, barTop, 145, barHeight);
     resultBox_ = lockedBox(QStringLiteral("你的成績："), 168, 257, barFont);
@@ -78,7 +96,12 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
     verdictBox_ = lockedBox(QString(), 424, 97, barFont);
     verdictBox_->setAlignment(Qt::AlignCenter);
     verdictBox_->hide();
-    timeCaption_ = lockedBox(QStringLiteral("餘下時間："), 552, 137, barFont);
+    // A label, tied to the clock, drawn as the text box beside it.
+    timeCaption_ = new BoxedLabel(page);
+    timeCaption_->setFont(barFont);
+    timeCaption_->setText(QStringLiteral("餘下時間："));
+    timeCaption_->setGeometry(552, barTop, 137, barHeight);
+    timeCaption_->setBuddy(clockBox_);
     clockBox_->setAccessibleName(QStringLiteral("餘下時間"));
     resultBox_->setAccessibleName(QStringLiteral("成績"));
     verdictBox_->setAccessibleName(QStringLiteral("評定"));
@@ -93,7 +116,7 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
         const int row = k / exam::columnCount;
         const int left = cellPitch * (k % exam::columnCount);
 
-        auto* prompt = new QLabel(this);
+        auto* prompt = new QLabel(page);
         prompt->setFrameStyle(QFrame::Box | QFrame::Plain);
         prompt->setLineWidth(1);
         prompt->setAlignment(Qt::AlignCenter);
@@ -102,7 +125,7 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
         prompt->setGeometry(QRect(QPoint(left, promptTop + rowPitch * row), cellSize));
         prompts_[k] = prompt;
 
-        auto* cell = new AnswerCell(k, input_, this);
+        auto* cell = new AnswerCell(k, input_, page);
         // What a screen reader says of the cell; once dealt, its description
         // says what is to be typed there (showPrompt).
         cell->setAccessibleName(QStringLiteral("第 %1 行第 %2 格").arg(row + 1).arg(k % exam::columnCount + 1));
@@ -135,10 +158,57 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
     connect(&exam_, &exam::Exam::finished, this, &ExamWindow::showScore);
     connect(&exam_, &exam::Exam::failed, this, &ExamWindow::reportFailure);
 
+    // Set last: the page's font and palette come from the window, its
+    // children are all made.
+    scrollArea_->setWidget(page);
+    // A cell the cursor moves to is brought into view whole (the scroll
+    // area's own ensureWidgetVisible shows only a line edit's caret).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (qobject_cast<AnswerCell*>(now) && scrollArea_->widget()->isAncestorOf(now)) {
+            const QRect area(now->mapTo(scrollArea_->widget(), QPoint(0, 0)), now->size());
+            scrollArea_->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + 1,
+                                       area.height() / 2 + 1);
+        }
+    });
+    resize(pageSize);
+    fitScreen();
     clockBox_->setFocus();
 }
 
+void ExamWindow::fitScreen()
+{
+    // The whole page when the screen has room for it, frame and all; else
+    // as much of it as fits, scrolling. The frame is known only once the
+    // window has been shown, and changes with the window's state.
+    const QScreen* where = screen();
+    const QSize room = where ? where->availableSize() - (frameGeometry().size() - size()) : pageSize;
+    setMinimumSize(pageSize.boundedTo(room));
+    const bool sizedByScreen = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+    if (!sizedByScreen && !size().boundedTo(room).isEmpty())
+        resize(size().boundedTo(room));
+}
+
+void ExamWindow::changeEvent(QEvent* event)
+{
+    // Restored from maximized, at its size before; or moved into another
+    // frame (moveEvent).
+    if (event->type() == QEvent::WindowStateChange)
+        fitScreen();
+    QWidget::changeEvent(event);
+}
+
+void ExamWindow::moveEvent(QMoveEvent* event)
+{
+    // A window manager draws another frame for a restored window than for a
+    // maximized one, and may move the window into it only after its state
+    // changed.
+    fitScreen();
+    QWidget::moveEvent(event);
+}
+
 ExamWindow::~ExamWindow() = default;
+
+QLabel* ExamWindow::timeCaption() const { return timeCaption_; }
 
 bool ExamWindow::eventFilter(QObject* watched, QEvent* event)
 {

@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QShortcut;
 
 namespace exam {
@@ -22,6 +23,7 @@ struct Score;
 
 class AnswerCell;
 class Beeper;
+class BoxedLabel;
 
 // The program's one window: the top bar and the board of prompts and answer
 // cells, laid out as designed, showing what its exam reports and passing on
@@ -35,7 +37,7 @@ public:
     QPushButton* startButton() const { return startButton_; }
     QLineEdit* resultBox() const { return resultBox_; }
     QLineEdit* verdictBox() const { return verdictBox_; }
-    QLineEdit* timeCaption() const { return timeCaption_; }
+    QLabel* timeCaption() const;
     QLineEdit* clockBox() const { return clockBox_; }
     QLabel* prompt(int cell) const { return prompts_[cell]; }
     AnswerCell* cell(int cell) const { return cells_[cell]; }
@@ -47,10 +49,13 @@ signals:
     void ended(int status);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitScreen();
     void openBoard();
     void showSecondsLeft(int seconds);
     void showPrompt(int cell, QChar character);
@@ -63,10 +68,11 @@ private:
     std::array<QLabel*, exam::cellCount> prompts_{};
     std::array<AnswerCell*, exam::cellCount> cells_{};
     InputRouter input_;  // on cells_, filled in once the router is made
+    QScrollArea* scrollArea_;
     QPushButton* startButton_;
     QLineEdit* resultBox_;
     QLineEdit* verdictBox_;
-    QLineEdit* timeCaption_;
+    BoxedLabel* timeCaption_;
     QLineEdit* clockBox_;
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
     bool failed_ = false;

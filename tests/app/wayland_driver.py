@@ -27,7 +27,7 @@ from gi.repository import Atspi  # noqa: E402
 # the same way.
 sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")]
-from driver import alive, find_window  # noqa: E402
+from driver import alive, find_window, parts  # noqa: E402
 
 CELLS = 150
 KEY_DELAY_MS = 60
@@ -108,16 +108,15 @@ class Board:
 
     def __init__(self):
         self.window = wait_for("the window on the accessibility bus", lambda: find_window(PROGRAM_PID))
-        kids = [self.window.get_child_at_index(i) for i in range(self.window.get_child_count())]
-        labels = [c for c in kids if c.get_role() == Atspi.Role.LABEL]
-        boxes = [c for c in kids if c.get_role() == Atspi.Role.TEXT]
-        if len(labels) != CELLS or len(boxes) != CELLS + 4:
+        labels, boxes, _ = parts(self.window)
+        if len(labels) != CELLS + 1 or len(boxes) != CELLS + 3:
             raise Failure(f"unexpected window: {len(labels)} labels, {len(boxes)} text boxes")
         # The window's own order: the clock, the speed line, the verdict, the
-        # time caption, then a prompt and its answer cell for each cell.
+        # time caption (a label), then a prompt and its answer cell for each
+        # cell.
         self.clock = boxes[0]
-        self.prompt_labels = labels
-        self.cells = boxes[4:]
+        self.prompt_labels = labels[1:]
+        self.cells = boxes[3:]
 
 
     def answers(self):

@@ -120,6 +120,25 @@ def find_window(pid):
     return None
 
 
+def parts(window):
+    """The window's labels, text boxes and buttons, in the window's own order,
+    wherever they sit in its tree (the board lies inside a scroll area)."""
+    found = {Atspi.Role.LABEL: [], Atspi.Role.TEXT: [], Atspi.Role.PUSH_BUTTON: []}
+    stack = [window]
+    while stack:
+        node = stack.pop()
+        role = node.get_role()
+        if role in found:
+            found[role].append(node)
+        elif role != Atspi.Role.SCROLL_BAR:
+            stack.extend(node.get_child_at_index(i) for i in reversed(range(node.get_child_count())))
+    return found[Atspi.Role.LABEL], found[Atspi.Role.TEXT], found[Atspi.Role.PUSH_BUTTON]
+
+
+def cell_name(k):
+    return f"第 {k // COLUMNS + 1} 行第 {k % COLUMNS + 1} 格"
+
+
 class Board:
     """The program's window as the accessibility interface shows it."""
 
@@ -134,26 +153,48 @@ class Board:
         if self.window is None:
             raise Failure("the program's window never appeared on the accessibility bus")
 
-        kids = [self.window.get_child_at_index(i) for i in range(self.window.get_child_count())]
-        labels = [c for c in kids if c.get_role() == Atspi.Role.LABEL]
-        boxes = [c for c in kids if c.get_role() == Atspi.Role.TEXT]
-        buttons = [c for c in kids if c.get_role() == Atspi.Role.PUSH_BUTTON]
-        if len(labels) != CELLS or len(boxes) != CELLS + 4 or len(buttons) != 1:
+        labels, boxes, buttons = parts(self.window)
+        if len(labels) != CELLS + 1 or len(boxes) != CELLS + 3 or len(buttons) != 1:
             raise Failure(f"unexpected window: {len(labels)} labels, {len(boxes)} text boxes, {len(buttons)} buttons")
         # The window's own order: the clock, start, the speed line, the
-        # verdict, the time caption, then a prompt and its answer cell for
-        # each cell.
-        self.clock, self.result, self.verdict, self.time_caption = boxes[:4]
+        # verdict, the time caption (a label), then a prompt and its answer
+        # cell for each cell.
+        self.clock, self.result, self.verdict = boxes[:3]
+        self.time_caption = labels[0]
         self.start = buttons[0]
-        self.prompt_labels = labels
-        self.cells = boxes[4:]
-        if text(self.time_caption) != "餘下時間：":
-            raise Failure(f"the time caption reads {text(self.time_caption)!r}: the boxes are not where expected")
+        self.prompt_labels = labels[1:]
+        self.cells = boxes[3:]
+        if self.time_caption.get_name() != "餘下時間：":
+            raise Failure(f"the time caption reads {self.time_caption.get_name()!r}: the parts are not where expected")
+        self.check_names()
         # Cells 32 pixels apart, rows 88 apart, as the window lays them out.
         x0, y0 = self.centre(0)
         for k in (24, 25, 149):
             if self.centre(k) != (x0 + 32 * (k % COLUMNS), y0 + 88 * (k // COLUMNS)):
                 raise Failure(f"cell {k} is not where the layout puts it")
+
+    def check_names(self):
+        """What a screen reader says of the top bar and the cells."""
+        names = {"clock": (self.clock, "餘下時間"), "speed line": (self.result, "成績"),
+                 "verdict": (self.verdict, "評定")}
+        for what, (accessible, name) in names.items():
+            if accessible.get_name() != name:
+                raise Failure(f"the {what} is named {accessible.get_name()!r}, not {name!r}")
+        relations = self.clock.get_relation_set()
+        labelled_by = [r.get_target(i) for r in relations if r.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                       for i in range(r.get_n_targets())]
+        if [t.get_name() for t in labelled_by] != ["餘下時間："]:
+            raise Failure(f"the clock is labelled by {[t.get_name() for t in labelled_by]}, not the time caption")
+        wrong = [k for k in range(CELLS) if self.cells[k].get_name() != cell_name(k)]
+        if wrong:
+            raise Failure(f"cells {wrong[:5]}... are misnamed: cell {wrong[0]} is {self.cells[wrong[0]].get_name()!r}")
+
+    def check_descriptions(self, prompt):
+        """Once dealt, each cell says which character is to be typed there."""
+        wrong = [k for k in range(CELLS) if self.cells[k].get_description() != f"應輸入「{prompt[k]}」"]
+        if wrong:
+            raise Failure(f"cell {wrong[0]} is described as {self.cells[wrong[0]].get_description()!r}, "
+                          f"expected 應輸入「{prompt[wrong[0]]}」 ({len(wrong)} cells wrong)")
 
     def answers(self):
         return [text(c) for c in self.cells]
@@ -462,6 +503,8 @@ def run(framework):
             raise Failure(f"the prompts were not dealt: {board.prompts()!r}")
         time.sleep(0.05)
     exam.prompt = board.prompts()
+    board.check_descriptions(exam.prompt)
+    log("ok   every cell named by its row and column and described by its character")
     t = time.monotonic()
     exam.matches()
     log(f"info one reading of the board takes {1000 * (time.monotonic() - t):.0f} ms")

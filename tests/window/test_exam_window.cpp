@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include <array>
@@ -149,6 +150,16 @@ private slots:
         QCOMPARE(said(window.clockBox(), QAccessible::Name), QStringLiteral("餘下時間"));
         QCOMPARE(said(window.resultBox(), QAccessible::Name), QStringLiteral("成績"));
         QCOMPARE(said(window.verdictBox(), QAccessible::Name), QStringLiteral("評定"));
+        // The time caption is read as the clock's label, from either side.
+        QAccessibleInterface* clock = QAccessible::queryAccessibleInterface(window.clockBox());
+        QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(window.timeCaption());
+        QCOMPARE(caption->role(), QAccessible::StaticText);
+        const auto labels = clock->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0].first->object(), window.timeCaption());
+        const auto labelled = caption->relations(QAccessible::Labelled);
+        QCOMPARE(labelled.size(), 1);
+        QCOMPARE(labelled[0].first->object(), window.clockBox());
 
         QVERIFY(fixture.startAndReveal());
         for (int k = 0; k < exam::cellCount; ++k) {
@@ -172,7 +183,7 @@ private slots:
             QVERIFY2(prompt->alignment() == Qt::AlignCenter, qPrintable(where));
         }
         QCOMPARE(window.verdictBox()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        for (const QLineEdit* box : {window.resultBox(), window.verdictBox(), window.timeCaption(), window.clockBox()})
+        for (const QLineEdit* box : {window.resultBox(), window.verdictBox(), window.clockBox()})
             QVERIFY2(box->isReadOnly(), qPrintable(box->text()));
 
         const QString face = QStringLiteral("新細明體");
@@ -219,7 +230,8 @@ private slots:
         QTest::newRow("prompt 25") << "prompt 25" << QRect(0, 136, 30, 32);
         QTest::newRow("answer 25") << "answer 25" << QRect(0, 168, 30, 32);
         QTest::newRow("answer 149") << "answer 149" << QRect(768, 520, 30, 32);
-        QTest::newRow("window") << "window" << QRect(0, 0, 312, 213);
+        // The whole top bar and board, on a screen with room for them.
+        QTest::newRow("window") << "window" << QRect(0, 0, 798, 552);
     }
 
     void geometry()
@@ -233,6 +245,48 @@ private slots:
             QCOMPARE(widget->size(), pixels.size());
         else
             QCOMPARE(widget->geometry(), pixels);
+    }
+
+    // The time caption is a label, yet looks exactly like a read-only box:
+    // the same pixels as a line edit with its text, font and size, shown
+    // from its first character.
+    void timeCaptionLooksLikeATextBox()
+    {
+        WindowFixture fixture;
+        QLabel* caption = fixture.window.timeCaption();
+        QLineEdit box;
+        box.setReadOnly(true);
+        box.setFont(caption->font());
+        box.setText(caption->text());
+        box.setCursorPosition(0);
+        box.resize(caption->size());
+        const QImage drawn = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage wanted = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(drawn.size(), wanted.size());
+        QVERIFY(drawn == wanted);
+    }
+
+    // Restored or on a small screen, nothing of the board is out of reach:
+    // the window scrolls, and a cell the cursor moves to comes into view.
+    void smallWindowScrollsToTheCursor()
+    {
+        WindowFixture fixture(numberedPassage(1000).bytes, noTick);
+        ExamWindow& window = fixture.window;
+        QCOMPARE(window.minimumSize(), QSize(798, 552).boundedTo(window.screen()->availableSize()));
+        window.setMinimumSize(0, 0);
+        window.resize(320, 240);
+        QVERIFY(fixture.show());
+        QVERIFY(fixture.startAndReveal());
+        auto inView = [&](QWidget* widget) {
+            const QRect where(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+            return window.rect().contains(where);
+        };
+        QVERIFY(inView(window.cell(0)));
+        QVERIFY(!inView(window.cell(exam::lastCell)));
+        window.input().focusCell(exam::lastCell);
+        QTRY_VERIFY(inView(window.cell(exam::lastCell)));
+        window.input().focusCell(0);
+        QTRY_VERIFY(inView(window.cell(0)));
     }
 
     void enterClicksStartOnlyWhileEnabled_data()
@@ -289,11 +343,12 @@ private slots:
     void revealPaintsEachPromptInTurn()
     {
         WindowFixture fixture(numberedPassage(1000).bytes, noTick);
-        // Large enough for the whole board: at the design's size most of it
-        // lies outside the window and is never painted.
-        fixture.window.resize(fixture.window.childrenRect().size());
+        // The whole board in view: a prompt out of it is never painted. The
+        // test screen is 800 pixels wide: the window only fits unframed.
+        fixture.window.setWindowFlag(Qt::FramelessWindowHint);
         QVERIFY(fixture.show());
-        QVERIFY(fixture.window.rect().contains(fixture.window.prompt(exam::lastCell)->geometry()));
+        const QLabel* last = fixture.window.prompt(exam::lastCell);
+        QVERIFY(fixture.window.rect().contains(QRect(last->mapTo(&fixture.window, QPoint()), last->size())));
         const PaintRecorder recorder(fixture.window);
         QStringList unpainted;
         int revealed = 0;

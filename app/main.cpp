@@ -1,8 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "app/command_line.h"
 #include "app/input_method_choice.h"
 #include "exam/exam.h"
+#include "exam/results_file.h"
+#include "window/exam_recorder.h"
 #include "window/exam_window.h"
 #include "window/fonts.h"
 #include "window/sound_beeper.h"
@@ -10,6 +13,13 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -54,12 +64,59 @@ void chooseInputMethod(int argc, char* argv[])
         qputenv("QT_IM_MODULE", module);
 }
 
+void print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    chooseInputMethod(argc, argv);
-    QApplication app(argc, argv);
+    // The command line is read before any application object exists: --help,
+    // --version and a refusal answer without a display (a QApplication cannot
+    // be made without one), and the start with no arguments pays only for
+    // this parse, no second application made and destroyed.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        print(stdout, helpText());
+        return 0;
+    case CommandLine::Action::Version:
+        print(stdout, versionText());
+        return 0;
+    case CommandLine::Action::Refuse:
+        print(stderr, QStringLiteral("kestrand: %1\n").arg(line.error) + helpHint());
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    // The results file is checked before anything else, with no display
+    // needed: no exam is held that nobody can record.
+    std::optional<exam::ResultsFile> results;
+    if (!line.resultsPath.isEmpty()) {
+        results.emplace(line.resultsPath);
+        if (!results->check()) {
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(results->errorString()));
+            return 2;
+        }
+    }
+
+    // Qt takes its own options from what comes before "--": what follows is
+    // the passage, whatever it looks like.
+    std::vector<char*> qtArguments(argv, argv + argc);
+    for (std::size_t i = 1; i < qtArguments.size(); ++i) {
+        if (std::strcmp(qtArguments[i], "--") == 0) {
+            qtArguments.resize(i);
+            break;
+        }
+    }
+    int qtArgumentCount = int(qtArguments.size());
+    qtArguments.push_back(nullptr);
+
+    chooseInputMethod(qtArgumentCount, qtArguments.data());
+    QApplication app(qtArgumentCount, qtArguments.data());
     // The design's face for everything, at the size the platform gives: a
     // line edit lays out its first, empty, text in the application's font
     // before it takes the window's, and would open a face of its own for it.
@@ -68,10 +125,19 @@ int main(int argc, char* argv[])
     // its last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The passage lies beside the program.
-    exam::Exam exam(QCoreApplication::applicationDirPath() + QStringLiteral("/data.txt"));
+    // The passage lies beside the program unless one is given. A given one is
+    // named by its absolute path, in a report as in a record: a record read
+    // later, elsewhere, must still say which file it was.
+    const QString passagePath = line.passagePath.isEmpty()
+                                    ? QCoreApplication::applicationDirPath() + QStringLiteral("/data.txt")
+                                    : QFileInfo(line.passagePath).absoluteFilePath();
+    exam::Exam exam(passagePath);
     SoundBeeper beeper;
     ExamWindow window(exam, beeper);
+    window.setWindowTitle(windowTitle(line.candidate));
+    std::optional<ExamRecorder> recorder;
+    if (results)
+        recorder.emplace(exam, *results, line.candidate, &window);
     QObject::connect(&window, &ExamWindow::ended, &app, &QCoreApplication::exit);
     window.showMaximized();
     return app.exec();

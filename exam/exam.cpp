@@ -73,6 +73,7 @@ void Exam::start()
                         .arg(cellCount));
 
     Deal dealt = deal(*passage, draw_());
+    offset_ = dealt.offset;
     expected_ = std::move(dealt.expected);
     undealt_ = std::move(dealt.undealt);
     revealed_ = 0;

@@ -47,6 +47,8 @@ public:
     // them; both empty before the first deal.
     const QString& expected() const { return expected_; }
     const QString& undealt() const { return undealt_; }
+    // Characters of the passage skipped before the last deal; 0 before the first.
+    qsizetype offset() const { return offset_; }
     const Answers& answers() const { return answers_; }
     const QTimer& countdown() const { return countdown_; }
 
@@ -84,6 +86,7 @@ private:
     int revealed_ = 0;
     QString expected_;
     QString undealt_;
+    qsizetype offset_ = 0;
     Answers answers_;
 };
 

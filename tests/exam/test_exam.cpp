@@ -262,6 +262,7 @@ private slots:
         for (int k = 0; k < exam::cellCount; ++k)
             QVERIFY2(f.exam.answers()[k].isEmpty(), qPrintable(u"cell %1"_s.arg(k)));
         QCOMPARE(f.exam.expected(), second.text.mid(1425, exam::cellCount));
+        QCOMPARE(f.exam.offset(), 1425);
         QCOMPARE(f.exam.undealt(), second.text.mid(1425 + exam::cellCount));
         QTRY_COMPARE_WITH_TIMEOUT(f.prompts.count(), exam::cellCount, 20000);
         compareReveal(f.prompts, f.exam.expected());
@@ -317,6 +318,7 @@ private slots:
             QVERIFY2(offset >= 0 && offset <= passage.text.size() - exam::cellCount - 1,
                      qPrintable(QString::number(offset)));
             QCOMPARE(exam.expected(), passage.text.mid(offset, exam::cellCount));
+            QCOMPARE(exam.offset(), offset);
             offsets.insert(offset);
             QVERIFY(waitForState(exam, State::Finished));
         }

@@ -1,0 +1,176 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The options QGuiApplication, QApplication, QCoreApplication and the xcb
+// platform plugin of Qt 6.4 take from argv, with a value or without. They
+// are known here only so that they are not refused, nor their values taken
+// for a passage; Qt itself acts on them.
+const char* const qtValueOptions[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowicon", "icon", "qwindowtitle", "title", "session", "style", "stylesheet", "display",
+    "name", "visual", "qmljsdebugger",
+};
+const char* const qtFlagOptions[] = {
+    "reverse", "testability", "widgetcount", "nograb", "dograb", "qdebug", "qdevel",
+};
+
+CommandLine answer(CommandLine::Action action)
+{
+    CommandLine line;
+    line.action = action;
+    return line;
+}
+
+CommandLine refuse(QString error)
+{
+    CommandLine refused = answer(CommandLine::Action::Refuse);
+    refused.error = std::move(error);
+    return refused;
+}
+
+// The unknown option as it was typed, for the message: QCommandLineParser
+// reports only its name.
+QString typedOption(const QStringList& arguments, const QString& name)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == "--"_L1)
+            break;
+        qsizetype start = 0;
+        while (start < argument.size() && start < 2 && argument[start] == u'-')
+            ++start;
+        if (start == 0)
+            continue;
+        const qsizetype end = argument.indexOf(u'=');
+        if (QStringView(argument).mid(start, end < 0 ? -1 : end - start) == name)
+            return end < 0 ? argument : argument.left(end);
+    }
+    return name;
+}
+
+// Whether `name` holds a line end or another control character: it goes
+// into a window title and a record, where either would break the line.
+bool hasControlCharacter(const QString& name)
+{
+    for (const QChar c : name) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    // -platform is one option, not -p -l -a ...: Qt reads single-dash words
+    // whole, so the parser must too.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
+    const QCommandLineOption version(QStringList{u"v"_s, u"version"_s});
+    const QCommandLineOption results(u"results"_s, QString(), u"FILE"_s);
+    const QCommandLineOption candidate(u"candidate"_s, QString(), u"NAME"_s);
+    parser.addOptions({help, version, results, candidate});
+    for (const char* name : qtValueOptions) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), u"value"_s);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : qtFlagOptions) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return refuse(u"unknown option '%1' (沒有這個選項)"_s.arg(typedOption(arguments, unknown.first())));
+        // A missing value, or a value given to an option that takes none.
+        return refuse(parser.errorText() + u" (命令列有誤)"_s);
+    }
+    if (parser.isSet(help))
+        return answer(CommandLine::Action::Help);
+    if (parser.isSet(version))
+        return answer(CommandLine::Action::Version);
+
+    CommandLine line;
+    const QStringList passages = parser.positionalArguments();
+    if (passages.size() > 1)
+        return refuse(u"one passage at most, %1 given: '%2' (只能指定一個題目檔)"_s.arg(passages.size())
+                          .arg(passages.join("', '"_L1)));
+    if (!passages.isEmpty()) {
+        if (passages.first().isEmpty())
+            return refuse(u"the passage's file name is empty (題目檔名是空的)"_s);
+        line.passagePath = passages.first();
+    }
+
+    if (parser.values(results).size() > 1)
+        return refuse(u"--results given more than once (--results 只能用一次)"_s);
+    if (parser.isSet(results)) {
+        line.resultsPath = parser.value(results);
+        if (line.resultsPath.isEmpty())
+            return refuse(u"--results needs a file name (--results 後面要有檔名)"_s);
+    }
+
+    if (parser.values(candidate).size() > 1)
+        return refuse(u"--candidate given more than once (--candidate 只能用一次)"_s);
+    if (parser.isSet(candidate)) {
+        const QString name = parser.value(candidate);
+        if (hasControlCharacter(name))
+            return refuse(u"the candidate's name holds a line end or a control character "
+                          u"(應試者名稱不能有換行或控制字元)"_s);
+        line.candidate = name.trimmed();
+        if (line.candidate.isEmpty())
+            return refuse(u"the candidate's name is empty (應試者名稱是空的)"_s);
+    }
+    return line;
+}
+
+QString helpText()
+{
+    return uR"(用法 Usage: kestrand [選項 OPTIONS] [題目檔 PASSAGE]
+
+繁體中文打字測驗：從 Big5 題目檔取 150 個字，限時 120 秒輸入。
+A timed typing exam for Traditional Chinese: 150 characters of a Big5
+passage, typed in 120 seconds.
+
+  PASSAGE           題目檔，代替程式旁的 data.txt
+                    the passage file, instead of data.txt beside the program
+  --results FILE    每次測驗計分後，在 CSV 檔 FILE 加上一筆紀錄
+                    after every scored exam, append one record to the CSV
+                    file FILE
+  --candidate NAME  應試者的姓名或編號，寫進紀錄，並顯示在視窗標題
+                    the candidate's name or number, written into each record
+                    and shown in the window title
+  -h, --help        顯示這段說明
+                    show this help
+  -v, --version     顯示程式版本
+                    show the program's version
+
+不加任何引數時，題目取自程式旁的 data.txt，不寫任何檔案。
+With no arguments the passage is data.txt beside the program and nothing is
+written. Qt's own options, such as -platform xcb, are accepted too.
+詳細說明 More: man kestrand
+)"_s;
+}
+
+QString versionText() { return u"kestrand " KESTRAND_VERSION "\n"_s; }
+
+QString helpHint() { return u"Try 'kestrand --help' for more information. 用法請見 kestrand --help。\n"_s; }
+
+QString windowTitle(const QString& candidate)
+{
+    return candidate.isEmpty() ? u"Kestrand"_s : u"Kestrand — "_s + candidate;
+}

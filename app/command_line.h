@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for: kestrand [OPTIONS] [PASSAGE].
+struct CommandLine {
+    enum class Action { Run, Help, Version, Refuse };
+
+    Action action = Action::Run;
+    QString passagePath;  // PASSAGE as given; empty: data.txt beside the program
+    QString resultsPath;  // --results FILE; empty: no record is written
+    QString candidate;    // --candidate NAME; empty when not given
+    QString error;        // Refuse: the one-line reason, without the program's name
+};
+
+// Parses the arguments as given to the program (the program's own name
+// first), before any application object exists: no display is needed.
+// Qt's own options (-platform xcb, -style=fusion, -display :1, -reverse, ...)
+// are accepted and left to the application, which reads them from argv; so
+// single-dash words are whole option names, as Qt reads them, and -h and -v
+// are the only short options.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// What --help prints, in Traditional Chinese and English.
+QString helpText();
+// What --version prints: the program's name and version.
+QString versionText();
+// The line after a refusal that points to --help, in both languages.
+QString helpHint();
+
+// The window's title: the program's name, then the candidate when there is one.
+QString windowTitle(const QString& candidate);

@@ -1,0 +1,241 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The record of an exam, on the real window: the time from the time-out
+// tick's timer event to the record written and flushed to the disk
+// (ExamRecorder::recordWritten), median of 20 exams, with the file alone and
+// with 32 other programs (record_appender) appending to it all the while.
+// The record waits for the scored board's paint, so the time is split there:
+// the tick to the last paint event of the scored board (the baseline of the
+// whole), and that paint to the record, whose baseline is ResultsFile::append
+// on the same file without a window, between the exams; its own baseline is
+// one row written and fsynced with no lock, in the same folder. The ticks are
+// shortened to 5 ms. Prints FIGURE lines; run it under an X server.
+//
+// Usage: record_bench APPENDER [FOLDER]  (FOLDER: where the results file
+// goes, by default the current folder; a tmpfs would flush nothing)
+
+#include "passage_fixture.h"
+#include "results_fixture.h"
+#include "silent_beeper.h"
+#include "exam/exam.h"
+#include "exam/results_file.h"
+#include "window/exam_recorder.h"
+#include "window/exam_window.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int rounds = 20;
+constexpr int otherWriters = 32;
+
+double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Notes when each of the countdown's timer events arrives, before the timer
+// handles it (the last one before the record is the time-out's), and when the
+// last paint event of the scored board comes.
+class Watch : public QObject {
+public:
+    explicit Watch(const exam::Exam& exam) : exam_(exam) {}
+
+    Clock::time_point lastTick;
+    Clock::time_point lastPaint;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && watched == &exam_.countdown())
+            lastTick = Clock::now();
+        else if (event->type() == QEvent::Paint && exam_.state() == exam::Exam::State::Finished)
+            lastPaint = Clock::now();
+        return false;
+    }
+
+private:
+    const exam::Exam& exam_;
+};
+
+struct Times {
+    std::vector<double> bare;     // one row written and fsynced, no lock, between exams
+    std::vector<double> append;   // ResultsFile::append between exams, no window
+    std::vector<double> painted;  // time-out tick to the last paint of the scored board
+    std::vector<double> written;  // time-out tick to the record written and flushed
+    std::vector<double> record;   // that last paint to the record written and flushed
+};
+
+// One row appended and fsynced, as plainly as it can be.
+double bareRowMs(const QString& path)
+{
+    const QByteArray row = exam::csvRow(plainRecord());
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        qFatal("record_bench: cannot open %s", qPrintable(path));
+    const Clock::time_point start = Clock::now();
+    if (::write(descriptor, row.constData(), size_t(row.size())) != row.size() || ::fsync(descriptor) != 0)
+        qFatal("record_bench: cannot write %s", qPrintable(path));
+    const double ms = milliseconds(Clock::now() - start);
+    ::close(descriptor);
+    return ms;
+}
+
+QByteArray recordJson(const exam::ExamRecord& record)
+{
+    QJsonArray answers;
+    for (const QString& cell : record.answers)
+        answers.append(cell);
+    const QJsonObject object{
+        {"ended", record.ended.toString(Qt::ISODate)}, {"candidate", record.candidate},
+        {"passagePath", record.passagePath},           {"offset", qint64(record.offset)},
+        {"expected", record.expected},                 {"answers", answers},
+        {"hits", record.hits},                         {"speed", record.speed},
+        {"passed", record.passed},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: record_bench APPENDER [FOLDER]\n");
+        return 2;
+    }
+    const QString appender = arguments[1];
+    QTemporaryDir folder(arguments.value(2, QStringLiteral(".")) + QStringLiteral("/record_bench-XXXXXX"));
+    const QString path = folder.filePath(QStringLiteral("results.csv"));
+
+    ProgramDirectory directory;
+    directory.write(numberedPassage(1000).bytes + "\r\n");
+    exam::Exam exam(directory.passagePath());
+    exam.setTickInterval(5ms);
+    SilentBeeper beeper;
+    ExamWindow window(exam, beeper);
+    Watch watch(exam);
+    // The countdown is the exam's own; it is only watched here.
+    const_cast<QTimer&>(exam.countdown()).installEventFilter(&watch);
+    app.installEventFilter(&watch);
+    exam::ResultsFile file(path);
+    if (!file.check()) {
+        std::fprintf(stderr, "record_bench: %s\n", qPrintable(file.errorString()));
+        return 1;
+    }
+    ExamRecorder recorder(exam, file, QStringLiteral("考生"), &window);
+    window.showMaximized();
+
+    Times times;
+    QEventLoop loop;
+    QObject::connect(&recorder, &ExamRecorder::recordWritten, &loop, [&](bool ok) {
+        const Clock::time_point written = Clock::now();
+        times.painted.push_back(milliseconds(watch.lastPaint - watch.lastTick));
+        times.written.push_back(milliseconds(written - watch.lastTick));
+        times.record.push_back(milliseconds(written - watch.lastPaint));
+        if (!ok) {
+            std::fprintf(stderr, "record_bench: %s\n", qPrintable(file.errorString()));
+            std::exit(1);
+        }
+        loop.quit();
+    });
+    QObject::connect(&exam, &exam::Exam::failed, [](const QString& message) {
+        std::fprintf(stderr, "record_bench: %s\n", qPrintable(message));
+        std::exit(1);
+    });
+    // The baselines are taken between the exams, as far apart as the
+    // records are: an fsync after a pause costs more than one of many in a row.
+    const QString barePath = folder.filePath(QStringLiteral("bare.csv"));
+    exam::ResultsFile appendFile(path);  // the same file, with its lock, as the recorder's
+    auto exams = [&] {
+        times = {};
+        for (int round = 0; round < rounds; ++round) {
+            QTimer::singleShot(20ms, [&] { times.bare.push_back(bareRowMs(barePath)); });
+            QTimer::singleShot(60ms, [&] {
+                const Clock::time_point start = Clock::now();
+                if (!appendFile.append(plainRecord()))
+                    qFatal("record_bench: %s", qPrintable(appendFile.errorString()));
+                times.append.push_back(milliseconds(Clock::now() - start));
+            });
+            QTimer::singleShot(100ms, window.startButton(), &QPushButton::click);
+            loop.exec();
+        }
+        return times;
+    };
+
+    // One unmeasured exam: the first paint and the first record's costs.
+    QTimer::singleShot(300ms, window.startButton(), &QPushButton::click);
+    loop.exec();
+    const Times alone = exams();
+
+    // The others write the same kind of row, all the time, until stopped.
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < otherWriters; ++w) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(appender, {QStringLiteral("--repeat"), QStringLiteral("-1"), path});
+        if (!process->waitForStarted())
+            qFatal("record_bench: cannot start %s", qPrintable(appender));
+        exam::ExamRecord record = plainRecord();
+        record.candidate = QStringLiteral("其他 %1").arg(w);
+        process->write(recordJson(record));
+        process->closeWriteChannel();
+        writers.push_back(std::move(process));
+    }
+    const qint64 sizeBefore = QFileInfo(path).size();
+    QEventLoop settle;
+    QTimer::singleShot(500ms, &settle, &QEventLoop::quit);  // all of them appending
+    settle.exec();
+    const Times loaded = exams();
+    const qint64 othersRows = (QFileInfo(path).size() - sizeBefore) / exam::csvRow(plainRecord()).size();
+    for (auto& process : writers) {
+        if (process->state() != QProcess::Running)
+            qFatal("record_bench: a writer stopped early (exit status %d)", process->exitCode());
+        process->terminate();
+        process->waitForFinished();
+    }
+
+    std::fprintf(stderr, "record_bench: about %lld rows from the other writers meanwhile\n", othersRows);
+    const auto figure = [](const char* name, double value, double baseline) {
+        if (baseline < 0)
+            std::printf("FIGURE\trecord: %s\t%.3f\tms\t-\t-\n", name, value);
+        else
+            std::printf("FIGURE\trecord: %s\t%.3f\tms\t-\t%.3f\n", name, value, baseline);
+    };
+    figure("one row written and fsynced, no lock (median of 20)", median(alone.bare), -1);
+    figure("ResultsFile::append, no window: lock file, row, both flushed", median(alone.append), median(alone.bare));
+    figure("time-out tick to the scored board painted", median(alone.painted), -1);
+    figure("time-out tick to record written and flushed", median(alone.written), median(alone.painted));
+    figure("board painted to record written and flushed", median(alone.record), median(alone.append));
+    figure("32 others appending: ResultsFile::append, no window", median(loaded.append), median(alone.append));
+    figure("32 others appending: time-out tick to record written", median(loaded.written), median(alone.written));
+    figure("32 others appending: board painted to record written", median(loaded.record), median(loaded.append));
+    figure("32 others appending: board painted to record written, largest",
+           *std::max_element(loaded.record.begin(), loaded.record.end()), -1);
+    return 0;
+}

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real binary's command line, with no display at all: --help and
+# --version answer on standard output and a bad command line is refused on
+# standard error with status 2, all without a window (a program that went on
+# to make one would abort here, with no display to show it on); and so is
+# --results FILE where FILE cannot take records, on one line naming it. On
+# Qt's offscreen platform, given as -platform offscreen, a new FILE is made
+# at start-up.
+# Usage: command_line_test.sh PROGRAM VERSION
+set -u
+program=$1
+version=$2
+work=$(mktemp -d)
+running=
+cleanup() {
+    [ -n "$running" ] && kill "$running" 2>/dev/null && wait "$running"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# run NAME ARGUMENTS...: runs the program with no display, its standard
+# output in $work/NAME.out and error in $work/NAME.err, its status in $status.
+run() {
+    local name=$1
+    shift
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+        timeout 20 "$program" "$@" >"$work/$name.out" 2>"$work/$name.err"
+    status=$?
+}
+
+for help in -h --help; do
+    run help "$help"
+    [ "$status" -eq 0 ] || fail "$help: status $status, expected 0: $(cat "$work/help.err")"
+    [ -s "$work/help.err" ] && fail "$help wrote to standard error: $(cat "$work/help.err")"
+    for wanted in '用法' 'Usage' '--results FILE' '--candidate NAME' 'PASSAGE' '應試者' "candidate's name"; do
+        grep -qF -- "$wanted" "$work/help.out" || fail "$help does not say '$wanted'"
+    done
+done
+
+for flag in -v --version; do
+    run version "$flag"
+    [ "$status" -eq 0 ] || fail "$flag: status $status, expected 0: $(cat "$work/version.err")"
+    [ "$(cat "$work/version.out")" = "kestrand $version" ] \
+        || fail "$flag printed '$(cat "$work/version.out")', expected 'kestrand $version'"
+    [ -s "$work/version.err" ] && fail "$flag wrote to standard error: $(cat "$work/version.err")"
+done
+
+# Each refused with status 2: one line naming the fault, then the hint.
+refusals=(
+    "unknown option|--resluts|r.csv"
+    "unknown single-dash option|-x"
+    "two passages|a.txt|b.txt"
+    "empty name|--candidate="
+    "name with a line end|--candidate|王"$'\n'"小明"
+    "--results without a value|--results"
+    "--results with an empty value|--results="
+)
+for refusal in "${refusals[@]}"; do
+    IFS='|' read -r -d '' -a fields <<<"$refusal"
+    fields[-1]=${fields[-1]%$'\n'}  # read -d '' keeps the here-string's line end
+    what=${fields[0]}
+    run refused "${fields[@]:1}"
+    [ "$status" -eq 2 ] || fail "$what: status $status, expected 2: $(cat "$work/refused.err")"
+    [ -s "$work/refused.out" ] && fail "$what wrote to standard output: $(cat "$work/refused.out")"
+    mapfile -t lines <"$work/refused.err"
+    [ ${#lines[@]} -eq 2 ] || fail "$what: ${#lines[@]} lines on standard error, expected 2: $(cat "$work/refused.err")"
+    [[ ${lines[0]:-} == "kestrand: "* ]] || fail "$what: the error does not start with 'kestrand: ': ${lines[0]:-}"
+    [[ ${lines[1]:-} == *"kestrand --help"* ]] || fail "$what: no hint to --help: ${lines[1]:-}"
+done
+
+# Qt itself must take -platform from the command line, and the passage not
+# be its value: with no display the program comes up, and makes the file.
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$work/run"
+new="$work/新的 紀錄, 一.csv"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+    "$program" -platform offscreen --results "$new" >"$work/new.out" 2>"$work/new.err" &
+running=$!
+for _ in $(seq 200); do
+    [ -s "$new" ] && break
+    kill -0 "$running" 2>/dev/null || break
+    sleep 0.05
+done
+[ -s "$new" ] || fail "-platform offscreen --results FILE: no file made at start-up: $(cat "$work/new.err")"
+kill -0 "$running" 2>/dev/null || fail "-platform offscreen --results FILE: the program ended: $(cat "$work/new.err")"
+kill "$running" 2>/dev/null
+wait "$running" 2>/dev/null
+running=
+header=$(head -n1 "$new")
+[[ $header == $'\xef\xbb\xbf'* ]] || fail "the new results file does not open with a byte-order mark"
+
+# refused WHAT PATH [USER]: --results PATH (run as USER) ends with status 2,
+# with no display, saying why on one line that names PATH.
+chmod 755 "$work"  # for the cases run as another user
+refused() {
+    local what=$1 path=$2 as=()
+    [ -n "${3:-}" ] && as=(setpriv --reuid="$3" --regid="$3" --clear-groups)
+    "${as[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+        timeout 20 "$program" --results "$path" >"$work/refused.out" 2>"$work/refused.err"
+    status=$?
+    [ "$status" -eq 2 ] || { fail "$what: status $status, expected 2: $(cat "$work/refused.err")"; return; }
+    [ -s "$work/refused.out" ] && fail "$what wrote to standard output: $(cat "$work/refused.out")"
+    grep '^kestrand: ' "$work/refused.err" | grep -qF -- "$path" \
+        || fail "$what: no 'kestrand: ' line naming $path: $(cat "$work/refused.err")"
+}
+
+mkdir "$work/資料 夾"
+refused "a folder" "$work/資料 夾"
+mkfifo "$work/管道"
+refused "a FIFO" "$work/管道"
+refused "a device" /dev/null
+refused "a file in a folder that does not exist" "$work/沒有這個資料夾/紀錄.csv"
+printf 'name,score\r\n王小明,12\r\n' >"$work/別的 表.csv"
+refused "a file whose header is not the program's" "$work/別的 表.csv"
+cmp -s "$work/別的 表.csv" <(printf 'name,score\r\n王小明,12\r\n') || fail "the other program's file was changed"
+
+# Write permission, as a user the permissions hold for.
+user=
+if [ "$(id -u)" -eq 0 ]; then
+    user=$(id -u nobody) || { echo "note: no user nobody; permissions not checked" >&2; user=; }
+fi
+if [ "$(id -u)" -ne 0 ] || [ -n "$user" ]; then
+    # The lock file can be made beside it, but the file not written.
+    mkdir -m 777 "$work/共用" && cp "$new" "$work/共用/唯讀.csv" && chmod 444 "$work/共用/唯讀.csv"
+    refused "a file without write permission" "$work/共用/唯讀.csv" "$user"
+    # The file may be written, but not the lock file beside it.
+    mkdir "$work/鎖不了" && cp "$new" "$work/鎖不了/紀錄.csv"
+    chmod 666 "$work/鎖不了/紀錄.csv" && chmod 555 "$work/鎖不了"
+    refused "a folder where the lock file cannot be made" "$work/鎖不了/紀錄.csv" "$user"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "passed: --help, --version, refusals of the command line and of --results"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real binary under an X server, read from outside through the window
+# manager and the accessibility interface (window_text.py):
+# - kestrand --candidate NAME PASSAGE, the passage in a folder and a file
+#   whose names hold spaces and Chinese, given by a relative path, and no
+#   data.txt beside the program: the title is "Kestrand — NAME", and the
+#   first exam deals 150 characters of that passage;
+# - a PASSAGE that cannot be used, given by a relative path, then by an
+#   absolute one: the fatal report at the exam start names that file, by its
+#   absolute path.
+# Usage: command_line_x_test.sh PROGRAM
+set -u
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../x/session.sh"
+. "$here/../e2e/im_session.sh"
+im_start_bus
+im_start_a11y
+
+# A program directory with no passage: an exam dealt from data.txt would
+# raise the fatal report instead.
+mkdir "$x_dir/program"
+cp "$program" "$x_dir/program/kestrand"
+program=$x_dir/program/kestrand
+
+# Every stretch of 150 tells where it came from: four-digit groups, each
+# followed by 字.
+mkdir -p "$x_dir/cwd/考試 題目"
+cd "$x_dir/cwd" || x_fail "no working directory"
+passage=$(for i in $(seq 0 199); do printf '%04d字' "$i"; done)
+printf '%s\r\n' "$passage" | iconv -f UTF-8 -t CP950 >"考試 題目/第 1 篇.txt" || x_fail "could not write the passage"
+: >"$x_dir/cwd/考試 題目/空的 題目.txt"
+
+# start ARGUMENTS...: starts the program; its PID in $pid.
+start() {
+    "$program" "$@" 2>>"$x_dir/program.log" &
+    pid=$!
+    x_pids+=("$pid")
+}
+
+start --candidate 王小明 "考試 題目/第 1 篇.txt"
+x_wait_window "Kestrand — 王小明"
+# Once, as the window manager lists it.
+titles=$(wmctrl -l | grep -c ' Kestrand — 王小明$')
+[ "$titles" -eq 1 ] || x_fail "$titles windows titled 'Kestrand — 王小明' in: $(wmctrl -l)"
+sleep 0.5  # let the first paint land before the first key
+xdotool key Return
+read_out=$(/usr/bin/python3 "$here/window_text.py" prompts "$pid") || x_fail "no prompts were dealt"
+shown_title=$(head -n1 <<<"$read_out")
+prompts=$(tail -n1 <<<"$read_out")
+[ "$shown_title" = "Kestrand — 王小明" ] || x_fail "the window is titled '$shown_title'"
+[[ $passage == *"$prompts"* ]] || x_fail "the prompts are not a stretch of the passage given: $prompts"
+x_close_expect "$pid" 0
+
+# expect_report PASSAGE NAMED: the exam start reports, naming NAMED.
+expect_report() {
+    start "$1"
+    x_wait_window Kestrand
+    sleep 0.5
+    xdotool key Return
+    local report
+    report=$(/usr/bin/python3 "$here/window_text.py" report "$pid") || x_fail "$1: no fatal report appeared"
+    grep -qF -- "$2" <<<"$report" || x_fail "$1: the report does not name $2: $report"
+    kill "$pid"
+    wait "$pid"  # its windows gone before the next program's
+}
+expect_report "考試 題目/沒有的 題目.txt" "$x_dir/cwd/考試 題目/沒有的 題目.txt"
+expect_report "$x_dir/cwd/考試 題目/空的 題目.txt" "$x_dir/cwd/考試 題目/空的 題目.txt"
+
+echo "passed: the candidate in the title, the exam dealt from PASSAGE, and reports naming PASSAGE"

@@ -1,0 +1,146 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/command_line.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void runs_data();
+    void runs();
+    void answers_data();
+    void answers();
+    void refuses_data();
+    void refuses();
+};
+
+// Accepted command lines: what the program then runs with. Qt's own options
+// must neither be refused nor lend their values to the passage.
+void TestCommandLine::runs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("passage");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("candidate");
+
+    QTest::newRow("nothing") << QStringList{} << u""_s << u""_s << u""_s;
+    QTest::newRow("a passage with spaces and Chinese")
+        << QStringList{u"考試 題目/第 1 篇.txt"_s} << u"考試 題目/第 1 篇.txt"_s << u""_s << u""_s;
+    QTest::newRow("everything")
+        << QStringList{u"--results"_s, u"/share/班級, 甲.csv"_s, u"--candidate"_s, u"王小明"_s, u"p.txt"_s}
+        << u"p.txt"_s << u"/share/班級, 甲.csv"_s << u"王小明"_s;
+    QTest::newRow("values after =, options after the passage")
+        << QStringList{u"p.txt"_s, u"--candidate=07"_s, u"--results=r.csv"_s} << u"p.txt"_s << u"r.csv"_s
+        << u"07"_s;
+    QTest::newRow("a name around spaces is trimmed")
+        << QStringList{u"--candidate"_s, u"  王 小明 "_s} << u""_s << u""_s << u"王 小明"_s;
+    QTest::newRow("a passage that looks like an option, after --")
+        << QStringList{u"--"_s, u"-platform"_s} << u"-platform"_s << u""_s << u""_s;
+    QTest::newRow("-platform xcb")
+        << QStringList{u"-platform"_s, u"xcb"_s, u"p.txt"_s} << u"p.txt"_s << u""_s << u""_s;
+    QTest::newRow("--platform offscreen, after the passage")
+        << QStringList{u"p.txt"_s, u"--platform"_s, u"offscreen"_s} << u"p.txt"_s << u""_s << u""_s;
+    QTest::newRow("-display, -style=, -reverse")
+        << QStringList{u"-display"_s, u":1"_s, u"-style=fusion"_s, u"-reverse"_s, u"p.txt"_s} << u"p.txt"_s
+        << u""_s << u""_s;
+    QTest::newRow("-qwindowgeometry, -qwindowtitle, -plugin, -session")
+        << QStringList{u"-qwindowgeometry"_s, u"100x100"_s, u"-qwindowtitle"_s, u"t"_s, u"-plugin"_s,
+                       u"evdevkeyboard"_s, u"-session"_s, u"s_1"_s}
+        << u""_s << u""_s << u""_s;
+    QTest::newRow("-title and -geometry, as xcb reads them")
+        << QStringList{u"-title"_s, u"t"_s, u"-geometry"_s, u"10x10"_s} << u""_s << u""_s << u""_s;
+}
+
+void TestCommandLine::runs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, passage);
+    QFETCH(QString, results);
+    QFETCH(QString, candidate);
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.error, QString());
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QCOMPARE(line.passagePath, passage);
+    QCOMPARE(line.resultsPath, results);
+    QCOMPARE(line.candidate, candidate);
+}
+
+void TestCommandLine::answers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+
+    QTest::newRow("-h") << QStringList{u"-h"_s} << CommandLine::Action::Help;
+    QTest::newRow("--help") << QStringList{u"--help"_s} << CommandLine::Action::Help;
+    // Help is given whatever else the line holds, as long as it parses.
+    QTest::newRow("--help with two passages") << QStringList{u"a"_s, u"b"_s, u"--help"_s}
+                                              << CommandLine::Action::Help;
+    QTest::newRow("--help beside -platform") << QStringList{u"-platform"_s, u"xcb"_s, u"--help"_s}
+                                             << CommandLine::Action::Help;
+    QTest::newRow("-v") << QStringList{u"-v"_s} << CommandLine::Action::Version;
+    QTest::newRow("--version") << QStringList{u"--version"_s, u"p.txt"_s} << CommandLine::Action::Version;
+}
+
+void TestCommandLine::answers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.error, QString());
+    QCOMPARE(line.action, action);
+}
+
+// Each refusal is one line that says what is wrong.
+void TestCommandLine::refuses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("unknown long option") << QStringList{u"--resluts"_s, u"r.csv"_s} << u"'--resluts'"_s;
+    QTest::newRow("unknown short option") << QStringList{u"-x"_s} << u"'-x'"_s;
+    QTest::newRow("unknown single-dash word") << QStringList{u"-foo=1"_s} << u"'-foo'"_s;
+    QTest::newRow("short options run together") << QStringList{u"-hv"_s} << u"'-hv'"_s;
+    QTest::newRow("two passages") << QStringList{u"a.txt"_s, u"b b.txt"_s} << u"'a.txt', 'b b.txt'"_s;
+    QTest::newRow("an empty passage name") << QStringList{u""_s} << u"passage"_s;
+    QTest::newRow("--results without a value") << QStringList{u"--results"_s} << u"--results"_s;
+    QTest::newRow("--results=") << QStringList{u"--results="_s} << u"--results"_s;
+    QTest::newRow("--results twice") << QStringList{u"--results=a"_s, u"--results=b"_s} << u"--results"_s;
+    QTest::newRow("--candidate without a value") << QStringList{u"--candidate"_s} << u"--candidate"_s;
+    QTest::newRow("an empty name") << QStringList{u"--candidate="_s} << u"empty"_s;
+    QTest::newRow("a name of spaces") << QStringList{u"--candidate"_s, u" \u3000 "_s} << u"empty"_s;
+    QTest::newRow("a name with a line end") << QStringList{u"--candidate"_s, u"王\n小明"_s} << u"line end"_s;
+    QTest::newRow("a name with a carriage return") << QStringList{u"--candidate"_s, u"王小明\r"_s}
+                                                   << u"line end"_s;
+    QTest::newRow("a name with a tab") << QStringList{u"--candidate"_s, u"王\t小明"_s} << u"control"_s;
+    QTest::newRow("a name with a line separator") << QStringList{u"--candidate"_s, u"王\u2028小明"_s}
+                                                  << u"line end"_s;
+    QTest::newRow("--candidate twice") << QStringList{u"--candidate=a"_s, u"--candidate=b"_s}
+                                       << u"--candidate"_s;
+    QTest::newRow("a value given to --help") << QStringList{u"--help=yes"_s} << u"--help"_s;
+    QTest::newRow("-platform without a value") << QStringList{u"-platform"_s} << u"-platform"_s;
+}
+
+void TestCommandLine::refuses()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.action, CommandLine::Action::Refuse);
+    QVERIFY2(line.error.contains(says), qPrintable(line.error));
+    QVERIFY2(!line.error.contains(u'\n'), qPrintable(line.error));
+}
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"

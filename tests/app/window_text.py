@@ -1,0 +1,87 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Reads the running program's windows from outside, as a screen reader
+reads them (the accessibility interface), for command_line_x_test.sh.
+
+Usage: window_text.py prompts PID   waits until the main window shows its 150
+                                    prompts, then prints the window's title
+                                    and, on a second line, the prompts
+       window_text.py report PID    waits until a second window (the fatal
+                                    report) shows, then prints its texts, one
+                                    a line
+Exit status: 0, or 1 when nothing of the kind appeared within 15 s.
+"""
+
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+CELLS = 150
+
+
+def windows(pid):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            # Every read asks the program, none comes from a cache.
+            app.set_cache_mask(Atspi.Cache.NONE)
+            return [app.get_child_at_index(j) for j in range(app.get_child_count())]
+    return []
+
+
+def labels(node):
+    """The names of every label under `node`, in the window's own order."""
+    found = []
+    stack = [node]
+    while stack:
+        node = stack.pop()
+        if node.get_role() == Atspi.Role.LABEL:
+            found.append(node.get_name())
+        else:
+            stack.extend(node.get_child_at_index(i) for i in reversed(range(node.get_child_count())))
+    return found
+
+
+def prompts(pid):
+    for window in windows(pid):
+        # The prompts are the labels of one character each.
+        shown = [name for name in labels(window) if len(name) == 1]
+        if len(shown) == CELLS:
+            return f"{window.get_name()}\n{''.join(shown)}"
+    return None
+
+
+def report(pid):
+    for window in windows(pid):
+        if window.get_role() in (Atspi.Role.ALERT, Atspi.Role.DIALOG):
+            texts = [name for name in labels(window) if name]
+            if texts:
+                return "\n".join(texts)
+    return None
+
+
+def main():
+    read = {"prompts": prompts, "report": report}[sys.argv[1]]
+    pid = int(sys.argv[2])
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        try:
+            found = read(pid)
+        except GLib.Error:
+            found = None  # a window went away while it was read
+        if found is not None:
+            print(found)
+            return 0
+        time.sleep(0.1)
+    print(f"window_text.py: no {sys.argv[1]} from process {pid} within 15 s", file=sys.stderr)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

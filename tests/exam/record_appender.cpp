@@ -1,0 +1,117 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Appends exam records to a results file through exam::ResultsFile, for the
+// tests that read the file back with another CSV reader and for the
+// benchmark's other writers.
+//
+//   record_appender [--check] FILE
+//       appends each record read from standard input, one JSON object a line
+//       (ended, candidate, passagePath, offset, expected, answers, hits,
+//       speed, passed); --check first checks the file as the program does.
+//   record_appender --repeat N FILE
+//       reads one such record to the end of standard input (so many of
+//       these start appending together), then appends it N times (or until
+//       terminated when N < 0), its candidate followed by "#" and the count.
+//
+// Exit status 0, 1 when an append fails, 2 when the check refuses; the
+// reason goes to standard error.
+
+#include "exam/exam_record.h"
+#include "exam/results_file.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace {
+
+std::optional<exam::ExamRecord> parse(const QByteArray& line)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    if (!document.isObject()) {
+        std::fprintf(stderr, "record_appender: not a record: %s\n", qPrintable(error.errorString()));
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    exam::ExamRecord record;
+    record.ended = QDateTime::fromString(object[u"ended"].toString(), Qt::ISODate);
+    record.candidate = object[u"candidate"].toString();
+    record.passagePath = object[u"passagePath"].toString();
+    record.offset = qsizetype(object[u"offset"].toInteger());
+    record.expected = object[u"expected"].toString();
+    for (const QJsonValue cell : object[u"answers"].toArray())
+        record.answers.append(cell.toString());
+    record.hits = object[u"hits"].toInt();
+    record.speed = object[u"speed"].toInt();
+    record.passed = object[u"passed"].toBool();
+    return record;
+}
+
+bool append(exam::ResultsFile& file, const exam::ExamRecord& record)
+{
+    if (file.append(record))
+        return true;
+    std::fprintf(stderr, "record_appender: %s\n", qPrintable(file.errorString()));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    const bool check = arguments.removeAll(QStringLiteral("--check")) > 0;
+    std::optional<int> repeat;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--repeat")); at >= 0 && at + 1 < arguments.size()) {
+        repeat = arguments[at + 1].toInt();
+        arguments.remove(at, 2);
+    }
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: record_appender [--check | --repeat N] FILE < records\n");
+        return 2;
+    }
+
+    exam::ResultsFile file(arguments[0]);
+    if (check && !file.check()) {
+        std::fprintf(stderr, "record_appender: %s\n", qPrintable(file.errorString()));
+        return 2;
+    }
+    // All of it first: the end of standard input is when the writers of a
+    // concurrent run all start.
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 2;
+    QList<exam::ExamRecord> records;
+    for (const QByteArray& line : input.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        std::optional<exam::ExamRecord> record = parse(line);
+        if (!record)
+            return 2;
+        records.append(std::move(*record));
+    }
+
+    if (repeat) {
+        if (records.size() != 1)
+            return 2;
+        exam::ExamRecord record = records.front();
+        for (int n = 0; *repeat < 0 || n < *repeat; ++n) {
+            record.candidate = records.front().candidate + QStringLiteral("#%1").arg(n);
+            if (!append(file, record))
+                return 1;
+        }
+        return 0;
+    }
+    for (const exam::ExamRecord& record : std::as_const(records)) {
+        if (!append(file, record))
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Results files written through exam::ResultsFile (by record_appender), read
+back with Python's csv module: a reader that is not the program's.
+
+Usage: results_csv_test.py APPENDER CASE, CASE one of round-trip, concurrent,
+cut-row. Exit status 0 when every check holds.
+"""
+
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+APPENDER = sys.argv[1]
+BOM = b"\xef\xbb\xbf"
+HEADER = ["結束時間", "考生", "題目檔", "起點", "應輸入", "作答", "正確字數", "每分鐘字數", "評定"]
+CELLS = 150
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def answers_cells(field):
+    """The answer cells, split back: "\\" takes the next character as it is,
+    any other "|" ends a cell."""
+    cells, cell, escaped = [], [], False
+    for c in field:
+        if escaped:
+            cell.append(c)
+            escaped = False
+        elif c == "\\":
+            escaped = True
+        elif c == "|":
+            cells.append("".join(cell))
+            cell = []
+        else:
+            cell.append(c)
+    cells.append("".join(cell))
+    return cells
+
+
+def record(**fields):
+    base = {
+        "ended": "2026-12-22T14:05:09+08:00",
+        "candidate": "王小明",
+        "passagePath": "/home/teacher/題目.txt",
+        "offset": 42,
+        "expected": ("天地玄黃宇宙洪荒日月盈昃" * 13)[:CELLS],
+        "answers": ["天", "地", "X"] * 50,
+        "hits": 100,
+        "speed": 50,
+        "passed": True,
+    }
+    base.update(fields)
+    return base
+
+
+def row_of(r):
+    """The fields a record's row must read back as."""
+    return [r["ended"], r["candidate"], r["passagePath"], str(r["offset"]), r["expected"], r["answers"],
+            str(r["hits"]), str(r["speed"]), "合格" if r["passed"] else "不合格"]
+
+
+def append(path, records, *options):
+    lines = "".join(json.dumps(r, ensure_ascii=False) + "\n" for r in records)
+    done = subprocess.run([APPENDER, *options, path], input=lines.encode(), capture_output=True, timeout=120)
+    if done.returncode != 0:
+        sys.exit(f"record_appender failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
+
+
+def read_rows(path):
+    """The rows as Python's csv module reads them, the answers split into cells;
+    checks the mark, the header and that the file is UTF-8 throughout."""
+    raw = open(path, "rb").read()
+    check(raw.startswith(BOM), "the file does not open with a byte-order mark")
+    try:
+        text = raw.decode("utf-8-sig")
+    except UnicodeDecodeError as error:
+        failures.append(f"not UTF-8: {error}")
+        text = raw.decode("utf-8-sig", errors="replace")
+    try:
+        rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
+    except csv.Error as error:
+        failures.append(f"not well-formed CSV: {error}")
+        return []
+    check(rows and rows[0] == HEADER, f"header {rows[:1]}")
+    return [r[:5] + [answers_cells(r[5])] + r[6:] if len(r) > 5 else r for r in rows[1:]]
+
+
+def compare(got, want, where):
+    names = HEADER
+    if len(got) != len(want):
+        failures.append(f"{where}: {len(got)} fields, expected {len(want)}: {got!r}")
+        return
+    for name, g, w in zip(names, got, want):
+        check(g == w, f"{where}: {name} read back as {g!r}, written {w!r}")
+
+
+def round_trip(directory):
+    # Awkward values in every field that takes text.
+    table = {
+        "plain": record(),
+        "comma and quotes in the name": record(candidate='Wang, "Ming" 王,小明'),
+        "line ends in the name": record(candidate="first line\r\nsecond\nthird\rend"),
+        "comma, quotes and line ends in the path": record(passagePath='/tmp/a, "b"\r\n題目\n.txt'),
+        "full-width comma-like characters dealt": record(expected=("，、；：＂「」" * 22)[:CELLS]),
+        "an ASCII quote and comma dealt": record(expected=('甲"乙,丙' * 30)[:CELLS]),
+        "cells of several characters, a surrogate pair": record(
+            answers=["中文", "𠀋", "abc", "X"] * 37 + ["天", "地"]),
+        "separators and escapes in cells": record(
+            answers=["|", "\\", "a\\", "\\|", "||", "", "a|b\\c", '"', ",", "\r\n"] * 15),
+        "empty name, large offset, no hits": record(candidate="", offset=9876543210, hits=0, speed=0,
+                                                    passed=False),
+        "a name that looks like a formula, leading spaces": record(candidate="=1+1", passagePath="  x  "),
+        "offsets west and at zero": record(ended="2026-06-01T23:59:59-03:30"),
+        "offset zero": record(ended="2026-01-01T00:00:00+00:00"),
+    }
+    path = os.path.join(directory, "成績, 甲班.csv")
+    append(path, list(table.values()), "--check")
+    rows = read_rows(path)
+    check(len(rows) == len(table), f"{len(rows)} rows for {len(table)} records")
+    for (name, r), got in zip(table.items(), rows):
+        compare(got, row_of(r), name)
+        check(len(got) < 6 or len(got[5]) == CELLS, f"{name}: {len(got[5]) if len(got) > 5 else 0} cells")
+    raw = open(path, "rb").read()
+    check(raw.endswith(b"\r\n"), "the last row does not end in CRLF")
+
+
+def concurrent(directory):
+    writers, each = 32, 50
+    path = os.path.join(directory, "results.csv")  # made by whichever writer comes first
+    template = record(candidate='考生 "{}", 第一行\r\n第二行', passagePath="/share/a, b.txt")
+    processes = []
+    for w in range(writers):
+        r = dict(template, candidate=template["candidate"].format(w))
+        p = subprocess.Popen([APPENDER, "--repeat", str(each), path], stdin=subprocess.PIPE)
+        p.stdin.write((json.dumps(r, ensure_ascii=False) + "\n").encode())
+        processes.append(p)
+    for p in processes:  # the end of their input starts them
+        p.stdin.close()
+    for p in processes:
+        check(p.wait(timeout=300) == 0, f"a writer exited with {p.returncode}")
+
+    rows = read_rows(path)
+    check(len(rows) == writers * each, f"{len(rows)} rows, expected {writers * each}")
+    names = {template["candidate"].format(w) + f"#{n}" for w in range(writers) for n in range(each)}
+    seen = set()
+    for i, got in enumerate(rows):
+        name = got[1] if len(got) > 1 else ""
+        check(name in names and name not in seen, f"row {i + 1}: candidate {name!r}")
+        compare(got, row_of(dict(template, candidate=name)), f"row {i + 1}")
+        seen.add(name)
+    check(seen == names, f"{len(names - seen)} rows missing")
+
+
+def cut_row(directory):
+    first = record(candidate="甲")
+    cut = record(candidate='乙, "cut"\r\nhere', expected=("不合格天地" * 30)[:CELLS], passed=False)
+    after = record(candidate="丙")
+    whole_path = os.path.join(directory, "whole.csv")
+    append(whole_path, [first], "--check")
+    start = len(open(whole_path, "rb").read())
+    append(whole_path, [cut])
+    whole = open(whole_path, "rb").read()
+    row = whole[start:]
+    quote = row.index(b'"')
+    places = {
+        "inside a quoted field": start + quote + 3,
+        "just after a line end inside a quoted field": start + row.index(b"\r\n") + 2,
+        "just after a field's closing quote": start + row.index(b'",') + 1,
+        "inside a character of an unquoted field": start + row.index("天".encode()) + 1,
+        "inside the verdict's last character": start + len(row) - 3,
+        "between CR and LF": start + len(row) - 1,
+        "just after a field's comma": start + row.index(b",") + 1,
+    }
+    for name, size in places.items():
+        path = os.path.join(directory, f"cut {len(name)}.csv")
+        with open(path, "wb") as f:
+            f.write(whole[:size])
+        append(path, [after])
+        rows = read_rows(path)
+        if len(rows) != 3:
+            failures.append(f"cut {name}: {len(rows)} rows, expected 3: {rows!r}")
+            continue
+        compare(rows[0], row_of(first), f"cut {name}, the row before")
+        compare(rows[2], row_of(after), f"cut {name}, the row after")
+        # The cut row reads as the fields it had, the last one possibly shorter.
+        want, got = row_of(cut), rows[1]
+        check(0 < len(got) <= len(want), f"cut {name}: cut row {got!r}")
+        for i, g in enumerate(got):
+            w = want[i]
+            if i == 5:
+                g, w = "|".join(g), "|".join(w)
+            check(g == w or (i == len(got) - 1 and w.startswith(g)),
+                  f"cut {name}: field {HEADER[i]} read back as {g!r}, written {w!r}")
+
+
+cases = {"round-trip": round_trip, "concurrent": concurrent, "cut-row": cut_row}
+with tempfile.TemporaryDirectory() as directory:
+    cases[sys.argv[2]](directory)
+for failure in failures[:40]:
+    print(failure)
+if failures:
+    print(f"{len(failures)} failures")
+sys.exit(1 if failures else 0)

@@ -14,14 +14,33 @@ AnswerCell::AnswerCell(int index, Handler& handler, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
+    // A line edit tells a screen reader of its caret's first move even to
+    // where it stands: made here, before the window shows, rather than
+    // with the time-out's first marks (replaceText).
+    setCursorPosition(0);
 }
 
-void AnswerCell::replaceText(const QString& text)
+void AnswerCell::replaceText(const QString& text, Caret caret)
 {
-    if (QLineEdit::text() == text)
+    const QString old = QLineEdit::text();
+    if (old == text)
         return;
-    selectAll();
-    insert(text);
+    if (hasFocus() || showsPreedit_) {
+        if (!old.isEmpty())
+            selectAll();
+        insert(text);
+    } else if (old.isEmpty() && caret == Caret::Unmoved) {
+        // An insertion with the caret put back at the start, so that
+        // emptying the cell later does not move it either. A screen reader
+        // takes a caret move in a cell that has the focus by the time it
+        // gets there for the user's, and reads that out instead of the cell.
+        QInputMethodEvent insertion(QString(), {QInputMethodEvent::Attribute(QInputMethodEvent::Selection, 0, 0)});
+        insertion.setCommitString(text);
+        QLineEdit::inputMethodEvent(&insertion);
+    } else {
+        // A lone space's caret is after it, where the text's end stays.
+        setText(text);
+    }
 }
 
 void AnswerCell::insertCommitted(const QString& text)
@@ -32,6 +51,7 @@ void AnswerCell::insertCommitted(const QString& text)
     QInputMethodEvent commit;
     commit.setCommitString(text);
     QLineEdit::inputMethodEvent(&commit);
+    showsPreedit_ = false;  // a commit ends the composition shown
 }
 
 void AnswerCell::removeReplaced(int start, int length)
@@ -41,12 +61,14 @@ void AnswerCell::removeReplaced(int start, int length)
     QInputMethodEvent replace;
     replace.setCommitString(QString(), start, length);
     QLineEdit::inputMethodEvent(&replace);
+    showsPreedit_ = false;
 }
 
 void AnswerCell::showPreedit(const QString& text, const QList<QInputMethodEvent::Attribute>& attributes)
 {
     QInputMethodEvent preedit(text, text.isEmpty() ? QList<QInputMethodEvent::Attribute>() : attributes);
     QLineEdit::inputMethodEvent(&preedit);
+    showsPreedit_ = !text.isEmpty();
 }
 
 void AnswerCell::editKey(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }

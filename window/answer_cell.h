@@ -32,10 +32,18 @@ public:
 
     int index() const { return index_; }
 
-    // Replaces the text as an edit (select all, insert), which never resets
-    // the input method; setText does while a composition shows in the cell.
-    // Works while locked.
-    void replaceText(const QString& text);
+    // Where replaceText leaves the caret of a cell without the focus: after
+    // the text, as typing leaves it; or, in a blank (empty, or a lone space
+    // as typed), where it stood, which tells a screen reader of no caret
+    // move at all: for a cell about to be locked, as the time-out's marks.
+    enum class Caret { AfterText, Unmoved };
+
+    // Replaces the text, telling a screen reader only what changed (one
+    // removal, insertion or both, and the caret's move), and never resetting
+    // the input method: in the focused cell, or one showing a composition,
+    // setText would, so there it is an edit (select all, insert), which also
+    // tells of a selection and moves the caret. Works while locked.
+    void replaceText(const QString& text, Caret caret = Caret::AfterText);
     // Inserts committed text at the caret, as the input method would;
     // nothing when locked.
     void insertCommitted(const QString& text);
@@ -57,4 +65,5 @@ protected:
 private:
     Handler& handler_;
     int index_;
+    bool showsPreedit_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "exam/exam.h"
 #include "exam/scoring.h"
+#include "window/announcer.h"
 #include "window/answer_cell.h"
 #include "window/beeper.h"
 #include "window/boxed_label.h"
@@ -22,6 +23,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 namespace {
 
 // The design, in pixels. The top bar and the board are drawn on a page of
@@ -34,6 +37,13 @@ constexpr int rowPitch = 88;         // from one row of prompts and answers to t
 constexpr QSize cellSize(30, 32);
 constexpr int promptTop = 48;
 constexpr int answerTop = 80;
+
+// The speed line and the verdict are said once the time-out's sound (eleven
+// beeps, about 1.5 s) has rung out: speech over it is hard to follow, and by
+// then a screen reader has worked through the board's changes. The time-out
+// sends an event for every marked cell, and Orca drops a notification that
+// shows behind more than 50 waiting events.
+constexpr std::chrono::milliseconds announceDelay(1500);
 
 const QColor darkGrey(64, 64, 64);
 const QColor red(255, 0, 0);
@@ -105,6 +115,7 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
     clockBox_->setAccessibleName(QStringLiteral("餘下時間"));
     resultBox_->setAccessibleName(QStringLiteral("成績"));
     verdictBox_->setAccessibleName(QStringLiteral("評定"));
+    announcer_ = new Announcer(this);
 
     QPalette promptPalette = palette();
     promptPalette.setColor(QPalette::Window, Qt::white);
@@ -225,6 +236,7 @@ void ExamWindow::openBoard()
     startButton_->setEnabled(false);
     resultBox_->hide();
     verdictBox_->hide();
+    announcer_->withdraw();
     for (int k = 0; k < exam::cellCount; ++k) {
         setForeground(cells_[k], darkGrey);
         input_.setLocked(k, false);
@@ -251,12 +263,16 @@ void ExamWindow::showPrompt(int cell, QChar character)
 
 void ExamWindow::showScore(const exam::Score& score)
 {
+    const QString speedLine = QStringLiteral("速度： 每分鐘%1字").arg(score.speed);
+    const QString verdict = score.passed ? QStringLiteral("合格") : QStringLiteral("不合格");
+    announcer_->announce(speedLine + u' ' + verdict, announceDelay);
+
     // The blanks are marked before any cell is locked, and every cell locked
     // before it is coloured: a composition still open is discarded, never
     // entered.
     for (int k = 0; k < exam::cellCount; ++k) {
         if (score.cells[k].marked)
-            input_.writeText(k, score.cells[k].text);
+            input_.writeText(k, score.cells[k].text, AnswerCell::Caret::Unmoved);
     }
     for (int k = 0; k < exam::cellCount; ++k) {
         input_.setLocked(k, true);
@@ -269,8 +285,8 @@ void ExamWindow::showScore(const exam::Score& score)
     startButton_->setEnabled(true);
     resultBox_->show();
     verdictBox_->show();
-    verdictBox_->setText(score.passed ? QStringLiteral("合格") : QStringLiteral("不合格"));
-    resultBox_->setText(QStringLiteral("速度： 每分鐘%1字").arg(score.speed));
+    verdictBox_->setText(verdict);
+    resultBox_->setText(speedLine);
 }
 
 void ExamWindow::reportFailure(const QString& message)

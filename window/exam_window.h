@@ -21,6 +21,7 @@ class Exam;
 struct Score;
 } // namespace exam
 
+class Announcer;
 class AnswerCell;
 class Beeper;
 class BoxedLabel;
@@ -39,6 +40,7 @@ public:
     QLineEdit* verdictBox() const { return verdictBox_; }
     QLabel* timeCaption() const;
     QLineEdit* clockBox() const { return clockBox_; }
+    Announcer* announcer() const { return announcer_; }
     QLabel* prompt(int cell) const { return prompts_[cell]; }
     AnswerCell* cell(int cell) const { return cells_[cell]; }
     InputRouter& input() { return input_; }
@@ -74,6 +76,7 @@ private:
     QLineEdit* verdictBox_;
     BoxedLabel* timeCaption_;
     QLineEdit* clockBox_;
+    Announcer* announcer_;  // says the speed line and the verdict at the time-out
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
     bool failed_ = false;
     bool ended_ = false;

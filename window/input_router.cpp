@@ -29,11 +29,11 @@ void InputRouter::settle(int cell, bool dropLate)
     QGuiApplication::inputMethod()->reset();
 }
 
-void InputRouter::writeText(int cell, const QString& text)
+void InputRouter::writeText(int cell, const QString& text, AnswerCell::Caret caret)
 {
     if (state_ == State::Composing && cell_ == cell)
         settle(cell, true);
-    cells_[cell]->replaceText(text);
+    cells_[cell]->replaceText(text, caret);
 }
 
 void InputRouter::setLocked(int cell, bool locked)

@@ -43,7 +43,7 @@ public:
 
     void focusCell(int cell);
     // Replaces a cell's text; a composition open there is discarded.
-    void writeText(int cell, const QString& text);
+    void writeText(int cell, const QString& text, AnswerCell::Caret caret = AnswerCell::Caret::AfterText);
     // A locked cell's composition is discarded and a late answer to it
     // dropped; the focused cell tells the input method whether it takes text.
     void setLocked(int cell, bool locked);

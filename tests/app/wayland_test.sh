@@ -31,8 +31,8 @@ if [ "${3:-}" != --inside ]; then
     # Every prompt is 中, so the first cell wants 中 wherever the deal starts.
     (set -o pipefail; printf '中%.0s' $(seq 300) | iconv -f UTF-8 -t CP950 >"$dir/app/data.txt") \
         || fail "could not write the passage"
-    cp -r "$0" "$here/wayland_driver.py" "$here/../e2e/driver.py" "$here/../e2e/beeps.py" "$here/../e2e/session-bus.conf" \
-        "$here/../e2e/fcitx5" "$dir/"
+    cp -r "$0" "$here/wayland_driver.py" "$here/../e2e/driver.py" "$here/../e2e/beeps.py" \
+        "$here/../e2e/atspi_events.py" "$here/../e2e/session-bus.conf" "$here/../e2e/fcitx5" "$dir/"
     chmod -R a+rX "$dir"
     as_user=()
     if [ "$(id -u)" -eq 0 ]; then

@@ -25,6 +25,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+import atspi_events  # noqa: E402
 import beeps  # noqa: E402
 
 CELLS = 150
@@ -546,20 +547,24 @@ def run(framework):
         raise Failure(f"typing took {typed_by:.1f} s, too close to the time-out")
 
     recorder = None
+    # What the time-out tells a screen reader, heard from well before it.
+    listener = atspi_events.Listener(PROGRAM_PID)
     try:
         if RECORDING:
             recorder = Recorder(RECORDING, started)
-        time_out(framework, board, exam, started, wanted_hits)
+        time_out(framework, board, exam, started, wanted_hits, listener)
         if recorder:
             recorder.check()
     finally:
+        listener.kill()
         if recorder:
             recorder.stop()
     log(f"passed: {framework}, {exam.steps} steps and the scored board{', the beeps' if recorder else ''}")
 
 
-def time_out(framework, board, exam, started, wanted_hits):
-    """The time-out, the scored board, and the next exam."""
+def time_out(framework, board, exam, started, wanted_hits, listener):
+    """The time-out, the scored board, what it told a screen reader, and the
+    next exam."""
     while not board.showing(board.result):
         check_parts()
         if time.monotonic() - started > EXAM_SECONDS + 5:
@@ -596,6 +601,15 @@ def time_out(framework, board, exam, started, wanted_hits):
         if got != want:
             raise Failure(f"after the time-out {what} is {got!r}, expected {want!r}")
     log(f"ok   {wanted_hits} right cells: {text(board.result)} {text(board.verdict)}")
+
+    announcement, fault = atspi_events.wait_announced(board.window, f"{text(board.result)} {verdict}", check_parts)
+    if not fault:
+        marked = [board.cells[k] for k in range(CELLS) if exam.want[k] == "X"]
+        fault, summary = atspi_events.check_time_out(listener.stop(), board.clock, marked,
+                                                     board.cells[exam.want_focus], announcement)
+    if fault:
+        raise Failure(fault)
+    log(f"ok   {summary}")
 
     shot = screenshot()
     wrong_colours = []

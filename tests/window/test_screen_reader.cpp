@@ -1,0 +1,276 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "recorded_input_method.h"
+#include "window_fixture.h"
+#include "window/announcer.h"
+
+#include <QAccessible>
+#include <QInputMethodEvent>
+#include <qpa/qplatformaccessibility.h>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+using State = exam::Exam::State;
+
+namespace {
+
+// No tick comes while the case runs; then a whole exam in about a second.
+constexpr std::chrono::hours noTick(1);
+constexpr std::chrono::milliseconds shortTick = 10ms;
+constexpr int examTimeoutMs = 60000;
+
+// What the window tells a screen reader, as Qt's accessibility bridge hears
+// it: every accessibility event, in order.
+struct Heard {
+    QObject* object;
+    QAccessible::Event type;
+};
+
+std::vector<Heard>& heard()
+{
+    static std::vector<Heard> events;
+    return events;
+}
+
+void hear(QAccessibleEvent* event) { heard().push_back({event->object(), event->type()}); }
+
+// The events heard for `object`, named, in order.
+QStringList eventsFor(const QObject* object)
+{
+    QStringList names;
+    for (const Heard& event : heard()) {
+        if (event.object != object)
+            continue;
+        switch (event.type) {
+        case QAccessible::TextInserted: names << QStringLiteral("insert"); break;
+        case QAccessible::TextRemoved: names << QStringLiteral("remove"); break;
+        case QAccessible::TextUpdated: names << QStringLiteral("update"); break;
+        case QAccessible::TextCaretMoved: names << QStringLiteral("caret"); break;
+        case QAccessible::TextSelectionChanged: names << QStringLiteral("selection"); break;
+        case QAccessible::Focus: names << QStringLiteral("focus"); break;
+        // The lock: Qt 6.4's AT-SPI bridge sends no read-only change at all;
+        // a screen reader reads the state when the user reaches the cell.
+        case QAccessible::StateChanged: break;
+        case QAccessible::DescriptionChanged: break;  // the deal's
+        default: names << QStringLiteral("event %1").arg(int(event.type), 0, 16);
+        }
+    }
+    return names;
+}
+
+// Where in heard() the last event for `object` of `type` is, or -1.
+qsizetype lastHeard(const QObject* object, QAccessible::Event type)
+{
+    for (qsizetype i = qsizetype(heard().size()) - 1; i >= 0; --i) {
+        if (heard()[i].object == object && heard()[i].type == type)
+            return i;
+    }
+    return -1;
+}
+
+void commit(QWidget* cell, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(cell, &event);
+}
+
+void preedit(QWidget* cell, const QString& text)
+{
+    QInputMethodEvent event(text, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, text.size(), 1)});
+    QApplication::sendEvent(cell, &event);
+}
+
+} // namespace
+
+// What a screen reader hears at the time-out and the exam start: the board
+// must not flood it (Orca stayed silent for two minutes after some 600
+// events), and the speed line and the verdict must reach it wherever the
+// focus is.
+class TestScreenReader : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // As when a screen reader switches the accessibility bus on.
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+        QAccessible::installUpdateHandler(hear);
+    }
+
+    void init()
+    {
+        // The ticks wait until the answers are in, however slow the machine.
+        fixture_ = std::make_unique<WindowFixture>(numberedPassage(1000).bytes, noTick);
+        fixture_->exam.setDraw([] { return 0.0; });
+        QVERIFY(fixture_->show());
+        QVERIFY(fixture_->startAndReveal());
+    }
+
+    void cleanup() { fixture_.reset(); }
+
+    void timeOutTellsEachMarkOnce_data()
+    {
+        // Typed: 21 right, one wrong and a lone space (a blank); then the
+        // focus goes to `focus`, where a composition may be left open.
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<bool>("composing");
+        QTest::newRow("the focus in a blank") << true << 23 << false;
+        QTest::newRow("a composition open in a blank") << true << 23 << true;
+        QTest::newRow("the focus in a right cell") << true << 5 << false;
+        QTest::newRow("nothing typed") << false << 0 << false;
+    }
+
+    // Each marked cell without the focus tells of its new text once, with no
+    // caret move and no selection; cells the time-out leaves as they are
+    // tell of nothing but the lock. The focused cell may tell of its caret.
+    void timeOutTellsEachMarkOnce()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, focus);
+        QFETCH(bool, composing);
+        if (typed)
+            type();
+        window().input().focusCell(focus);
+        if (composing)
+            preedit(window().cell(focus), QStringLiteral("ㄓ"));
+
+        timeOut();
+
+        for (int k = 0; k < exam::cellCount; ++k) {
+            const AnswerCell* cell = window().cell(k);
+            const bool marked = !typed || k >= 22;
+            const QStringList events = eventsFor(cell);
+            const QString where = QStringLiteral("cell %1 (%2): %3").arg(k).arg(cell->text(), events.join(u' '));
+            if (!marked)
+                QVERIFY2(events.isEmpty(), qPrintable(where));
+            else if (k != focus)
+                QVERIFY2(events == QStringList(typed && k == 22 ? "update" : "insert"), qPrintable(where));
+            else
+                QVERIFY2(!events.contains(u"selection") && events.size() <= 2, qPrintable(where));
+        }
+    }
+
+    // Said by a notification once the board is done, and the time-out's sound
+    // with it: Orca drops one that shows behind 50 waiting events. The focus
+    // stays where it was; the next exam start takes the notification back.
+    void verdictIsAnnouncedAfterTheBoard()
+    {
+        type();
+        window().input().focusCell(30);
+        Announcer* announcer = window().announcer();
+        QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+        QVERIFY(notification);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+
+        bool shownWithTheBoard = true;
+        connect(&fixture_->exam, &exam::Exam::finished, this,
+                [&] { shownWithTheBoard = announcer->isVisible(); });  // after the window's
+        timeOut();
+        QVERIFY(!shownWithTheBoard);
+        QTRY_VERIFY(announcer->isVisible());
+
+        QCOMPARE(notification->text(QAccessible::Name), QStringLiteral("速度： 每分鐘10字 合格"));
+        const qsizetype shown = lastHeard(announcer, QAccessible::ObjectShow);
+        QVERIFY(shown >= 0);
+        for (int k = 0; k < exam::cellCount; ++k) {
+            for (QAccessible::Event text : {QAccessible::TextInserted, QAccessible::TextUpdated})
+                QVERIFY2(lastHeard(window().cell(k), text) < shown, qPrintable(QString::number(k)));
+        }
+        QCOMPARE(QApplication::focusWidget(), window().cell(30));
+
+        heard().clear();
+        QVERIFY(fixture_->startAndReveal());
+        QVERIFY(!announcer->isVisible());
+        QCOMPARE(lastHeard(announcer, QAccessible::ObjectShow), -1);
+    }
+
+    // A start right after the time-out calls off the announcement of the
+    // exam before: the new one is running.
+    void startCallsOffTheAnnouncement()
+    {
+        timeOut();
+        QVERIFY(fixture_->startAndReveal());
+        heard().clear();
+        QTest::qWait(2000);  // the announcement, had it stayed due, would have come by now
+        QVERIFY(!window().announcer()->isVisible());
+        QCOMPARE(lastHeard(window().announcer(), QAccessible::ObjectShow), -1);
+    }
+
+    // The start empties every cell with one removal, and a blank marked
+    // "X", whose caret the mark left at its start, without a caret move.
+    // Cell 0 then takes the focus.
+    void examStartEmptiesEachCellOnce()
+    {
+        type();
+        window().input().focusCell(23);
+        timeOut();
+        heard().clear();
+        QVERIFY(fixture_->startAndReveal());
+
+        for (int k = 0; k < exam::cellCount; ++k) {
+            if (k == 23)
+                continue;  // the focused cell, emptied as an edit
+            QStringList events = eventsFor(window().cell(k));
+            events.sort();
+            const QString where = QStringLiteral("cell %1: %2").arg(k).arg(events.join(u' '));
+            QStringList expected{QStringLiteral("remove")};
+            if (k <= 22)  // typed, its caret after the character
+                expected << QStringLiteral("caret");
+            if (k == 0)
+                expected << QStringLiteral("focus");
+            expected.sort();
+            QVERIFY2(events == expected, qPrintable(where));
+        }
+    }
+
+    // A cell without the focus is written without a word to the input
+    // method: a composition open in the focused cell stays open.
+    void writingElsewhereLeavesTheInputMethodAlone()
+    {
+        window().input().focusCell(7);
+        preedit(window().cell(7), QStringLiteral("ㄓ"));
+        recorded::clear();
+        window().input().writeText(9, QStringLiteral("X"));
+        window().input().writeText(9, QString());
+        QCOMPARE(window().cell(9)->text(), QString());
+        QVERIFY2(!recorded::calls().contains(u"reset"), qPrintable(recorded::calls().join(u", ")));
+        QCOMPARE(window().input().composingCell(), 7);
+    }
+
+private:
+    ExamWindow& window() { return fixture_->window; }
+
+    // 21 right answers, one wrong, one lone space, as an input method enters them.
+    void type()
+    {
+        const QString expected = fixture_->exam.expected();
+        for (int k = 0; k < 23; ++k) {
+            window().input().focusCell(k);
+            commit(window().cell(k), k < 21 ? QString(expected[k]) : k == 21 ? QStringLiteral("錯") : " ");
+        }
+        QCOMPARE(window().cell(22)->text(), QStringLiteral(" "));
+        QCOMPARE(QApplication::focusWidget(), window().cell(23));
+    }
+
+    // The exam waited out, hearing from the first of the shortened ticks on;
+    // the next exam's ticks wait again.
+    void timeOut()
+    {
+        heard().clear();
+        fixture_->exam.setTickInterval(shortTick);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture_->exam.state(), State::Finished, examTimeoutMs);
+        fixture_->exam.setTickInterval(noTick);
+    }
+
+    std::unique_ptr<WindowFixture> fixture_;
+};
+
+QTEST_MAIN(TestScreenReader)
+#include "test_screen_reader.moc"

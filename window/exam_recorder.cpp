@@ -22,12 +22,21 @@ ExamRecorder::ExamRecorder(exam::Exam& exam, exam::ResultsFile& file, QString ca
     turn_.setInterval(0);
     connect(&turn_, &QTimer::timeout, this, &ExamRecorder::writePending);
     connect(&exam_, &exam::Exam::finished, this, &ExamRecorder::take);
+
+    writing_ = new QObject;
+    writing_->moveToThread(&writer_);
+    connect(&writer_, &QThread::finished, writing_, &QObject::deleteLater);
+    writer_.setObjectName(QStringLiteral("exam records"));
+    writer_.start();
 }
 
 ExamRecorder::~ExamRecorder()
 {
-    for (const exam::ExamRecord& record : std::as_const(pending_))
-        file_.append(record);
+    writePending();
+    // Runs once every append handed over before it is done.
+    QMetaObject::invokeMethod(writing_, [] {}, Qt::BlockingQueuedConnection);
+    writer_.quit();
+    writer_.wait();
 }
 
 void ExamRecorder::take(const exam::Score& score)
@@ -52,20 +61,27 @@ void ExamRecorder::take(const exam::Score& score)
 void ExamRecorder::writePending()
 {
     while (!pending_.isEmpty()) {
-        const exam::ExamRecord record = pending_.takeFirst();
-        const bool ok = file_.append(record);
-        if (!ok) {
-            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kestrand"),
-                                        QStringLiteral("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。")
-                                            .arg(file_.path()),
-                                        QMessageBox::Ok, window_);
-            box->setInformativeText(file_.errorString());
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            // Over the window without an event loop of its own: the board and
-            // the result stay shown behind it.
-            box->setWindowModality(Qt::WindowModal);
-            box->show();
-        }
-        emit recordWritten(ok);
+        QMetaObject::invokeMethod(writing_, [this, record = pending_.takeFirst()] {
+            const bool ok = file_.append(record);
+            const QString error = ok ? QString() : file_.errorString();
+            // Dropped when the recorder has gone meanwhile.
+            QMetaObject::invokeMethod(this, [this, ok, error] { report(ok, error); }, Qt::QueuedConnection);
+        });
     }
+}
+
+void ExamRecorder::report(bool ok, const QString& error)
+{
+    if (!ok) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kestrand"),
+                                    QStringLiteral("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。").arg(file_.path()),
+                                    QMessageBox::Ok, window_);
+        box->setInformativeText(error);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        // Over the window without an event loop of its own: the board and
+        // the result stay shown behind it.
+        box->setWindowModality(Qt::WindowModal);
+        box->show();
+    }
+    emit recordWritten(ok);
 }

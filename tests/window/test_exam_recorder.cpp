@@ -8,6 +8,7 @@
 #include "window/exam_recorder.h"
 
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -171,6 +172,38 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 2, examTimeoutMs);
         QCOMPARE(written.last().at(0).toBool(), true);
         QTRY_VERIFY(!warningOver(fixture.window));
+    }
+
+    // Another program holds the file's lock: the window goes on answering
+    // while the record waits for it, and the record is written once the lock
+    // is let go.
+    void theWindowAnswersWhileTheRecordWaitsForTheLock()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        exam::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(file.errorString()));
+        file.setLockTimeout(std::chrono::minutes(1));
+        QLockFile held(path + QStringLiteral(".lock"));
+        QVERIFY(held.lock());
+        WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
+        ExamRecorder recorder(fixture.exam, file, QStringLiteral("丙"), &fixture.window);
+        QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
+        QVERIFY(fixture.show());
+        fixture.window.startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.exam.state(), State::Finished, examTimeoutMs);
+
+        // Long after the record's turn, the event loop still turns.
+        QTest::qWait(500);
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] { answered = true; });
+        QTRY_VERIFY(answered);
+        QCOMPARE(written.size(), 0);
+
+        held.unlock();
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
+        QCOMPARE(written.last().at(0).toBool(), true);
+        QVERIFY(fileBytes(path).endsWith("不合格\r\n"));
     }
 
     // The window closed in the very turn of the time-out: the record is

@@ -4,10 +4,12 @@
 #include "app/command_line.h"
 #include "app/input_method_choice.h"
 #include "exam/exam.h"
-#include "exam/results_file.h"
-#include "window/exam_recorder.h"
+#include "records/exam_recorder.h"
+#include "records/results_file.h"
 #include "window/exam_window.h"
 #include "window/fonts.h"
+#include "window/problem_text.h"
+#include "window/record_failure_box.h"
 #include "window/sound_beeper.h"
 
 #include <QApplication>
@@ -94,11 +96,11 @@ int main(int argc, char* argv[])
 
     // The results file is checked before anything else, with no display
     // needed: no exam is held that nobody can record.
-    std::optional<exam::ResultsFile> results;
+    std::optional<records::ResultsFile> results;
     if (!line.resultsPath.isEmpty()) {
         results.emplace(line.resultsPath);
         if (!results->check()) {
-            print(stderr, QStringLiteral("kestrand: %1\n").arg(results->errorString()));
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(results->problem())));
             return 2;
         }
     }
@@ -135,9 +137,14 @@ int main(int argc, char* argv[])
     SoundBeeper beeper;
     ExamWindow window(exam, beeper);
     window.setWindowTitle(windowTitle(line.candidate));
-    std::optional<ExamRecorder> recorder;
-    if (results)
-        recorder.emplace(exam, *results, line.candidate, &window);
+    std::optional<records::ExamRecorder> recorder;
+    if (results) {
+        recorder.emplace(exam, *results, line.candidate);
+        QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
+                         [&window](const QString& where, const records::RecordProblem& problem) {
+                             openRecordFailureBox(&window, where, problem);
+                         });
+    }
     QObject::connect(&window, &ExamWindow::ended, &app, &QCoreApplication::exit);
     window.showMaximized();
     return app.exec();

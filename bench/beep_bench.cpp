@@ -11,6 +11,7 @@
 #include "passage_fixture.h"
 #include "exam/exam.h"
 #include "window/exam_window.h"
+#include "window/problem_text.h"
 #include "window/sound_beeper.h"
 
 #include <QApplication>
@@ -88,8 +89,8 @@ int main(int argc, char* argv[])
 
     QEventLoop loop;
     QObject::connect(&exam, &exam::Exam::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&exam, &exam::Exam::failed, [](const QString& message) {
-        std::fprintf(stderr, "beep_bench: %s\n", qPrintable(message));
+    QObject::connect(&exam, &exam::Exam::failed, [](const exam::PassageProblem& problem) {
+        std::fprintf(stderr, "beep_bench: %s\n", qPrintable(ProblemText::passage(problem)));
         std::exit(1);
     });
     for (int round = 0; round < 2; ++round) {

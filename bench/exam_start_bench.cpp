@@ -14,6 +14,7 @@
 #include "silent_beeper.h"
 #include "exam/exam.h"
 #include "window/exam_window.h"
+#include "window/problem_text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,7 +90,8 @@ public:
             if (!firstPrompt_)
                 firstPrompt_ = Clock::now();
         });
-        QObject::connect(&exam_, &exam::Exam::failed, [this](const QString& message) { failure_ = message; });
+        QObject::connect(&exam_, &exam::Exam::failed,
+                         [this](const exam::PassageProblem& problem) { failure_ = ProblemText::passage(problem); });
         window_.emplace(exam_, beeper_);
     }
 

@@ -19,9 +19,10 @@
 #include "results_fixture.h"
 #include "silent_beeper.h"
 #include "exam/exam.h"
-#include "exam/results_file.h"
-#include "window/exam_recorder.h"
+#include "records/exam_recorder.h"
+#include "records/results_file.h"
 #include "window/exam_window.h"
+#include "window/problem_text.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -92,7 +93,7 @@ struct Times {
 // One row appended and fsynced, as plainly as it can be.
 double bareRowMs(const QString& path)
 {
-    const QByteArray row = exam::csvRow(plainRecord());
+    const QByteArray row = records::csvRow(plainRecord());
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (descriptor < 0)
         qFatal("record_bench: cannot open %s", qPrintable(path));
@@ -104,7 +105,7 @@ double bareRowMs(const QString& path)
     return ms;
 }
 
-QByteArray recordJson(const exam::ExamRecord& record)
+QByteArray recordJson(const records::ExamRecord& record)
 {
     QJsonArray answers;
     for (const QString& cell : record.answers)
@@ -143,35 +144,35 @@ int main(int argc, char* argv[])
     // The countdown is the exam's own; it is only watched here.
     const_cast<QTimer&>(exam.countdown()).installEventFilter(&watch);
     app.installEventFilter(&watch);
-    exam::ResultsFile file(path);
+    records::ResultsFile file(path);
     if (!file.check()) {
-        std::fprintf(stderr, "record_bench: %s\n", qPrintable(file.errorString()));
+        std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::record(file.problem())));
         return 1;
     }
-    ExamRecorder recorder(exam, file, QStringLiteral("考生"), &window);
+    records::ExamRecorder recorder(exam, file, QStringLiteral("考生"));
     window.showMaximized();
 
     Times times;
     QEventLoop loop;
-    QObject::connect(&recorder, &ExamRecorder::recordWritten, &loop, [&](bool ok) {
+    QObject::connect(&recorder, &records::ExamRecorder::recordWritten, &loop, [&](bool ok) {
         const Clock::time_point written = Clock::now();
         times.painted.push_back(milliseconds(watch.lastPaint - watch.lastTick));
         times.written.push_back(milliseconds(written - watch.lastTick));
         times.record.push_back(milliseconds(written - watch.lastPaint));
         if (!ok) {
-            std::fprintf(stderr, "record_bench: %s\n", qPrintable(file.errorString()));
+            std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::record(file.problem())));
             std::exit(1);
         }
         loop.quit();
     });
-    QObject::connect(&exam, &exam::Exam::failed, [](const QString& message) {
-        std::fprintf(stderr, "record_bench: %s\n", qPrintable(message));
+    QObject::connect(&exam, &exam::Exam::failed, [](const exam::PassageProblem& problem) {
+        std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::passage(problem)));
         std::exit(1);
     });
     // The baselines are taken between the exams, as far apart as the
     // records are: an fsync after a pause costs more than one of many in a row.
     const QString barePath = folder.filePath(QStringLiteral("bare.csv"));
-    exam::ResultsFile appendFile(path);  // the same file, with its lock, as the recorder's
+    records::ResultsFile appendFile(path);  // the same file, with its lock, as the recorder's
     auto exams = [&] {
         times = {};
         for (int round = 0; round < rounds; ++round) {
@@ -179,7 +180,7 @@ int main(int argc, char* argv[])
             QTimer::singleShot(60ms, [&] {
                 const Clock::time_point start = Clock::now();
                 if (!appendFile.append(plainRecord()))
-                    qFatal("record_bench: %s", qPrintable(appendFile.errorString()));
+                    qFatal("record_bench: %s", qPrintable(ProblemText::record(appendFile.problem())));
                 times.append.push_back(milliseconds(Clock::now() - start));
             });
             QTimer::singleShot(100ms, window.startButton(), &QPushButton::click);
@@ -201,7 +202,7 @@ int main(int argc, char* argv[])
         process->start(appender, {QStringLiteral("--repeat"), QStringLiteral("-1"), path});
         if (!process->waitForStarted())
             qFatal("record_bench: cannot start %s", qPrintable(appender));
-        exam::ExamRecord record = plainRecord();
+        records::ExamRecord record = plainRecord();
         record.candidate = QStringLiteral("其他 %1").arg(w);
         process->write(recordJson(record));
         process->closeWriteChannel();
@@ -212,7 +213,7 @@ int main(int argc, char* argv[])
     QTimer::singleShot(500ms, &settle, &QEventLoop::quit);  // all of them appending
     settle.exec();
     const Times loaded = exams();
-    const qint64 othersRows = (QFileInfo(path).size() - sizeBefore) / exam::csvRow(plainRecord()).size();
+    const qint64 othersRows = (QFileInfo(path).size() - sizeBefore) / records::csvRow(plainRecord()).size();
     for (auto& process : writers) {
         if (process->state() != QProcess::Running)
             qFatal("record_bench: a writer stopped early (exit status %d)", process->exitCode());

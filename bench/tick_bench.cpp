@@ -19,6 +19,7 @@
 #include "passage_fixture.h"
 #include "exam/exam.h"
 #include "window/exam_window.h"
+#include "window/problem_text.h"
 #include "window/sound_beeper.h"
 
 #include <QApplication>
@@ -106,8 +107,8 @@ int main(int argc, char* argv[])
         if (state == State::Finished)
             QCoreApplication::exit(0);
     });
-    QObject::connect(&exam, &exam::Exam::failed, [&](const QString& message) {
-        failure = message;
+    QObject::connect(&exam, &exam::Exam::failed, [&](const exam::PassageProblem& problem) {
+        failure = ProblemText::passage(problem);
         QCoreApplication::exit(1);
     });
 

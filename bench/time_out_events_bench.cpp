@@ -23,6 +23,7 @@
 #include "exam/exam.h"
 #include "window/announcer.h"
 #include "window/exam_window.h"
+#include "window/problem_text.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -127,8 +128,8 @@ int main(int argc, char* argv[])
                 QCoreApplication::exit(0);
         });
     });
-    QObject::connect(&exam, &exam::Exam::failed, [](const QString& message) {
-        std::fprintf(stderr, "time_out_events_bench: %s\n", qPrintable(message));
+    QObject::connect(&exam, &exam::Exam::failed, [](const exam::PassageProblem& problem) {
+        std::fprintf(stderr, "time_out_events_bench: %s\n", qPrintable(ProblemText::passage(problem)));
         QCoreApplication::exit(1);
     });
 

@@ -62,15 +62,11 @@ void Exam::start()
     PassageReader reader(passagePath_);
     const std::optional<QString> passage = reader.read();
     if (!passage)
-        return fail(reader.errorString());
+        return fail(*reader.problem());
     if (passage->size() < cellCount)
-        // Also a first line that is empty or opens with a comma: say where
-        // the passage is taken from.
-        return fail(QStringLiteral("題目檔 %1 的題目只有 %2 個字，至少需要 %3 個字。"
-                                   "題目是檔案的第一行，到第一個半形逗號「,」為止。")
-                        .arg(passagePath_)
-                        .arg(passage->size())
-                        .arg(cellCount));
+        // Also a first line that is empty or opens with a comma: the report
+        // says where the passage is taken from.
+        return fail({.kind = PassageProblem::Kind::TooShort, .path = passagePath_, .length = passage->size()});
 
     Deal dealt = deal(*passage, draw_());
     offset_ = dealt.offset;
@@ -87,13 +83,13 @@ void Exam::stop()
     setState(State::Stopped);
 }
 
-void Exam::fail(const QString& message)
+void Exam::fail(const PassageProblem& problem)
 {
     // Nothing runs behind the report: no tick.
     countdown_.stop();
     reveal_.stop();
     setState(State::Failed);
-    emit failed(message);
+    emit failed(problem);
 }
 
 void Exam::revealNext()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "exam/board.h"
+#include "exam/passage_problem.h"
 #include "exam/scoring.h"
 
 #include <QObject>
@@ -69,13 +70,13 @@ signals:
     // The last ten seconds beep once each, the time-out eleven times.
     void beepWanted(int count);
     void finished(const exam::Score& score);
-    void failed(const QString& message);
+    void failed(const exam::PassageProblem& problem);
 
 private:
     void setState(State state);
     void tick();
     void revealNext();
-    void fail(const QString& message);
+    void fail(const PassageProblem& problem);
 
     QString passagePath_;
     std::function<double()> draw_;

@@ -3,18 +3,18 @@
 
 #include "exam/passage_reader.h"
 
+#include "exam/file_descriptor.h"
+
 #include <QByteArrayView>
 #include <QFile>
 
 #include <unicode/ucnv.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace exam {
 
@@ -37,91 +37,53 @@ qsizetype fieldEnd(QByteArrayView bytes, qsizetype from, char closing)
     return -1;
 }
 
-// Why the file could not be opened: the common reason in words, any other in
-// the system's own.
-QString systemReason(int error)
-{
-    if (error == EACCES || error == EPERM)
-        return QStringLiteral("沒有讀取它的權限");
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QString fileKind(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return QStringLiteral("是具名管道 FIFO");
-    if (S_ISCHR(mode))
-        return QStringLiteral("是字元裝置");
-    if (S_ISBLK(mode))
-        return QStringLiteral("是區塊裝置");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("是 socket");
-    return QStringLiteral("檔案類型 %1").arg(mode & S_IFMT, 0, 8);
-}
-
 struct ConverterClose {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
 };
 
 } // namespace
 
 PassageReader::PassageReader(QString path) : path_(std::move(path)) {}
 
-std::optional<QString> PassageReader::fail(const QString& message)
+std::optional<QString> PassageReader::fail(PassageProblem problem)
 {
-    error_ = message;
+    problem.path = path_;
+    problem_ = std::move(problem);
     return std::nullopt;
 }
 
 std::optional<QString> PassageReader::read()
 {
-    error_.clear();
+    problem_.reset();
 
     // Opened without blocking and looked at before anything is read: opening
     // a FIFO for reading would otherwise wait for a writer for ever, and a
     // device such as /dev/zero would never end its first line.
-    Descriptor descriptor{::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (descriptor.fd < 0) {
+    const FileDescriptor descriptor(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!descriptor.isOpen()) {
         const int error = errno;
         if (error == ENOENT)
-            return fail(QStringLiteral("找不到題目檔 %1。").arg(path_));
-        return fail(QStringLiteral("無法開啟題目檔 %1：%2。").arg(path_, systemReason(error)));
+            return fail({.kind = PassageProblem::Kind::Missing});
+        return fail({.kind = PassageProblem::Kind::Unopenable, .error = error});
     }
     struct stat status {};
-    if (::fstat(descriptor.fd, &status) != 0)
-        return fail(QStringLiteral("無法開啟題目檔 %1：%2。").arg(path_, systemReason(errno)));
-    if (S_ISDIR(status.st_mode))
-        return fail(QStringLiteral("題目檔 %1 是一個資料夾，不是檔案，讀不到題目。").arg(path_));
-    if (!S_ISREG(status.st_mode))
-        return fail(QStringLiteral("題目檔 %1 不是一般檔案（%2），讀不到題目。").arg(path_, fileKind(status.st_mode)));
+    if (::fstat(descriptor.get(), &status) != 0)
+        return fail({.kind = PassageProblem::Kind::Unopenable, .error = errno});
+    if (const FileKind kind = fileKind(status.st_mode); kind != FileKind::Regular)
+        return fail({.kind = PassageProblem::Kind::NotAFile, .fileKind = kind});
 
-    // O_NONBLOCK does nothing to a regular file's reads. The descriptor
-    // stays ours and is closed on the way out.
-    QFile file;
-    if (!file.open(descriptor.fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-        return fail(QStringLiteral("無法開啟題目檔 %1：%2。").arg(path_, file.errorString()));
-
+    // O_NONBLOCK does nothing to a regular file's reads.
     QByteArray bytes;
     char closing = ',';
     qsizetype end = -1;
     while (end < 0) {
         const qsizetype had = bytes.size();
-        bytes.resize(had + readSize);
-        const qint64 got = file.read(bytes.data() + had, readSize);
-        if (got < 0)
-            return fail(QStringLiteral("讀取題目檔 %1 時發生錯誤：%2。").arg(path_, file.errorString()));
-        bytes.resize(had + got);
-        if (got == 0)
+        const std::optional<QByteArray> got = descriptor.readAt(had, readSize);
+        if (!got)
+            return fail({.kind = PassageProblem::Kind::Unreadable, .error = errno});
+        if (got->isEmpty())
             break;  // the file ends inside the field
+        bytes += *got;
         qsizetype from = had;
         if (had == 0 && bytes.front() == '"') {
             closing = '"';
@@ -130,7 +92,7 @@ std::optional<QString> PassageReader::read()
         end = fieldEnd(bytes, from, closing);
     }
     if (bytes.isEmpty())
-        return fail(QStringLiteral("題目檔 %1 是空的，讀不到題目。").arg(path_));
+        return fail({.kind = PassageProblem::Kind::Empty});
 
     const qsizetype begin = closing == '"' ? 1 : 0;
     if (end < 0)
@@ -143,8 +105,7 @@ std::optional<QString> PassageReader::read()
     UErrorCode code = U_ZERO_ERROR;
     const std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open("windows-950-2000", &code));
     if (U_FAILURE(code))
-        return fail(QStringLiteral("無法載入 Big5 轉換表 windows-950-2000（%1），讀不了題目檔 %2。")
-                        .arg(QString::fromLatin1(u_errorName(code)), path_));
+        return fail({.kind = PassageProblem::Kind::NoConverter, .errorName = QString::fromLatin1(u_errorName(code))});
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &code);
 
     // Each character takes one or two bytes and becomes one UTF-16 unit, and
@@ -158,8 +119,7 @@ std::optional<QString> PassageReader::read()
     ucnv_toUnicode(converter.get(), &target, first + text.size(), &source, source + field.size(), nullptr, true,
                    &code);
     if (U_FAILURE(code))
-        return fail(QStringLiteral("無法把題目檔 %1 從 Big5 轉換過來（%2）。")
-                        .arg(path_, QString::fromLatin1(u_errorName(code))));
+        return fail({.kind = PassageProblem::Kind::Unconvertible, .errorName = QString::fromLatin1(u_errorName(code))});
     text.truncate(target - first);
     return text;
 }

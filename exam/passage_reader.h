@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "exam/passage_problem.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,17 +23,18 @@ public:
 
     // Opens the file, reads as many bytes as the field needs and closes it
     // again. Never waits: anything but a regular file (a folder, a FIFO, a
-    // device) is refused. Without a field, errorString() says why.
+    // device) is refused. Without a field, problem() says why.
     std::optional<QString> read();
 
-    // What went wrong in the last read(), naming the file.
-    const QString& errorString() const { return error_; }
+    // What went wrong in the last read(); nothing after a read that yielded
+    // a field.
+    const std::optional<PassageProblem>& problem() const { return problem_; }
 
 private:
-    std::optional<QString> fail(const QString& message);
+    std::optional<QString> fail(PassageProblem problem);
 
     QString path_;
-    QString error_;
+    std::optional<PassageProblem> problem_;
 };
 
 } // namespace exam

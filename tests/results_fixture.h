@@ -4,14 +4,14 @@
 #pragma once
 
 #include "exam/board.h"
-#include "exam/exam_record.h"
+#include "records/exam_record.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 // What a results file the program makes opens with.
-inline QByteArray resultsFileStart() { return QByteArray("\xEF\xBB\xBF") + exam::csvHeader(); }
+inline QByteArray resultsFileStart() { return QByteArray("\xEF\xBB\xBF") + records::csvHeader(); }
 
 // The whole content of a file, or a null array when it cannot be read.
 inline QByteArray fileBytes(const QString& path)
@@ -21,9 +21,9 @@ inline QByteArray fileBytes(const QString& path)
 }
 
 // A record whose every field is plain.
-inline exam::ExamRecord plainRecord()
+inline records::ExamRecord plainRecord()
 {
-    exam::ExamRecord record;
+    records::ExamRecord record;
     record.ended = QDateTime::fromString(QStringLiteral("2026-12-22T14:05:09+08:00"), Qt::ISODate);
     record.candidate = QStringLiteral("王小明");
     record.passagePath = QStringLiteral("/home/teacher/題目.txt");

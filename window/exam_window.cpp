@@ -11,6 +11,7 @@
 #include "window/boxed_label.h"
 #include "window/fatal_report.h"
 #include "window/fonts.h"
+#include "window/problem_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -289,10 +290,10 @@ void ExamWindow::showScore(const exam::Score& score)
     resultBox_->setText(speedLine);
 }
 
-void ExamWindow::reportFailure(const QString& message)
+void ExamWindow::reportFailure(const exam::PassageProblem& problem)
 {
     failed_ = true;
-    QMessageBox* report = openFatalReport(this, message);
+    QMessageBox* report = openFatalReport(this, ProblemText::passage(problem));
     // Closing the report, by its button or its title bar, acknowledges it.
     connect(report, &QMessageBox::finished, this, [this] { end(EXIT_FAILURE); });
 }

@@ -18,6 +18,7 @@ class QShortcut;
 
 namespace exam {
 class Exam;
+struct PassageProblem;
 struct Score;
 } // namespace exam
 
@@ -62,7 +63,7 @@ private:
     void showSecondsLeft(int seconds);
     void showPrompt(int cell, QChar character);
     void showScore(const exam::Score& score);
-    void reportFailure(const QString& message);
+    void reportFailure(const exam::PassageProblem& problem);
     void end(int status);
 
     exam::Exam& exam_;

@@ -4,6 +4,7 @@
 #include "exam/board.h"
 #include "exam/exam.h"
 #include "passage_fixture.h"
+#include "window/problem_text.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -353,8 +354,10 @@ private slots:
         f.exam.start();
 
         QTRY_COMPARE_WITH_TIMEOUT(f.failures.count(), 1, 20000);
-        const QString message = f.failures.at(0).at(0).toString();
+        const auto problem = f.failures.at(0).at(0).value<exam::PassageProblem>();
+        const QString message = ProblemText::passage(problem);
         QVERIFY2(message.contains(says.arg(f.directory.passagePath())), qPrintable(message));
+        QCOMPARE(problem.path, f.directory.passagePath());
         QCOMPARE(f.exam.state(), State::Failed);
         QCOMPARE(statesOf(f.states), (QList<State>{State::Revealing, State::Failed}));
         QVERIFY(!f.exam.countdown().isActive());

@@ -4,6 +4,7 @@
 #include "exam/board.h"
 #include "exam/passage_reader.h"
 #include "passage_fixture.h"
+#include "window/problem_text.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using Kind = exam::PassageProblem::Kind;
 
 namespace {
 
@@ -107,9 +109,17 @@ private:
     std::thread thread_;
 };
 
+// What the program says of the reader's last failure; empty after a read
+// that yielded a field.
+QString said(const exam::PassageReader& reader)
+{
+    return reader.problem() ? ProblemText::passage(*reader.problem()) : QString();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(exam::PassageProblem::Kind)
 
 class TestPassageReader : public QObject {
     Q_OBJECT
@@ -169,9 +179,9 @@ private slots:
         exam::PassageReader reader(directory.passagePath());
         const std::optional<QString> read = reader.read();
 
-        QVERIFY2(read, qPrintable(reader.errorString()));
+        QVERIFY2(read, qPrintable(said(reader)));
         QCOMPARE(*read, field);
-        QCOMPARE(reader.errorString(), QString());
+        QVERIFY(!reader.problem());
     }
 
     // Only the first line is read, however large the file: a 200 MB file
@@ -187,7 +197,7 @@ private slots:
         const std::optional<QString> read = reader.read();
         const qint64 bytesRead = bytesReadSoFar() - before;
 
-        QVERIFY2(read, qPrintable(reader.errorString()));
+        QVERIFY2(read, qPrintable(said(reader)));
         QCOMPARE(*read, passage.text);
         QVERIFY2(bytesRead < megabyte, qPrintable(u"%1 bytes read"_s.arg(bytesRead)));
     }
@@ -196,12 +206,14 @@ private slots:
     {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("says");  // %1: the full path
-        QTest::newRow("missing") << Fault::Missing << u"找不到題目檔 %1。"_s;
-        QTest::newRow("empty") << Fault::Content << u"題目檔 %1 是空的"_s;
-        QTest::newRow("a directory") << Fault::Directory << u"題目檔 %1 是一個資料夾，不是檔案"_s;
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("missing") << Fault::Missing << u"找不到題目檔 %1。"_s << Kind::Missing;
+        QTest::newRow("empty") << Fault::Content << u"題目檔 %1 是空的"_s << Kind::Empty;
+        QTest::newRow("a directory") << Fault::Directory << u"題目檔 %1 是一個資料夾，不是檔案"_s << Kind::NotAFile;
         QTest::newRow("a FIFO, without waiting for a writer")
-            << Fault::Fifo << u"題目檔 %1 不是一般檔案（是具名管道 FIFO）"_s;
-        QTest::newRow("a link to a device") << Fault::Device << u"題目檔 %1 不是一般檔案（是字元裝置）"_s;
+            << Fault::Fifo << u"題目檔 %1 不是一般檔案（是具名管道 FIFO）"_s << Kind::NotAFile;
+        QTest::newRow("a link to a device")
+            << Fault::Device << u"題目檔 %1 不是一般檔案（是字元裝置）"_s << Kind::NotAFile;
     }
 
     // No field, and a message that names the full path and what is wrong.
@@ -209,6 +221,7 @@ private slots:
     {
         QFETCH(Fault, fault);
         QFETCH(QString, says);
+        QFETCH(Kind, kind);
         ProgramDirectory directory;
         std::optional<FifoRelease> release;
         switch (fault) {
@@ -234,7 +247,10 @@ private slots:
 
         QVERIFY2(!release || !release->released(), "the reader waited for a writer on the FIFO");
         QVERIFY2(!read, qPrintable(read.value_or(QString())));
-        QVERIFY2(reader.errorString().contains(says.arg(directory.passagePath())), qPrintable(reader.errorString()));
+        QVERIFY(reader.problem());
+        QVERIFY2(said(reader).contains(says.arg(directory.passagePath())), qPrintable(said(reader)));
+        QCOMPARE(reader.problem()->kind, kind);
+        QCOMPARE(reader.problem()->path, directory.passagePath());
     }
 
     // The same reader reads the file as it is at each read: a fault is
@@ -244,14 +260,14 @@ private slots:
         ProgramDirectory directory;
         exam::PassageReader reader(directory.passagePath());
         QVERIFY(!reader.read());
-        QVERIFY(!reader.errorString().isEmpty());
+        QVERIFY(reader.problem());
 
         directory.write(zhong + wen);
         const std::optional<QString> read = reader.read();
 
-        QVERIFY2(read, qPrintable(reader.errorString()));
+        QVERIFY2(read, qPrintable(said(reader)));
         QCOMPARE(*read, u"中文"_s);
-        QCOMPARE(reader.errorString(), QString());
+        QVERIFY(!reader.problem());
     }
 
     void oddFilesYieldAFullField_data()
@@ -296,7 +312,7 @@ private slots:
 
         const std::optional<QString> read = reader.read();
 
-        QVERIFY2(read, qPrintable(reader.errorString()));
+        QVERIFY2(read, qPrintable(said(reader)));
         QVERIFY2(read->size() >= exam::cellCount, qPrintable(QString::number(read->size())));
         if (!field.isNull())
             QCOMPARE(*read, field);

@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     exam::PassageReader reader(directory.passagePath());
     const std::optional<QString> field = reader.read();
     // Only an empty file has no field, and only a missing field has a
-    // reason, which names the file.
+    // problem, which names the file.
     if (!field) {
-        if (size != 0 || !reader.errorString().contains(directory.passagePath()))
+        if (size != 0 || !reader.problem() || reader.problem()->path != directory.passagePath())
             std::abort();
         return 0;
     }
-    if (size == 0 || !reader.errorString().isEmpty())
+    if (size == 0 || reader.problem())
         std::abort();
     // A character takes at least a byte; line ends never enter the field;
     // its closing character, a comma or the closing quote, ends it.

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "exam/exam_record.h"
+#include "records/exam_record.h"
 
 #include "exam/board.h"
 
-namespace exam {
+namespace records {
 
 namespace {
 
@@ -63,7 +63,7 @@ QByteArray csvHeader()
 
 QByteArray csvRow(const ExamRecord& record)
 {
-    Q_ASSERT(record.answers.size() == cellCount);
+    Q_ASSERT(record.answers.size() == exam::cellCount);
     QByteArray row;
     row.reserve(1024);
     appendField(row, endedField(record.ended));
@@ -87,4 +87,4 @@ QByteArray csvRow(const ExamRecord& record)
     return row;
 }
 
-} // namespace exam
+} // namespace records

@@ -1,18 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "window/exam_recorder.h"
+#include "records/exam_recorder.h"
 
 #include "exam/exam.h"
-#include "exam/results_file.h"
 #include "exam/scoring.h"
+#include "records/record_sink.h"
 
 #include <QDateTime>
-#include <QMessageBox>
-#include <QWidget>
 
-ExamRecorder::ExamRecorder(exam::Exam& exam, exam::ResultsFile& file, QString candidate, QWidget* window)
-    : exam_(exam), file_(file), candidate_(std::move(candidate)), window_(window)
+namespace records {
+
+ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, QString candidate)
+    : exam_(exam), sink_(sink), candidate_(std::move(candidate))
 {
     // A started zero-interval timer, not a queued call or singleShot(0):
     // the scored board's paint is an update request posted at low priority,
@@ -41,8 +41,8 @@ ExamRecorder::~ExamRecorder()
 
 void ExamRecorder::take(const exam::Score& score)
 {
-    // Taken now, written later: by then a click may have dealt the next exam.
-    exam::ExamRecord record;
+    // Taken at once, written later: by then a click may have dealt the next exam.
+    ExamRecord record;
     record.ended = QDateTime::currentDateTime();
     record.candidate = candidate_;
     record.passagePath = exam_.passagePath();
@@ -62,26 +62,20 @@ void ExamRecorder::writePending()
 {
     while (!pending_.isEmpty()) {
         QMetaObject::invokeMethod(writing_, [this, record = pending_.takeFirst()] {
-            const bool ok = file_.append(record);
-            const QString error = ok ? QString() : file_.errorString();
+            const std::optional<RecordProblem> problem =
+                sink_.append(record) ? std::nullopt : std::optional<RecordProblem>(sink_.problem());
+            const QString where = sink_.where();
             // Dropped when the recorder has gone meanwhile.
-            QMetaObject::invokeMethod(this, [this, ok, error] { report(ok, error); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, where, problem] { report(where, problem); }, Qt::QueuedConnection);
         });
     }
 }
 
-void ExamRecorder::report(bool ok, const QString& error)
+void ExamRecorder::report(const QString& where, const std::optional<RecordProblem>& problem)
 {
-    if (!ok) {
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kestrand"),
-                                    QStringLiteral("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。").arg(file_.path()),
-                                    QMessageBox::Ok, window_);
-        box->setInformativeText(error);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        // Over the window without an event loop of its own: the board and
-        // the result stay shown behind it.
-        box->setWindowModality(Qt::WindowModal);
-        box->show();
-    }
-    emit recordWritten(ok);
+    if (problem)
+        emit recordFailed(where, *problem);
+    emit recordWritten(!problem);
 }
+
+} // namespace records

@@ -3,8 +3,9 @@
 
 #include "results_fixture.h"
 
-#include "exam/exam_record.h"
-#include "exam/results_file.h"
+#include "records/exam_record.h"
+#include "records/results_file.h"
+#include "window/problem_text.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using Kind = records::RecordProblem::Kind;
 
 namespace {
 
@@ -48,7 +50,12 @@ void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
         QVERIFY(file.setPermissions(permissions));
 }
 
+// What the program says of the file's last failure.
+QString said(const records::ResultsFile& file) { return ProblemText::record(file.problem()); }
+
 } // namespace
+
+Q_DECLARE_METATYPE(records::RecordProblem::Kind)
 
 class TestResultsFile : public QObject {
     Q_OBJECT
@@ -60,24 +67,29 @@ private slots:
     {
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a folder") << "folder" << QStringLiteral("資料夾，不是一般檔案");
-        QTest::newRow("a FIFO, never waited on") << "fifo" << QStringLiteral("具名管道");
-        QTest::newRow("/dev/null") << "/dev/null" << QStringLiteral("裝置");
-        QTest::newRow("a symlink to /dev/full") << "symlink" << QStringLiteral("裝置");
-        QTest::newRow("in a folder that does not exist") << "missing folder" << QStringLiteral("不存在");
-        QTest::newRow("in a file taken for a folder") << "file as folder" << qt_error_string(ENOTDIR);
-        QTest::newRow("a read-only file") << "read-only file" << qt_error_string(EACCES);
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("a folder") << "folder" << QStringLiteral("資料夾，不是一般檔案") << Kind::NotAFile;
+        QTest::newRow("a FIFO, never waited on") << "fifo" << QStringLiteral("具名管道") << Kind::NotAFile;
+        QTest::newRow("/dev/null") << "/dev/null" << QStringLiteral("裝置") << Kind::NotAFile;
+        QTest::newRow("a symlink to /dev/full") << "symlink" << QStringLiteral("裝置") << Kind::NotAFile;
+        QTest::newRow("in a folder that does not exist")
+            << "missing folder" << QStringLiteral("不存在") << Kind::NoFolder;
+        QTest::newRow("in a file taken for a folder")
+            << "file as folder" << qt_error_string(ENOTDIR) << Kind::Unstatable;
+        QTest::newRow("a read-only file") << "read-only file" << qt_error_string(EACCES) << Kind::Unopenable;
         QTest::newRow("a write-only file, whose end cannot be read")
-            << "write-only file" << qt_error_string(EACCES);
-        QTest::newRow("a read-only folder, no room for the lock") << "read-only folder" << QStringLiteral("鎖定檔");
-        QTest::newRow("another program's CSV") << "foreign" << QStringLiteral("標題列");
-        QTest::newRow("our header, cut short") << "cut header" << QStringLiteral("標題列");
-        QTest::newRow("no path at all") << "empty" << QStringLiteral("沒有指定");
+            << "write-only file" << qt_error_string(EACCES) << Kind::Unopenable;
+        QTest::newRow("a read-only folder, no room for the lock")
+            << "read-only folder" << QStringLiteral("鎖定檔") << Kind::LockNotPermitted;
+        QTest::newRow("another program's CSV") << "foreign" << QStringLiteral("標題列") << Kind::ForeignFile;
+        QTest::newRow("our header, cut short") << "cut header" << QStringLiteral("標題列") << Kind::ForeignFile;
+        QTest::newRow("no path at all") << "empty" << QStringLiteral("沒有指定") << Kind::NoPath;
     }
     void checkRefuses()
     {
         QFETCH(QString, setUp);
         QFETCH(QString, reason);
+        QFETCH(Kind, kind);
         QTemporaryDir dir;
         QString path = dir.filePath(QStringLiteral("成績 1.csv"));
         QByteArray content;
@@ -117,12 +129,14 @@ private slots:
             path.clear();
         }
 
-        exam::ResultsFile file(path);
+        records::ResultsFile file(path);
         const bool accepted = file.check();
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!accepted);
-        QVERIFY2(file.errorString().contains(path), qPrintable(file.errorString()));
-        QVERIFY2(file.errorString().contains(reason), qPrintable(file.errorString()));
+        QVERIFY2(said(file).contains(path), qPrintable(said(file)));
+        QVERIFY2(said(file).contains(reason), qPrintable(said(file)));
+        QCOMPARE(file.problem().kind, kind);
+        QCOMPARE(file.problem().path, path);
         if (!content.isNull()) {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             QCOMPARE(fileBytes(path), content);
@@ -136,8 +150,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("before");  // null: no file
         QTest::addColumn<QByteArray>("after");
-        const QByteArray row = exam::csvRow(plainRecord());
-        QByteArray lfHeader = exam::csvHeader();
+        const QByteArray row = records::csvRow(plainRecord());
+        QByteArray lfHeader = records::csvHeader();
         lfHeader.replace("\r\n", "\n");
         QTest::newRow("no file yet") << QByteArray() << resultsFileStart();
         QTest::newRow("an empty file") << QByteArray("") << resultsFileStart();
@@ -152,8 +166,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         if (!before.isNull())
             writeFile(path, before);
-        exam::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(file.errorString()));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(said(file)));
         QCOMPARE(fileBytes(path), after);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
     }
@@ -162,11 +176,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
-        exam::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(file.errorString()));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(said(file)));
         QVERIFY(QFile::remove(path));
-        QVERIFY2(file.append(plainRecord()), qPrintable(file.errorString()));
-        QCOMPARE(fileBytes(path), resultsFileStart() + exam::csvRow(plainRecord()));
+        QVERIFY2(file.append(plainRecord()), qPrintable(said(file)));
+        QCOMPARE(fileBytes(path), resultsFileStart() + records::csvRow(plainRecord()));
     }
 
     // A program that died holding the lock does not hold up the next one.
@@ -174,8 +188,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
-        exam::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(file.errorString()));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(said(file)));
         const pid_t child = ::fork();
         if (child == 0) {
             QLockFile lock(path + QStringLiteral(".lock"));
@@ -188,8 +202,8 @@ private slots:
 
         // Far below the stale lock time: only the dead process lets it through.
         file.setLockTimeout(1s);
-        QVERIFY2(file.append(plainRecord()), qPrintable(file.errorString()));
-        QCOMPARE(fileBytes(path), resultsFileStart() + exam::csvRow(plainRecord()));
+        QVERIFY2(file.append(plainRecord()), qPrintable(said(file)));
+        QCOMPARE(fileBytes(path), resultsFileStart() + records::csvRow(plainRecord()));
     }
 
     // A live program's lock is waited for, for a time, then the append fails
@@ -198,21 +212,23 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
-        exam::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(file.errorString()));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(said(file)));
         QLockFile held(path + QStringLiteral(".lock"));
         QVERIFY(held.tryLock(0));
         file.setLockTimeout(200ms);
         QVERIFY(!file.append(plainRecord()));
-        QVERIFY2(file.errorString().contains(path), qPrintable(file.errorString()));
-        QVERIFY2(file.errorString().contains(held.fileName()), qPrintable(file.errorString()));
-        QVERIFY2(file.errorString().contains(QString::number(QCoreApplication::applicationPid())),
-                 qPrintable(file.errorString()));
+        QVERIFY2(said(file).contains(path), qPrintable(said(file)));
+        QVERIFY2(said(file).contains(held.fileName()), qPrintable(said(file)));
+        QVERIFY2(said(file).contains(QString::number(QCoreApplication::applicationPid())),
+                 qPrintable(said(file)));
+        QCOMPARE(file.problem().kind, Kind::LockHeld);
+        QCOMPARE(file.problem().holder.pid, QCoreApplication::applicationPid());
         QCOMPARE(fileBytes(path), resultsFileStart());
 
         held.unlock();
-        QVERIFY2(file.append(plainRecord()), qPrintable(file.errorString()));
-        QCOMPARE(fileBytes(path), resultsFileStart() + exam::csvRow(plainRecord()));
+        QVERIFY2(file.append(plainRecord()), qPrintable(said(file)));
+        QCOMPARE(fileBytes(path), resultsFileStart() + records::csvRow(plainRecord()));
     }
 
     // The disk filled up after the check: the append says so, naming the file.
@@ -220,13 +236,15 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
-        exam::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(file.errorString()));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(said(file)));
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         QVERIFY(!file.append(plainRecord()));
-        QVERIFY2(file.errorString().contains(path), qPrintable(file.errorString()));
-        QVERIFY2(file.errorString().contains(qt_error_string(ENOSPC)), qPrintable(file.errorString()));
+        QVERIFY2(said(file).contains(path), qPrintable(said(file)));
+        QVERIFY2(said(file).contains(qt_error_string(ENOSPC)), qPrintable(said(file)));
+        QCOMPARE(file.problem().kind, Kind::WriteFailed);
+        QCOMPARE(file.problem().error, ENOSPC);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
     }
 

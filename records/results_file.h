@@ -3,21 +3,27 @@
 
 #pragma once
 
+#include "records/record_problem.h"
+#include "records/record_sink.h"
+
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 class QLockFile;
 
 namespace exam {
+class FileDescriptor;
+} // namespace exam
 
-struct ExamRecord;
+namespace records {
 
 // The CSV file exam records are appended to, which many programs may share
 // (a class on one network folder). Every change to it is made holding the
 // lock file beside it (path + ".lock"): QLockFile's, which works on network
 // folders where fcntl locks may not.
-class ResultsFile {
+class ResultsFile : public RecordSink {
 public:
     explicit ResultsFile(QString path);
 
@@ -34,27 +40,31 @@ public:
     // before the lock is released. A file cut off mid-row (a crash, a pulled
     // plug) is closed off first, so the new row stands on a line of its own;
     // a file removed since check() is made again with the mark and header.
-    bool append(const ExamRecord& record);
+    bool append(const ExamRecord& record) override;
 
     // What went wrong in the last check() or append(), naming the file.
-    QString errorString() const { return error_; }
-    const QString& path() const { return path_; }
+    const RecordProblem& problem() const override { return problem_; }
+    QString where() const override { return path_; }
 
     // How long to wait for a lock another live program holds before giving
     // up; ten seconds unless a test shortens it.
     void setLockTimeout(std::chrono::milliseconds timeout) { lockTimeout_ = timeout; }
 
 private:
+    struct Opened;
+
+    // The lock taken, the file opened for reading and appending (made when
+    // missing) and looked at: where check() and append() both start.
+    std::optional<Opened> openLocked(QLockFile& lockFile);
     bool lock(QLockFile& lockFile);
-    int open(bool& created);
-    bool hasHeader(int descriptor);
-    bool writeRow(int descriptor, const QByteArray& bytes, bool created);
-    bool fail(const QString& message);
-    bool failErrno(const QString& message, int error);
+    exam::FileDescriptor open(bool& created);
+    bool hasHeader(const exam::FileDescriptor& file);
+    bool writeRow(const exam::FileDescriptor& file, const QByteArray& bytes, bool created);
+    bool fail(RecordProblem problem);
 
     QString path_;
-    QString error_;
+    RecordProblem problem_;
     std::chrono::milliseconds lockTimeout_;
 };
 
-} // namespace exam
+} // namespace records

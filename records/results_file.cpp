@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "exam/results_file.h"
+#include "records/results_file.h"
 
-#include "exam/exam_record.h"
+#include "exam/file_descriptor.h"
+#include "exam/file_kind.h"
+#include "records/exam_record.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -17,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace exam {
+namespace records {
 
 namespace {
 
@@ -55,62 +57,6 @@ bool endsARow(QByteArrayView end)
     return false;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return descriptor_; }
-    // Closes it now: a network file system may report a failed write only here.
-    int close()
-    {
-        const int result = ::close(descriptor_);
-        descriptor_ = -1;
-        return result;
-    }
-
-private:
-    int descriptor_;
-};
-
-QString kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("一個資料夾");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("一個具名管道（FIFO）");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("一個裝置");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("一個 socket");
-    return QStringLiteral("一個特殊檔案");
-}
-
-// Reads `size` bytes from `offset`, or fewer at the end of the file.
-QByteArray readAt(int descriptor, qint64 offset, qint64 size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(descriptor, bytes.data() + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return {};
-        if (n == 0)
-            break;
-        done += n;
-    }
-    bytes.truncate(done);
-    return bytes;
-}
-
 // How many bytes at the end of `bytes` are a UTF-8 sequence cut short.
 int cutCharacter(QByteArrayView bytes)
 {
@@ -127,17 +73,19 @@ int cutCharacter(QByteArrayView bytes)
 
 } // namespace
 
+struct ResultsFile::Opened {
+    exam::FileDescriptor file;
+    struct stat status {};
+    bool created = false;  // made by this open
+};
+
 ResultsFile::ResultsFile(QString path) : path_(std::move(path)), lockTimeout_(defaultLockTimeout) {}
 
-bool ResultsFile::fail(const QString& message)
+bool ResultsFile::fail(RecordProblem problem)
 {
-    error_ = message;
+    problem.path = path_;
+    problem_ = std::move(problem);
     return false;
-}
-
-bool ResultsFile::failErrno(const QString& message, int error)
-{
-    return fail(message.arg(path_, qt_error_string(error)));
 }
 
 bool ResultsFile::lock(QLockFile& lockFile)
@@ -148,23 +96,22 @@ bool ResultsFile::lock(QLockFile& lockFile)
     while (!lockFile.tryLock(0)) {
         switch (lockFile.error()) {
         case QLockFile::PermissionError:
-            return fail(QStringLiteral("無法在資料夾 %1 建立鎖定檔 %2（沒有寫入權限），不能安全地寫入成績檔 %3。")
-                            .arg(QFileInfo(lockFile.fileName()).absolutePath(), lockFile.fileName(), path_));
+            return fail({.kind = RecordProblem::Kind::LockNotPermitted,
+                         .folder = QFileInfo(lockFile.fileName()).absolutePath(),
+                         .lockFile = lockFile.fileName()});
         case QLockFile::UnknownError:
-            return fail(QStringLiteral("無法建立鎖定檔 %1，不能安全地寫入成績檔 %2。").arg(lockFile.fileName(), path_));
+            return fail({.kind = RecordProblem::Kind::LockUnmade, .lockFile = lockFile.fileName()});
         case QLockFile::LockFailedError:
         case QLockFile::NoError:
             break;
         }
         if (deadline.hasExpired()) {
-            qint64 pid = 0;
-            QString host, program;
-            lockFile.getLockInfo(&pid, &host, &program);
-            return fail(QStringLiteral("成績檔 %1 被另一個程式鎖住（鎖定檔 %2：電腦 %3 上的 %4，pid %5），"
-                                       "等了 %6 秒仍未放開。")
-                            .arg(path_, lockFile.fileName(), host, program)
-                            .arg(pid)
-                            .arg(double(lockTimeout_.count()) / 1000.0));
+            RecordProblem::LockHolder holder;
+            lockFile.getLockInfo(&holder.pid, &holder.host, &holder.program);
+            return fail({.kind = RecordProblem::Kind::LockHeld,
+                         .lockFile = lockFile.fileName(),
+                         .holder = holder,
+                         .waited = lockTimeout_});
         }
         // A little at random, so programs that wait together try apart.
         const int pause = 1 + int(QRandomGenerator::global()->bounded(pauseMs));
@@ -174,7 +121,7 @@ bool ResultsFile::lock(QLockFile& lockFile)
     return true;
 }
 
-int ResultsFile::open(bool& created)
+exam::FileDescriptor ResultsFile::open(bool& created)
 {
     // Non-blocking: should a FIFO have taken the file's place, opening it
     // neither waits for a reader nor makes it a terminal.
@@ -194,34 +141,47 @@ int ResultsFile::open(bool& created)
             break;
     }
     if (descriptor < 0)
-        failErrno(QStringLiteral("無法開啟成績檔 %1 來讀寫：%2"), errno);
-    return descriptor;
+        fail({.kind = RecordProblem::Kind::Unopenable, .error = errno});
+    return exam::FileDescriptor(descriptor);
 }
 
-bool ResultsFile::writeRow(int descriptor, const QByteArray& bytes, bool created)
+std::optional<ResultsFile::Opened> ResultsFile::openLocked(QLockFile& lockFile)
+{
+    if (!lock(lockFile))
+        return std::nullopt;
+    Opened opened;
+    opened.file = open(opened.created);
+    if (!opened.file.isOpen())
+        return std::nullopt;
+    if (::fstat(opened.file.get(), &opened.status) != 0) {
+        fail({.kind = RecordProblem::Kind::Unstatable, .error = errno});
+        return std::nullopt;
+    }
+    return opened;
+}
+
+bool ResultsFile::writeRow(const exam::FileDescriptor& file, const QByteArray& bytes, bool created)
 {
     // One write(2): the file is opened for appending and the bytes are the
     // whole row, so no other writer's bytes can come between them.
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(file.get(), bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return failErrno(QStringLiteral("寫入成績檔 %1 失敗：%2"), errno);
+            return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
         done += n;
     }
-    if (::fsync(descriptor) != 0 && errno != EINVAL)
-        return failErrno(QStringLiteral("成績檔 %1 無法確實寫進磁碟：%2"), errno);
+    if (::fsync(file.get()) != 0 && errno != EINVAL)
+        return fail({.kind = RecordProblem::Kind::SyncFailed, .error = errno});
     if (created) {
         // The new file's name too, or a power cut could leave its folder
         // without it.
         const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
-        const int folderDescriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folderDescriptor >= 0) {
-            ::fsync(folderDescriptor);
-            ::close(folderDescriptor);
-        }
+        const exam::FileDescriptor folderDescriptor(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folderDescriptor.isOpen())
+            ::fsync(folderDescriptor.get());
     }
     return true;
 }
@@ -229,106 +189,93 @@ bool ResultsFile::writeRow(int descriptor, const QByteArray& bytes, bool created
 bool ResultsFile::check()
 {
     if (path_.isEmpty())
-        return fail(QStringLiteral("沒有指定成績檔的路徑。"));
+        return fail({.kind = RecordProblem::Kind::NoPath});
     const QByteArray name = QFile::encodeName(path_);
     struct stat status {};
     if (::stat(name.constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode))
-            return fail(QStringLiteral("成績檔 %1 是%2，不是一般檔案，不能寫入成績。").arg(path_, kindOf(status.st_mode)));
+            return fail({.kind = RecordProblem::Kind::NotAFile, .fileKind = exam::fileKind(status.st_mode)});
         // Another program's file is refused before a lock file is made beside it.
         if (status.st_size > 0) {
-            Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-            if (file.get() < 0)
-                return failErrno(QStringLiteral("無法開啟成績檔 %1 來讀寫：%2"), errno);
-            if (!hasHeader(file.get()))
+            const exam::FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+            if (!file.isOpen())
+                return fail({.kind = RecordProblem::Kind::Unopenable, .error = errno});
+            if (!hasHeader(file))
                 return false;
         }
     } else if (errno == ENOENT) {
         const QString folder = QFileInfo(path_).absolutePath();
         struct stat folderStatus {};
         if (::stat(QFile::encodeName(folder).constData(), &folderStatus) != 0)
-            return fail(QStringLiteral("成績檔 %1 所在的資料夾 %2 不存在。").arg(path_, folder));
+            return fail({.kind = RecordProblem::Kind::NoFolder, .folder = folder});
         if (!S_ISDIR(folderStatus.st_mode))
-            return fail(QStringLiteral("成績檔 %1 所在的 %2 不是資料夾。").arg(path_, folder));
+            return fail({.kind = RecordProblem::Kind::FolderNotAFolder, .folder = folder});
     } else {
-        return failErrno(QStringLiteral("無法查看成績檔 %1：%2"), errno);
+        return fail({.kind = RecordProblem::Kind::Unstatable, .error = errno});
     }
 
     // Then as an append does it: the lock file made, the file opened for
     // reading and writing, and an empty or new file made to open with its header.
     QLockFile lockFile(path_ + QStringLiteral(".lock"));
-    if (!lock(lockFile))
+    std::optional<Opened> opened = openLocked(lockFile);
+    if (!opened)
         return false;
-    bool created = false;
-    Descriptor file(open(created));
-    if (file.get() < 0)
-        return false;
-    if (::fstat(file.get(), &status) != 0)
-        return failErrno(QStringLiteral("無法查看成績檔 %1：%2"), errno);
-    if (!S_ISREG(status.st_mode))
-        return fail(QStringLiteral("成績檔 %1 是%2，不是一般檔案，不能寫入成績。").arg(path_, kindOf(status.st_mode)));
-    if (status.st_size == 0) {
-        if (!writeRow(file.get(), byteOrderMark + csvHeader(), created))
+    if (!S_ISREG(opened->status.st_mode))
+        return fail({.kind = RecordProblem::Kind::NotAFile, .fileKind = exam::fileKind(opened->status.st_mode)});
+    if (opened->status.st_size == 0) {
+        if (!writeRow(opened->file, byteOrderMark + csvHeader(), opened->created))
             return false;
-    } else if (!hasHeader(file.get())) {
+    } else if (!hasHeader(opened->file)) {
         return false;
     }
-    if (file.close() != 0)
-        return failErrno(QStringLiteral("寫入成績檔 %1 失敗：%2"), errno);
+    if (opened->file.close() != 0)
+        return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
     return true;
 }
 
-bool ResultsFile::hasHeader(int descriptor)
+bool ResultsFile::hasHeader(const exam::FileDescriptor& file)
 {
     // A file another program, or a text editor, wrote keeps its rows: it
     // must open with this header, the mark being optional (a line end
     // changed to LF is accepted too).
     const QByteArray header = csvHeader();
-    QByteArray start = readAt(descriptor, 0, byteOrderMark.size() + header.size());
+    QByteArray start = file.readAt(0, byteOrderMark.size() + header.size()).value_or(QByteArray());
     if (start.startsWith(byteOrderMark))
         start.remove(0, byteOrderMark.size());
     const QByteArray line = header.chopped(2);
     const QByteArray rest = start.startsWith(line) ? start.sliced(line.size()) : QByteArray();
     if (rest.startsWith("\r\n") || rest.startsWith('\n'))
         return true;
-    return fail(QStringLiteral("成績檔 %1 的第一行不是本程式的標題列（%2），可能是別的檔案；"
-                               "為免寫壞它，不寫入成績。請指定新的檔名或本程式的成績檔。")
-                    .arg(path_, QString::fromUtf8(line)));
+    return fail({.kind = RecordProblem::Kind::ForeignFile});
 }
 
 bool ResultsFile::append(const ExamRecord& record)
 {
     const QByteArray row = csvRow(record);
     QLockFile lockFile(path_ + QStringLiteral(".lock"));
-    if (!lock(lockFile))
+    std::optional<Opened> opened = openLocked(lockFile);
+    if (!opened)
         return false;
-    bool created = false;
-    Descriptor file(open(created));
-    if (file.get() < 0)
-        return false;
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
-        return failErrno(QStringLiteral("無法查看成績檔 %1：%2"), errno);
+    const exam::FileDescriptor& file = opened->file;
 
     QByteArray bytes;
-    const qint64 size = S_ISREG(status.st_mode) ? status.st_size : 0;
+    const qint64 size = S_ISREG(opened->status.st_mode) ? opened->status.st_size : 0;
     if (size == 0) {
         // Removed or emptied since check(): made again as check() makes it.
         bytes = byteOrderMark + csvHeader();
-    } else if (!endsARow(readAt(file.get(), std::max<qint64>(0, size - 16), 16))) {
+    } else if (!endsARow(file.readAt(std::max<qint64>(0, size - 16), 16).value_or(QByteArray()))) {
         // Cut off mid-row: rare, so the whole file is read to learn whether
         // the cut lies inside a quoted field (an odd count of quotes, every
         // quote inside a field being doubled). The cut row is closed off as
         // it is, but for a character cut short, which would make the file
         // unreadable as UTF-8; the new row then stands on a line of its own.
-        errno = 0;
-        const QByteArray whole = readAt(file.get(), 0, size);
-        if (whole.size() != size)
-            return failErrno(QStringLiteral("讀不了成績檔 %1 的結尾：%2"), errno ? errno : EIO);
-        const int cut = cutCharacter(whole);
+        const std::optional<QByteArray> whole = file.readAt(0, size);
+        if (!whole || whole->size() != size)
+            return fail({.kind = RecordProblem::Kind::EndUnreadable, .error = whole ? EIO : errno});
+        const int cut = cutCharacter(*whole);
         if (cut > 0 && ::ftruncate(file.get(), off_t(size - cut)) != 0)
-            return failErrno(QStringLiteral("寫入成績檔 %1 失敗：%2"), errno);
-        const QByteArrayView kept = QByteArrayView(whole).chopped(cut);
+            return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
+        const QByteArrayView kept = QByteArrayView(*whole).chopped(cut);
         if (kept.count('"') % 2 != 0)
             bytes = "\"\r\n";
         else if (kept.endsWith('\r'))
@@ -337,11 +284,11 @@ bool ResultsFile::append(const ExamRecord& record)
             bytes = "\r\n";
     }
     bytes += row;
-    if (!writeRow(file.get(), bytes, created))
+    if (!writeRow(file, bytes, opened->created))
         return false;
-    if (file.close() != 0)
-        return failErrno(QStringLiteral("寫入成績檔 %1 失敗：%2"), errno);
+    if (opened->file.close() != 0)
+        return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
     return true;
 }
 
-} // namespace exam
+} // namespace records

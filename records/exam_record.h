@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace exam {
+namespace records {
 
 // One scored exam, as a line of the results file.
 struct ExamRecord {
@@ -42,4 +42,4 @@ QByteArray csvHeader();
 // exactly the 150 cells.
 QByteArray csvRow(const ExamRecord& record);
 
-} // namespace exam
+} // namespace records

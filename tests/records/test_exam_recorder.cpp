@@ -4,8 +4,10 @@
 #include "results_fixture.h"
 #include "window_fixture.h"
 
-#include "exam/results_file.h"
-#include "window/exam_recorder.h"
+#include "records/exam_recorder.h"
+#include "records/results_file.h"
+#include "window/problem_text.h"
+#include "window/record_failure_box.h"
 
 #include <QLineEdit>
 #include <QLockFile>
@@ -20,6 +22,7 @@
 
 using namespace std::chrono_literals;
 using State = exam::Exam::State;
+using records::ExamRecorder;
 
 namespace {
 
@@ -56,7 +59,7 @@ private:
 QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const QString& candidate,
                        const QByteArray& row)
 {
-    exam::ExamRecord record;
+    records::ExamRecord record;
     record.ended = QDateTime::fromString(QString::fromUtf8(row.left(row.indexOf(','))), Qt::ISODate);
     record.candidate = candidate;
     record.passagePath = exam.passagePath();
@@ -67,7 +70,17 @@ QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const Q
     record.hits = score.hits;
     record.speed = score.speed;
     record.passed = score.passed;
-    return exam::csvRow(record);
+    return records::csvRow(record);
+}
+
+// Each failure the recorder reports shown over the window, as the program
+// shows it.
+void showFailures(const ExamRecorder& recorder, QWidget& window)
+{
+    QObject::connect(&recorder, &ExamRecorder::recordFailed, &window,
+                     [&window](const QString& where, const records::RecordProblem& problem) {
+                         openRecordFailureBox(&window, where, problem);
+                     });
 }
 
 QMessageBox* warningOver(QWidget& window)
@@ -89,13 +102,15 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
-        exam::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(file.errorString()));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
         fixture.exam.setDraw([] { return 0.5; });
         const QString candidate = QStringLiteral("林, \"小\"華");
-        ExamRecorder recorder(fixture.exam, file, candidate, &fixture.window);
+        ExamRecorder recorder(fixture.exam, file, candidate);
+        showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
+        QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         std::optional<exam::Score> score;
         connect(&fixture.exam, &exam::Exam::finished, this, [&](const exam::Score& scored) { score = scored; });
         QVERIFY(fixture.show());
@@ -130,6 +145,7 @@ private slots:
             QVERIFY2(ended >= started && ended <= QDateTime::currentDateTime(), row.constData());
             rows += row;
         }
+        QCOMPARE(failed.size(), 0);
         QVERIFY(!warningOver(fixture.window));
     }
 
@@ -139,21 +155,31 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
-        exam::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(file.errorString()));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, QStringLiteral("甲"), &fixture.window);
+        ExamRecorder recorder(fixture.exam, file, QStringLiteral("甲"));
+        QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
+        showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QVERIFY(fixture.show());
         fixture.window.startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
         QCOMPARE(written.last().at(0).toBool(), false);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.last().at(0).toString(), path);
+        const auto problem = failed.last().at(1).value<records::RecordProblem>();
+        QCOMPARE(problem.kind, records::RecordProblem::Kind::WriteFailed);
+        QCOMPARE(problem.error, ENOSPC);
 
         QMessageBox* box = warningOver(fixture.window);
         QVERIFY(box);
         QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Kestrand"));
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY2(box->text().contains(QStringLiteral("沒有記錄")) && box->text().contains(path),
                  qPrintable(box->text()));
         QVERIFY2(box->informativeText().contains(qt_error_string(ENOSPC)), qPrintable(box->informativeText()));
@@ -171,6 +197,7 @@ private slots:
         fixture.window.startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 2, examTimeoutMs);
         QCOMPARE(written.last().at(0).toBool(), true);
+        QCOMPARE(failed.size(), 1);
         QTRY_VERIFY(!warningOver(fixture.window));
     }
 
@@ -181,13 +208,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
-        exam::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(file.errorString()));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         file.setLockTimeout(std::chrono::minutes(1));
         QLockFile held(path + QStringLiteral(".lock"));
         QVERIFY(held.lock());
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, QStringLiteral("丙"), &fixture.window);
+        ExamRecorder recorder(fixture.exam, file, QStringLiteral("丙"));
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QVERIFY(fixture.show());
         fixture.window.startButton()->click();
@@ -212,10 +239,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
-        exam::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(file.errorString()));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, QStringLiteral("乙"), &fixture.window);
+        auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, QStringLiteral("乙"));
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         // Connected after the recorder: runs once it has taken the record.
         connect(&fixture.exam, &exam::Exam::finished, this, [&] { recorder.reset(); });

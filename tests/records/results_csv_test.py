@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 Kestrand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Results files written through exam::ResultsFile (by record_appender), read
+"""Results files written through records::ResultsFile (by record_appender), read
 back with Python's csv module: a reader that is not the program's.
 
 Usage: results_csv_test.py APPENDER CASE, CASE one of round-trip, concurrent,

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Appends exam records to a results file through exam::ResultsFile, for the
+// Appends exam records to a results file through records::ResultsFile, for the
 // tests that read the file back with another CSV reader and for the
 // benchmark's other writers.
 //
@@ -17,8 +17,9 @@
 // Exit status 0, 1 when an append fails, 2 when the check refuses; the
 // reason goes to standard error.
 
-#include "exam/exam_record.h"
-#include "exam/results_file.h"
+#include "records/exam_record.h"
+#include "records/results_file.h"
+#include "window/problem_text.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,7 +31,7 @@
 
 namespace {
 
-std::optional<exam::ExamRecord> parse(const QByteArray& line)
+std::optional<records::ExamRecord> parse(const QByteArray& line)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(line, &error);
@@ -39,7 +40,7 @@ std::optional<exam::ExamRecord> parse(const QByteArray& line)
         return std::nullopt;
     }
     const QJsonObject object = document.object();
-    exam::ExamRecord record;
+    records::ExamRecord record;
     record.ended = QDateTime::fromString(object[u"ended"].toString(), Qt::ISODate);
     record.candidate = object[u"candidate"].toString();
     record.passagePath = object[u"passagePath"].toString();
@@ -53,11 +54,11 @@ std::optional<exam::ExamRecord> parse(const QByteArray& line)
     return record;
 }
 
-bool append(exam::ResultsFile& file, const exam::ExamRecord& record)
+bool append(records::ResultsFile& file, const records::ExamRecord& record)
 {
     if (file.append(record))
         return true;
-    std::fprintf(stderr, "record_appender: %s\n", qPrintable(file.errorString()));
+    std::fprintf(stderr, "record_appender: %s\n", qPrintable(ProblemText::record(file.problem())));
     return false;
 }
 
@@ -78,9 +79,9 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    exam::ResultsFile file(arguments[0]);
+    records::ResultsFile file(arguments[0]);
     if (check && !file.check()) {
-        std::fprintf(stderr, "record_appender: %s\n", qPrintable(file.errorString()));
+        std::fprintf(stderr, "record_appender: %s\n", qPrintable(ProblemText::record(file.problem())));
         return 2;
     }
     // All of it first: the end of standard input is when the writers of a
@@ -88,28 +89,28 @@ int main(int argc, char* argv[])
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return 2;
-    QList<exam::ExamRecord> records;
+    QList<records::ExamRecord> given;
     for (const QByteArray& line : input.readAll().split('\n')) {
         if (line.trimmed().isEmpty())
             continue;
-        std::optional<exam::ExamRecord> record = parse(line);
+        std::optional<records::ExamRecord> record = parse(line);
         if (!record)
             return 2;
-        records.append(std::move(*record));
+        given.append(std::move(*record));
     }
 
     if (repeat) {
-        if (records.size() != 1)
+        if (given.size() != 1)
             return 2;
-        exam::ExamRecord record = records.front();
+        records::ExamRecord record = given.front();
         for (int n = 0; *repeat < 0 || n < *repeat; ++n) {
-            record.candidate = records.front().candidate + QStringLiteral("#%1").arg(n);
+            record.candidate = given.front().candidate + QStringLiteral("#%1").arg(n);
             if (!append(file, record))
                 return 1;
         }
         return 0;
     }
-    for (const exam::ExamRecord& record : std::as_const(records)) {
+    for (const records::ExamRecord& record : std::as_const(given)) {
         if (!append(file, record))
             return 1;
     }

@@ -1,0 +1,50 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "exam/file_kind.h"
+
+#include <QString>
+
+#include <chrono>
+
+namespace records {
+
+// Why records cannot go where they are to go: what went wrong and the few
+// values a report of it names. The window puts it into words.
+struct RecordProblem {
+    enum class Kind {
+        NoPath,            // no results file named
+        NotAFile,          // a folder, a FIFO, a device...: fileKind
+        NoFolder,          // the folder it is to be made in does not exist: folder
+        FolderNotAFolder,  // what it is to be made in is no folder: folder
+        Unopenable,        // open(2) refused: error
+        Unstatable,        // stat(2) or fstat(2) refused: error
+        ForeignFile,       // it does not open with this program's header line
+        LockNotPermitted,  // no right to make the lock file in folder: lockFile
+        LockUnmade,        // the lock file could not be made otherwise: lockFile
+        LockHeld,          // another live program kept lockFile for `waited`: its holder
+        WriteFailed,       // write(2), ftruncate(2) or close(2) refused: error
+        SyncFailed,        // fsync(2) refused: error
+        EndUnreadable,     // the file's end could not be read: error
+    };
+
+    // Who holds a lock file, as it says itself.
+    struct LockHolder {
+        QString host{};
+        QString program{};
+        qint64 pid = 0;
+    };
+
+    Kind kind = Kind::NoPath;
+    QString path{};  // the results file
+    int error = 0;   // errno
+    exam::FileKind fileKind = exam::FileKind::Regular;
+    QString folder{};
+    QString lockFile{};
+    LockHolder holder{};
+    std::chrono::milliseconds waited{0};
+};
+
+} // namespace records

@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "records/record_problem.h"
+
+#include <QString>
+
+namespace records {
+
+struct ExamRecord;
+
+// Where exam records go. The recorder hands each record to one of these on a
+// thread of its own, so an append may wait (for a lock, a slow share) as long
+// as it needs.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+
+    // Keeps one record; false when it could not, problem() saying why.
+    virtual bool append(const ExamRecord& record) = 0;
+    // What went wrong in the last call that failed.
+    virtual const RecordProblem& problem() const = 0;
+    // Where the records go, as the user named it: a file's path.
+    virtual QString where() const = 0;
+};
+
+} // namespace records

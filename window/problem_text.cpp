@@ -1,0 +1,125 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "window/problem_text.h"
+
+#include "exam/board.h"
+#include "exam/passage_problem.h"
+#include "records/exam_record.h"
+#include "records/record_problem.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Why a passage could not be opened: the common reason in words, any other
+// in the system's own.
+QString openingReason(int error)
+{
+    if (error == EACCES || error == EPERM)
+        return ProblemText::tr("沒有讀取它的權限");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+QString ProblemText::passage(const exam::PassageProblem& problem)
+{
+    using Kind = exam::PassageProblem::Kind;
+    const QString& path = problem.path;
+    switch (problem.kind) {
+    case Kind::Missing:
+        return tr("找不到題目檔 %1。").arg(path);
+    case Kind::Unopenable:
+        return tr("無法開啟題目檔 %1：%2。").arg(path, openingReason(problem.error));
+    case Kind::NotAFile:
+        if (problem.fileKind == exam::FileKind::Folder)
+            return tr("題目檔 %1 是一個資料夾，不是檔案，讀不到題目。").arg(path);
+        return tr("題目檔 %1 不是一般檔案（是%2），讀不到題目。").arg(path, fileKind(problem.fileKind));
+    case Kind::Unreadable:
+        return tr("讀取題目檔 %1 時發生錯誤：%2。").arg(path, qt_error_string(problem.error));
+    case Kind::Empty:
+        return tr("題目檔 %1 是空的，讀不到題目。").arg(path);
+    case Kind::NoConverter:
+        return tr("無法載入 Big5 轉換表 windows-950-2000（%1），讀不了題目檔 %2。").arg(problem.errorName, path);
+    case Kind::Unconvertible:
+        return tr("無法把題目檔 %1 從 Big5 轉換過來（%2）。").arg(path, problem.errorName);
+    case Kind::TooShort:
+        return tr("題目檔 %1 的題目只有 %2 個字，至少需要 %3 個字。"
+                  "題目是檔案的第一行，到第一個半形逗號「,」為止。")
+            .arg(path)
+            .arg(problem.length)
+            .arg(exam::cellCount);
+    }
+    return QString();
+}
+
+QString ProblemText::record(const records::RecordProblem& problem)
+{
+    using Kind = records::RecordProblem::Kind;
+    const QString& path = problem.path;
+    const QString reason = qt_error_string(problem.error);
+    switch (problem.kind) {
+    case Kind::NoPath:
+        return tr("沒有指定成績檔的路徑。");
+    case Kind::NotAFile:
+        return tr("成績檔 %1 是一個%2，不是一般檔案，不能寫入成績。").arg(path, fileKind(problem.fileKind));
+    case Kind::NoFolder:
+        return tr("成績檔 %1 所在的資料夾 %2 不存在。").arg(path, problem.folder);
+    case Kind::FolderNotAFolder:
+        return tr("成績檔 %1 所在的 %2 不是資料夾。").arg(path, problem.folder);
+    case Kind::Unopenable:
+        return tr("無法開啟成績檔 %1 來讀寫：%2").arg(path, reason);
+    case Kind::Unstatable:
+        return tr("無法查看成績檔 %1：%2").arg(path, reason);
+    case Kind::ForeignFile:
+        return tr("成績檔 %1 的第一行不是本程式的標題列（%2），可能是別的檔案；"
+                  "為免寫壞它，不寫入成績。請指定新的檔名或本程式的成績檔。")
+            .arg(path, QString::fromUtf8(records::csvHeader().chopped(2)));
+    case Kind::LockNotPermitted:
+        return tr("無法在資料夾 %1 建立鎖定檔 %2（沒有寫入權限），不能安全地寫入成績檔 %3。")
+            .arg(problem.folder, problem.lockFile, path);
+    case Kind::LockUnmade:
+        return tr("無法建立鎖定檔 %1，不能安全地寫入成績檔 %2。").arg(problem.lockFile, path);
+    case Kind::LockHeld:
+        return tr("成績檔 %1 被另一個程式鎖住（鎖定檔 %2：電腦 %3 上的 %4，pid %5），"
+                  "等了 %6 秒仍未放開。")
+            .arg(path, problem.lockFile, problem.holder.host, problem.holder.program)
+            .arg(problem.holder.pid)
+            .arg(double(problem.waited.count()) / 1000.0);
+    case Kind::WriteFailed:
+        return tr("寫入成績檔 %1 失敗：%2").arg(path, reason);
+    case Kind::SyncFailed:
+        return tr("成績檔 %1 無法確實寫進磁碟：%2").arg(path, reason);
+    case Kind::EndUnreadable:
+        return tr("讀不了成績檔 %1 的結尾：%2").arg(path, reason);
+    }
+    return QString();
+}
+
+QString ProblemText::recordNotWritten(const QString& where)
+{
+    return tr("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。").arg(where);
+}
+
+QString ProblemText::fileKind(exam::FileKind kind)
+{
+    switch (kind) {
+    case exam::FileKind::Regular:
+        return tr("一般檔案");
+    case exam::FileKind::Folder:
+        return tr("資料夾");
+    case exam::FileKind::Fifo:
+        return tr("具名管道 FIFO");
+    case exam::FileKind::CharacterDevice:
+        return tr("字元裝置");
+    case exam::FileKind::BlockDevice:
+        return tr("區塊裝置");
+    case exam::FileKind::Socket:
+        return tr("socket");
+    case exam::FileKind::Other:
+        return tr("特殊檔案");
+    }
+    return QString();
+}

@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "exam/file_kind.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace exam {
+struct PassageProblem;
+} // namespace exam
+
+namespace records {
+struct RecordProblem;
+} // namespace records
+
+// The program's words for what went wrong, which the exam and the records
+// report as data: every sentence goes through tr(), so a translation needs
+// no change to the code that found the problem.
+class ProblemText {
+    Q_DECLARE_TR_FUNCTIONS(ProblemText)
+
+public:
+    // Why no exam could be dealt, naming the passage file.
+    static QString passage(const exam::PassageProblem& problem);
+    // Why records cannot be written, naming the results file.
+    static QString record(const records::RecordProblem& problem);
+    // That the exam just scored went unrecorded, and where it should have gone.
+    static QString recordNotWritten(const QString& where);
+    // What stands at a path that is no regular file, as a noun.
+    static QString fileKind(exam::FileKind kind);
+};

@@ -135,7 +135,8 @@ int main(int argc, char* argv[])
                                     : QFileInfo(line.passagePath).absoluteFilePath();
     exam::Exam exam(passagePath);
     SoundBeeper beeper;
-    ExamWindow window(exam, beeper);
+    ExamWindow window(exam);
+    beeper.follow(exam, window);
     window.setWindowTitle(windowTitle(line.candidate));
     std::optional<records::ExamRecorder> recorder;
     if (results) {

@@ -8,9 +8,9 @@
 // it. bench/run starts a private sound server for it, so the beeps go through
 // libcanberra as on a desktop. Prints FIGURE lines; run it under an X server.
 
-#include "passage_fixture.h"
-#include "exam/exam.h"
-#include "window/exam_window.h"
+#include "bench_window.h"
+#include "exam_countdown.h"
+#include "figures.h"
 #include "window/problem_text.h"
 #include "window/sound_beeper.h"
 
@@ -74,18 +74,15 @@ private:
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    ProgramDirectory directory;
-    directory.write(numberedPassage(400).bytes + "\r\n");
-
-    exam::Exam exam(directory.passagePath());
-    exam.setTickInterval(50ms);
+    BenchWindow bench(numberedPassage(400).bytes + "\r\n", 50ms);
+    exam::Exam& exam = bench.exam();
     SoundBeeper sound;
     TimedBeeper beeper(sound);
-    ExamWindow window(exam, beeper);
+    beeper.follow(exam, bench.window());
     TickWatch watch(beeper);
     // The countdown is the exam's own; it is only watched here.
-    const_cast<QTimer&>(exam.countdown()).installEventFilter(&watch);
-    window.showMaximized();
+    countdownOf(exam)->installEventFilter(&watch);
+    bench.window().showMaximized();
 
     QEventLoop loop;
     QObject::connect(&exam, &exam::Exam::finished, &loop, &QEventLoop::quit);
@@ -94,22 +91,20 @@ int main(int argc, char* argv[])
         std::exit(1);
     });
     for (int round = 0; round < 2; ++round) {
-        QTimer::singleShot(300ms, window.startButton(), &QPushButton::click);
+        QTimer::singleShot(300ms, bench.parts().startButton(), &QPushButton::click);
         loop.exec();
     }
     QTimer::singleShot(300ms, &loop, &QEventLoop::quit);  // the last sounds queued
     loop.exec();
 
-    std::vector<double> times = beeper.milliseconds;
+    const std::vector<double>& times = beeper.milliseconds;
     if (times.size() != 22) {
         std::fprintf(stderr, "beep_bench: %zu beeper calls, expected 22\n", times.size());
         return 1;
     }
     if (sound.ringsBell())
         std::fprintf(stderr, "beep_bench: no sound server: these are the display's bell's figures\n");
-    std::sort(times.begin(), times.end());
-    std::printf("FIGURE\tbeep: tick's timer event to the beeper's call returned, median of 22\t%.3f\tms\t<= 1 ms\t-\n",
-                times[times.size() / 2]);
-    std::printf("FIGURE\tbeep: the same, largest of the 22\t%.3f\tms\t<= 1 ms\t-\n", times.back());
+    figure("beep: tick's timer event to the beeper's call returned, median of 22", median(times), "ms", "<= 1 ms");
+    figure("beep: the same, largest of the 22", *std::max_element(times.begin(), times.end()), "ms", "<= 1 ms");
     return 0;
 }

@@ -10,10 +10,9 @@
 // start does is changed. Prints FIGURE lines; run it under an X server
 // (bench/run).
 
-#include "passage_fixture.h"
-#include "silent_beeper.h"
-#include "exam/exam.h"
-#include "window/exam_window.h"
+#include "bench_window.h"
+#include "figures.h"
+#include "window/input_router.h"
 #include "window/problem_text.h"
 
 #include <QApplication>
@@ -22,7 +21,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -35,22 +33,6 @@ using State = exam::Exam::State;
 using namespace std::chrono_literals;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void figure(const char* name, double value, const char* unit, const char* goal, double baseline)
-{
-    std::printf("FIGURE\t%s\t%.2f\t%s\t%s\t%.2f\n", name, value, unit, goal, baseline);
-}
-
-void figure(const char* name, double value, const char* unit, const char* goal)
-{
-    std::printf("FIGURE\t%s\t%.2f\t%s\t%s\t-\n", name, value, unit, goal);
-}
 
 constexpr int rounds = 21;
 
@@ -80,24 +62,28 @@ void settle(std::chrono::milliseconds duration)
 }
 
 // The real window on an exam of its own, whose passage the bench rewrites.
+// No beeper: each exam is ended on a fast clock, which would beep 21 times.
 class TimedExam {
 public:
     TimedExam()
+        : bench_(QByteArray(), std::chrono::seconds(1), [this](exam::Exam& exam) {
+              // Before the window, so this runs before the window shows the
+              // first prompt.
+              QObject::connect(&exam, &exam::Exam::promptRevealed, [this] {
+                  if (!firstPrompt_)
+                      firstPrompt_ = Clock::now();
+              });
+              QObject::connect(&exam, &exam::Exam::failed, [this](const exam::PassageProblem& problem) {
+                  failure_ = ProblemText::passage(problem);
+              });
+          }),
+          exam_(bench_.exam()), input_(bench_.parts().input())
     {
-        // Connected before the window is made, so this runs before the
-        // window shows the first prompt.
-        QObject::connect(&exam_, &exam::Exam::promptRevealed, [this] {
-            if (!firstPrompt_)
-                firstPrompt_ = Clock::now();
-        });
-        QObject::connect(&exam_, &exam::Exam::failed,
-                         [this](const exam::PassageProblem& problem) { failure_ = ProblemText::passage(problem); });
-        window_.emplace(exam_, beeper_);
     }
 
-    ExamWindow& window() { return *window_; }
+    ExamWindow& window() { return bench_.window(); }
 
-    void setPassage(const QByteArray& bytes) { directory_.write(bytes); }
+    void setPassage(const QByteArray& bytes) { bench_.directory().write(bytes); }
 
     struct Times {
         double beforeReveal;
@@ -127,24 +113,23 @@ private:
     void finishExam()
     {
         for (int k = 0; k < exam::cellCount; ++k)
-            window_->input().writeText(k, QString(exam_.expected()[k]));
+            input_.writeText(k, QString(exam_.expected()[k]));
         exam_.setTickInterval(1ms);
         if (!runUntil(exam_, State::Finished))
             qFatal("the exam did not finish");
         exam_.setTickInterval(1s);
         for (int k = 0; k < exam::cellCount; ++k) {
-            window_->input().setLocked(k, false);
-            window_->input().writeText(k, QString());
+            input_.setLocked(k, false);
+            input_.writeText(k, QString());
         }
         settle(30ms);
     }
 
-    ProgramDirectory directory_;
-    exam::Exam exam_{directory_.passagePath()};
     std::optional<Clock::time_point> firstPrompt_;
     QString failure_;
-    SilentBeeper beeper_;  // each exam is ended on a fast clock, beeping 21 times
-    std::optional<ExamWindow> window_;
+    BenchWindow bench_;
+    exam::Exam& exam_;
+    InputRouter& input_;
 };
 
 // Shows the window maximized and returns once the window manager has

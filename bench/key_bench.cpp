@@ -6,11 +6,10 @@
 // commit, each against a plain QLineEdit taking the same input (the least a
 // text box costs). Prints FIGURE lines; see README.md.
 
-#include "passage_fixture.h"
-#include "silent_beeper.h"
-#include "exam/exam.h"
+#include "bench_window.h"
+#include "figures.h"
 #include "window/answer_cell.h"
-#include "window/exam_window.h"
+#include "window/input_router.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,7 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -38,8 +37,7 @@ double medianMicros(int rounds, int perRound, const std::function<void()>& prepa
             operation(i);
         means.push_back(double(timer.nsecsElapsed()) / perRound / 1000.0);
     }
-    std::sort(means.begin(), means.end());
-    return means[means.size() / 2];
+    return median(means);
 }
 
 void sendKey(QWidget* receiver, const QString& text)
@@ -57,11 +55,6 @@ void sendCommit(QWidget* receiver, const QString& text)
     QApplication::sendEvent(receiver, &commit);
 }
 
-void figure(const char* name, double value, const char* unit, const char* goal, double baseline)
-{
-    std::printf("FIGURE\t%s\t%.2f\t%s\t%s\t%.2f\n", name, value, unit, goal, baseline);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -69,10 +62,13 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // No exam is started: the cells are opened as an exam opens them, and the
     // passage is never read.
-    ProgramDirectory directory;
-    exam::Exam exam(directory.passagePath());
-    SilentBeeper beeper;
-    ExamWindow window(exam, beeper);
+    BenchWindow bench{QByteArray()};
+    ExamWindow& window = bench.window();
+    InputRouter& input = bench.parts().input();
+    // Looked up before the timing: what is timed is the window's own work.
+    std::array<AnswerCell*, exam::cellCount> cells{};
+    for (int k = 0; k < exam::cellCount; ++k)
+        cells[k] = bench.parts().cell(k);
     window.show();
     QLineEdit plain;
     plain.show();
@@ -82,23 +78,23 @@ int main(int argc, char* argv[])
     constexpr int rounds = 31;
     auto freshBoard = [&] {
         for (int k = 0; k < exam::cellCount; ++k) {
-            window.input().setLocked(k, false);
-            window.input().writeText(k, QString());
+            input.setLocked(k, false);
+            input.writeText(k, QString());
         }
-        window.input().focusCell(0);
+        input.focusCell(0);
         QCoreApplication::processEvents();  // paints stay out of the timing
     };
 
     // 149 characters walk the focus from cell 0 to cell 149.
     const double key = medianMicros(rounds, exam::lastCell, freshBoard, [&](int i) {
-        sendKey(window.cell(i), character);
+        sendKey(cells[i], character);
     });
     const double plainKey = medianMicros(rounds, exam::lastCell, [&] {
         plain.clear();
         QCoreApplication::processEvents();
     }, [&](int) { sendKey(&plain, character); });
     figure("key: one character, key event to focus moved", key, "us", "<= 50 us", plainKey);
-    if (window.focusWidget() != window.cell(exam::lastCell)) {
+    if (window.focusWidget() != cells[exam::lastCell]) {
         std::fprintf(stderr, "key_bench: the characters did not walk the focus to the last cell\n");
         return 1;
     }
@@ -106,7 +102,7 @@ int main(int argc, char* argv[])
     // 37 phrases of four characters fill cells 0 to 147.
     const QString phrase = QStringLiteral("熱帶雨林");
     const double commit = medianMicros(rounds, 37, freshBoard, [&](int i) {
-        sendCommit(window.cell(4 * i), phrase);
+        sendCommit(cells[4 * i], phrase);
     });
     const double plainCommit = medianMicros(rounds, 37, [&] {
         plain.clear();
@@ -114,8 +110,8 @@ int main(int argc, char* argv[])
     }, [&](int) { sendCommit(&plain, phrase); });
     figure("key: four-character phrase commit", commit, "us", "-", plainCommit);
 
-    if (window.focusWidget() != window.cell(148) || window.cell(147)->text() != QStringLiteral("林")
-        || exam.answers()[147] != QStringLiteral("林")) {
+    if (window.focusWidget() != cells[148] || cells[147]->text() != QStringLiteral("林")
+        || bench.exam().answers()[147] != QStringLiteral("林")) {
         std::fprintf(stderr, "key_bench: the phrases did not land as expected\n");
         return 1;
     }

@@ -15,13 +15,12 @@
 // Usage: record_bench APPENDER [FOLDER]  (FOLDER: where the results file
 // goes, by default the current folder; a tmpfs would flush nothing)
 
-#include "passage_fixture.h"
+#include "bench_window.h"
+#include "exam_countdown.h"
+#include "figures.h"
 #include "results_fixture.h"
-#include "silent_beeper.h"
-#include "exam/exam.h"
 #include "records/exam_recorder.h"
 #include "records/results_file.h"
-#include "window/exam_window.h"
 #include "window/problem_text.h"
 
 #include <QApplication>
@@ -39,6 +38,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -52,18 +53,12 @@ constexpr int otherWriters = 32;
 
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Notes when each of the countdown's timer events arrives, before the timer
 // handles it (the last one before the record is the time-out's), and when the
 // last paint event of the scored board comes.
 class Watch : public QObject {
 public:
-    explicit Watch(const exam::Exam& exam) : exam_(exam) {}
+    explicit Watch(const exam::Exam& exam) : exam_(exam), countdown_(countdownOf(exam)) {}
 
     Clock::time_point lastTick;
     Clock::time_point lastPaint;
@@ -71,7 +66,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Timer && watched == &exam_.countdown())
+        if (event->type() == QEvent::Timer && watched == countdown_)
             lastTick = Clock::now();
         else if (event->type() == QEvent::Paint && exam_.state() == exam::Exam::State::Finished)
             lastPaint = Clock::now();
@@ -80,6 +75,7 @@ protected:
 
 private:
     const exam::Exam& exam_;
+    const QTimer* countdown_;
 };
 
 struct Times {
@@ -134,15 +130,12 @@ int main(int argc, char* argv[])
     QTemporaryDir folder(arguments.value(2, QStringLiteral(".")) + QStringLiteral("/record_bench-XXXXXX"));
     const QString path = folder.filePath(QStringLiteral("results.csv"));
 
-    ProgramDirectory directory;
-    directory.write(numberedPassage(1000).bytes + "\r\n");
-    exam::Exam exam(directory.passagePath());
-    exam.setTickInterval(5ms);
-    SilentBeeper beeper;
-    ExamWindow window(exam, beeper);
+    BenchWindow bench(numberedPassage(1000).bytes + "\r\n", 5ms);
+    exam::Exam& exam = bench.exam();
+    ExamWindow& window = bench.window();
     Watch watch(exam);
     // The countdown is the exam's own; it is only watched here.
-    const_cast<QTimer&>(exam.countdown()).installEventFilter(&watch);
+    countdownOf(exam)->installEventFilter(&watch);
     app.installEventFilter(&watch);
     records::ResultsFile file(path);
     if (!file.check()) {
@@ -183,14 +176,14 @@ int main(int argc, char* argv[])
                     qFatal("record_bench: %s", qPrintable(ProblemText::record(appendFile.problem())));
                 times.append.push_back(milliseconds(Clock::now() - start));
             });
-            QTimer::singleShot(100ms, window.startButton(), &QPushButton::click);
+            QTimer::singleShot(100ms, bench.parts().startButton(), &QPushButton::click);
             loop.exec();
         }
         return times;
     };
 
     // One unmeasured exam: the first paint and the first record's costs.
-    QTimer::singleShot(300ms, window.startButton(), &QPushButton::click);
+    QTimer::singleShot(300ms, bench.parts().startButton(), &QPushButton::click);
     loop.exec();
     const Times alone = exams();
 
@@ -222,21 +215,21 @@ int main(int argc, char* argv[])
     }
 
     std::fprintf(stderr, "record_bench: about %lld rows from the other writers meanwhile\n", othersRows);
-    const auto figure = [](const char* name, double value, double baseline) {
-        if (baseline < 0)
-            std::printf("FIGURE\trecord: %s\t%.3f\tms\t-\t-\n", name, value);
-        else
-            std::printf("FIGURE\trecord: %s\t%.3f\tms\t-\t%.3f\n", name, value, baseline);
+    const auto recordFigure = [](const std::string& name, double value, std::optional<double> baseline = {}) {
+        figure("record: " + name, value, "ms", "-", baseline);
     };
-    figure("one row written and fsynced, no lock (median of 20)", median(alone.bare), -1);
-    figure("ResultsFile::append, no window: lock file, row, both flushed", median(alone.append), median(alone.bare));
-    figure("time-out tick to the scored board painted", median(alone.painted), -1);
-    figure("time-out tick to record written and flushed", median(alone.written), median(alone.painted));
-    figure("board painted to record written and flushed", median(alone.record), median(alone.append));
-    figure("32 others appending: ResultsFile::append, no window", median(loaded.append), median(alone.append));
-    figure("32 others appending: time-out tick to record written", median(loaded.written), median(alone.written));
-    figure("32 others appending: board painted to record written", median(loaded.record), median(loaded.append));
-    figure("32 others appending: board painted to record written, largest",
-           *std::max_element(loaded.record.begin(), loaded.record.end()), -1);
+    recordFigure("one row written and fsynced, no lock (median of 20)", median(alone.bare));
+    recordFigure("ResultsFile::append, no window: lock file, row, both flushed", median(alone.append),
+                 median(alone.bare));
+    recordFigure("time-out tick to the scored board painted", median(alone.painted));
+    recordFigure("time-out tick to record written and flushed", median(alone.written), median(alone.painted));
+    recordFigure("board painted to record written and flushed", median(alone.record), median(alone.append));
+    recordFigure("32 others appending: ResultsFile::append, no window", median(loaded.append), median(alone.append));
+    recordFigure("32 others appending: time-out tick to record written", median(loaded.written),
+                 median(alone.written));
+    recordFigure("32 others appending: board painted to record written", median(loaded.record),
+                 median(loaded.append));
+    recordFigure("32 others appending: board painted to record written, largest",
+                 *std::max_element(loaded.record.begin(), loaded.record.end()));
     return 0;
 }

@@ -15,10 +15,11 @@
 // (WM_DELETE_WINDOW), and wait4 gives the run's peak resident memory.
 // The two programs take turns, so both see the same machine.
 
+#include "figures.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -230,13 +231,6 @@ private:
     std::map<xcb_window_t, pid_t> pidOf_;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -264,9 +258,8 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "%s: %.2f ms, %.2f MB\n", argv[2 + p], run.milliseconds, run.megabytes);
         }
     }
-    std::printf("FIGURE\tstart-up: exec to first paint, maximized (median of %d)\t%.2f\tms\t<= 1.1x\t%.2f\n",
-                runs, median(time[1]), median(time[0]));
-    std::printf("FIGURE\tpeak resident memory of those runs (median)\t%.2f\tMB\t<= 1.1x\t%.2f\n",
-                median(memory[1]), median(memory[0]));
+    figure("start-up: exec to first paint, maximized (median of " + std::to_string(runs) + ")", median(time[1]), "ms",
+           "<= 1.1x", median(time[0]));
+    figure("peak resident memory of those runs (median)", median(memory[1]), "MB", "<= 1.1x", median(memory[0]));
     return 0;
 }

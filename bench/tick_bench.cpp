@@ -16,9 +16,9 @@
 //
 // Run it under an X server: bench/tick_bench.sh BUILD_DIR.
 
-#include "passage_fixture.h"
-#include "exam/exam.h"
-#include "window/exam_window.h"
+#include "bench_window.h"
+#include "exam_countdown.h"
+#include "figures.h"
 #include "window/problem_text.h"
 #include "window/sound_beeper.h"
 
@@ -61,12 +61,11 @@ struct TickLog {
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    ProgramDirectory directory;
-    directory.write(numberedPassage(400).bytes + "\r\n");
-
-    exam::Exam exam(directory.passagePath());
+    BenchWindow bench(numberedPassage(400).bytes + "\r\n");
+    exam::Exam& exam = bench.exam();
+    ExamWindow& window = bench.window();
     SoundBeeper beeper;
-    ExamWindow window(exam, beeper);
+    beeper.follow(exam, window);
     TickLog log;
     QString failure;
 
@@ -113,7 +112,7 @@ int main(int argc, char* argv[])
     });
 
     window.showMaximized();
-    QTimer::singleShot(500ms, &window, [&window] { window.startButton()->click(); });
+    QTimer::singleShot(500ms, &window, [&bench] { bench.parts().startButton()->click(); });
     QTimer::singleShot(exam::examSeconds * 1s + 30s, qApp, [] {
         std::fprintf(stderr, "tick_bench: the exam did not end within 150 s\n");
         QCoreApplication::exit(1);
@@ -125,9 +124,9 @@ int main(int argc, char* argv[])
     }
 
     const int examTicks = exam::examSeconds;
-    if (int(log.ticks.size()) != examTicks || exam.countdown().isActive()) {
+    if (int(log.ticks.size()) != examTicks || countdownOf(exam)->isActive()) {
         std::fprintf(stderr, "tick_bench: %zu ticks, countdown %s\n", log.ticks.size(),
-                     exam.countdown().isActive() ? "still on" : "off");
+                     countdownOf(exam)->isActive() ? "still on" : "off");
         return 1;
     }
 
@@ -152,13 +151,6 @@ int main(int argc, char* argv[])
     const int nestedTicks = int(std::count(log.nested.begin(), log.nested.end(), true));
     const int stalled = log.stalledTick;
 
-    // FIGURE lines, as the other benchmarks print them (bench/run makes the table).
-    auto figure = [](const char* name, double value, const char* goal, double baseline = NAN) {
-        if (std::isnan(baseline))
-            std::printf("FIGURE\t%s\t%.3f\tms\t%s\t-\n", name, value, goal);
-        else
-            std::printf("FIGURE\t%s\t%.3f\tms\t%s\t%.3f\n", name, value, goal, baseline);
-    };
     std::fprintf(stderr, "tick_bench: %d ticks, %d of them during the reveal\n", examTicks, nestedTicks);
     // A tick that comes due during a prompt's turn waits at least for its
     // end: how many prompt turns ended between when it was due and when it ran.
@@ -189,16 +181,16 @@ int main(int argc, char* argv[])
     };
     std::fprintf(stderr, "tick_bench: growth of mean lateness without the ticks during the reveal: %.3f ms\n",
                  std::abs(meanAfterReveal(100, 120) - meanAfterReveal(0, 20)));
-    figure("tick: time-out, distance from restart + 120 s", std::abs(late[examTicks - 1]), "<= 5 ms");
-    figure("tick: largest lateness, every tick but the stalled one", worst([&](int i) { return i != stalled; }),
+    figure("tick: time-out, distance from restart + 120 s", std::abs(late[examTicks - 1]), "ms", "<= 5 ms");
+    figure("tick: largest lateness, every tick but the stalled one", worst([&](int i) { return i != stalled; }), "ms",
            "<= 5 ms");
     figure("tick: largest lateness of the ticks nested in the reveal",
-           worst([&](int i) { return bool(log.nested[i]); }), "<= 5 ms");
+           worst([&](int i) { return bool(log.nested[i]); }), "ms", "<= 5 ms");
     if (stalled >= 0 && stalled + 1 < examTicks) {
-        figure("tick: lateness of the tick after a 0.8 s stall (about 300 ms)", late[stalled], "-");
-        figure("tick: the tick after that, back on schedule", std::abs(late[stalled + 1]), "<= 5 ms");
+        figure("tick: lateness of the tick after a 0.8 s stall (about 300 ms)", late[stalled], "ms", "-");
+        figure("tick: the tick after that, back on schedule", std::abs(late[stalled + 1]), "ms", "<= 5 ms");
     }
-    figure("tick: growth of mean lateness, ticks 1-20 to ticks 101-120",
-           std::abs(mean(100, 120) - mean(0, 20)), "<= 1 ms");
+    figure("tick: growth of mean lateness, ticks 1-20 to ticks 101-120", std::abs(mean(100, 120) - mean(0, 20)),
+           "ms", "<= 1 ms");
     return 0;
 }

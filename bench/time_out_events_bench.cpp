@@ -18,11 +18,9 @@
 // timer event for the last tick, before it is handled) and "rest SECONDS"
 // (the end of the rest), in time.monotonic()'s seconds.
 
-#include "passage_fixture.h"
-#include "silent_beeper.h"
-#include "exam/exam.h"
+#include "bench_window.h"
+#include "exam_countdown.h"
 #include "window/announcer.h"
-#include "window/exam_window.h"
 #include "window/problem_text.h"
 
 #include <QAccessible>
@@ -95,21 +93,16 @@ void type(const exam::Exam& exam)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    ProgramDirectory directory;
-    directory.write(numberedPassage(400).bytes + "\r\n");
-
-    exam::Exam exam(directory.passagePath());
-    exam.setTickInterval(100ms);
-    SilentBeeper beeper;
-    ExamWindow window(exam, beeper);
+    BenchWindow bench(numberedPassage(400).bytes + "\r\n", 100ms);
+    exam::Exam& exam = bench.exam();
     std::vector<Moment> moments;
     LastTickWatch watch(exam, moments);
-    const_cast<QTimer&>(exam.countdown()).installEventFilter(&watch);
+    countdownOf(exam)->installEventFilter(&watch);
 
     int finished = 0;
     auto startNext = [&] {
         moments.push_back({"start", now()});
-        window.startButton()->click();
+        bench.parts().startButton()->click();
     };
     QObject::connect(&exam, &exam::Exam::stateChanged, [&](exam::Exam::State state) {
         if (state == exam::Exam::State::Running)
@@ -133,13 +126,13 @@ int main(int argc, char* argv[])
         QCoreApplication::exit(1);
     });
 
-    window.showMaximized();
+    bench.window().showMaximized();
     // Time for the listener to learn of the window before the first start.
     QTimer::singleShot(1500ms, startNext);
     if (app.exec() != 0)
         return 1;
     // The path the accessibility bus knows the announcer by, as Qt makes it.
-    const QAccessible::Id announcer = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(window.announcer()));
+    const QAccessible::Id announcer = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(bench.parts().announcer()));
     std::printf("announcer /org/a11y/atspi/accessible/%u\n", announcer);
     for (const Moment& moment : moments)
         std::printf("%s %.6f\n", moment.what, moment.at);

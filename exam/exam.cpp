@@ -18,6 +18,8 @@ constexpr int timeOutBeeps = 11;  // the tick that ends the exam
 Exam::Exam(QString passagePath, QObject* parent)
     : QObject(parent), passagePath_(std::move(passagePath)), draw_(timeOfDayDraw)
 {
+    countdown_.setObjectName(QStringLiteral("countdown"));
+    reveal_.setObjectName(QStringLiteral("reveal"));
     // Precise: each tick is scheduled from the one before it, so the time-out
     // comes 120 s after the start and not a little later for each tick.
     countdown_.setTimerType(Qt::PreciseTimer);

@@ -51,7 +51,6 @@ public:
     // Characters of the passage skipped before the last deal; 0 before the first.
     qsizetype offset() const { return offset_; }
     const Answers& answers() const { return answers_; }
-    const QTimer& countdown() const { return countdown_; }
 
     // What answer cell `cell` holds now (committed text, no composition).
     void setAnswer(int cell, const QString& text);
@@ -80,8 +79,10 @@ private:
 
     QString passagePath_;
     std::function<double()> draw_;
-    QTimer countdown_;
-    QTimer reveal_;
+    // Children named "countdown" and "reveal", so that a test or a benchmark
+    // finds them.
+    QTimer countdown_{this};
+    QTimer reveal_{this};
     State state_ = State::Idle;
     int secondsLeft_ = 0;
     int revealed_ = 0;

@@ -7,10 +7,10 @@
 #include "exam/scoring.h"
 #include "window/announcer.h"
 #include "window/answer_cell.h"
-#include "window/beeper.h"
 #include "window/boxed_label.h"
 #include "window/fatal_report.h"
 #include "window/fonts.h"
+#include "window/input_router.h"
 #include "window/problem_text.h"
 
 #include <QApplication>
@@ -49,6 +49,19 @@ constexpr std::chrono::milliseconds announceDelay(1500);
 const QColor darkGrey(64, 64, 64);
 const QColor red(255, 0, 0);
 
+// A read-only box of the top bar.
+QLineEdit* lockedBox(QWidget* page, const QString& text, int left, int width, const QFont& font)
+{
+    // The text only once the font is set: a QLineEdit lays out the text it
+    // is created with in the font it has then.
+    auto* box = new QLineEdit(page);
+    box->setReadOnly(true);
+    box->setFont(font);
+    box->setText(text);
+    box->setGeometry(left, barTop, width, barHeight);
+    return box;
+}
+
 void setForeground(QWidget* widget, const QColor& color)
 {
     // Every exam start greys all 150 answers, nearly all grey already; a
@@ -62,10 +75,11 @@ void setForeground(QWidget* widget, const QColor& color)
 
 } // namespace
 
-ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
-    : QWidget(parent), exam_(exam), beeper_(beeper), input_(cells_)
+ExamWindow::ExamWindow(exam::Exam& exam, QWidget* parent)
+    : QWidget(parent), exam_(exam), input_(new InputRouter(cells_, this))
 {
     setWindowTitle(QStringLiteral("Kestrand"));
+    input_->setObjectName(QStringLiteral("input"));
 
     // Maximized, the page sits at the top left as designed; restored, or on
     // a screen smaller than the page, the window scrolls rather than hides
@@ -84,40 +98,54 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
     // for 300 cells rather than one set on each (each set lays the cell's
     // text out again).
     setFont(designFont(18));
+
+    createTopBar(page);
+    announcer_ = new Announcer(this);
+    announcer_->setObjectName(QStringLiteral("announcer"));
+    createBoard(page);
+    createShortcuts();
+    connectExam();
+
+    // Set last: the page's font and palette come from the window, its
+    // children are all made.
+    scrollArea_->setWidget(page);
+    keepFocusedCellInView();
+    resize(pageSize);
+    fitScreen();
+    clockBox_->setFocus();
+}
+
+void ExamWindow::createTopBar(QWidget* page)
+{
     const QFont barFont = designFont(20.25);
-
-    auto lockedBox = [&](const QString& text, int left, int width, const QFont& font) {
-        // The text only once the font is set: a QLineEdit lays out the text
-        // it is created with in the font it has then.
-        auto* box = new QLineEdit(page);
-        box->setReadOnly(true);
-        box->setFont(font);
-        box->setText(text);
-        box->setGeometry(left, barTop, width, barHeight);
-        return box;
-    };
-
     // Created in the focus order: the clock first, so it holds the focus at start.
-    clockBox_ = lockedBox(QString(), 688, 81, designFont(24, true));
+    clockBox_ = lockedBox(page, QString(), 688, 81, designFont(24, true));
+    clockBox_->setObjectName(QStringLiteral("clock"));
     startButton_ = new QPushButton(QStringLiteral("開始"), page);
+    startButton_->setObjectName(QStringLiteral("start"));
     startButton_->setFont(barFont);
     startButton_->setGeometry(8, barTop, 145, barHeight);
-    resultBox_ = lockedBox(QStringLiteral("你的成績："), 168, 257, barFont);
+    resultBox_ = lockedBox(page, QStringLiteral("你的成績："), 168, 257, barFont);
+    resultBox_->setObjectName(QStringLiteral("result"));
     resultBox_->hide();
-    verdictBox_ = lockedBox(QString(), 424, 97, barFont);
+    verdictBox_ = lockedBox(page, QString(), 424, 97, barFont);
+    verdictBox_->setObjectName(QStringLiteral("verdict"));
     verdictBox_->setAlignment(Qt::AlignCenter);
     verdictBox_->hide();
     // A label, tied to the clock, drawn as the text box beside it.
-    timeCaption_ = new BoxedLabel(page);
-    timeCaption_->setFont(barFont);
-    timeCaption_->setText(QStringLiteral("餘下時間："));
-    timeCaption_->setGeometry(552, barTop, 137, barHeight);
-    timeCaption_->setBuddy(clockBox_);
+    auto* timeCaption = new BoxedLabel(page);
+    timeCaption->setObjectName(QStringLiteral("timeCaption"));
+    timeCaption->setFont(barFont);
+    timeCaption->setText(QStringLiteral("餘下時間："));
+    timeCaption->setGeometry(552, barTop, 137, barHeight);
+    timeCaption->setBuddy(clockBox_);
     clockBox_->setAccessibleName(QStringLiteral("餘下時間"));
     resultBox_->setAccessibleName(QStringLiteral("成績"));
     verdictBox_->setAccessibleName(QStringLiteral("評定"));
-    announcer_ = new Announcer(this);
+}
 
+void ExamWindow::createBoard(QWidget* page)
+{
     QPalette promptPalette = palette();
     promptPalette.setColor(QPalette::Window, Qt::white);
     promptPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -129,6 +157,7 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
         const int left = cellPitch * (k % exam::columnCount);
 
         auto* prompt = new QLabel(page);
+        prompt->setObjectName(QStringLiteral("prompt %1").arg(k));
         prompt->setFrameStyle(QFrame::Box | QFrame::Plain);
         prompt->setLineWidth(1);
         prompt->setAlignment(Qt::AlignCenter);
@@ -137,7 +166,8 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
         prompt->setGeometry(QRect(QPoint(left, promptTop + rowPitch * row), cellSize));
         prompts_[k] = prompt;
 
-        auto* cell = new AnswerCell(k, input_, page);
+        auto* cell = new AnswerCell(k, *input_, page);
+        cell->setObjectName(QStringLiteral("cell %1").arg(k));
         // What a screen reader says of the cell; once dealt, its description
         // says what is to be typed there (showPrompt).
         cell->setAccessibleName(QStringLiteral("第 %1 行第 %2 格").arg(row + 1).arg(k % exam::columnCount + 1));
@@ -147,7 +177,10 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
         connect(cell, &QLineEdit::textChanged, this, [this, k](const QString& text) { exam_.setAnswer(k, text); });
         cells_[k] = cell;
     }
+}
 
+void ExamWindow::createShortcuts()
+{
     // Outside a dialog Qt has no default button: Enter anywhere in the window
     // clicks start while it is enabled. Disabled, the key goes to its cell:
     // the shortcuts follow the button (eventFilter).
@@ -158,7 +191,10 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
         connect(enterKeys_[i], &QShortcut::activated, startButton_, &QPushButton::click);
     }
     startButton_->installEventFilter(this);
+}
 
+void ExamWindow::connectExam()
+{
     connect(startButton_, &QPushButton::clicked, &exam_, &exam::Exam::start);
     connect(&exam_, &exam::Exam::stateChanged, this, [this](exam::Exam::State state) {
         if (state == exam::Exam::State::Revealing)
@@ -166,13 +202,12 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
     });
     connect(&exam_, &exam::Exam::secondsLeftChanged, this, &ExamWindow::showSecondsLeft);
     connect(&exam_, &exam::Exam::promptRevealed, this, &ExamWindow::showPrompt);
-    connect(&exam_, &exam::Exam::beepWanted, this, [this](int count) { beeper_.beep(count); });
     connect(&exam_, &exam::Exam::finished, this, &ExamWindow::showScore);
     connect(&exam_, &exam::Exam::failed, this, &ExamWindow::reportFailure);
+}
 
-    // Set last: the page's font and palette come from the window, its
-    // children are all made.
-    scrollArea_->setWidget(page);
+void ExamWindow::keepFocusedCellInView()
+{
     // A cell the cursor moves to is brought into view whole (the scroll
     // area's own ensureWidgetVisible shows only a line edit's caret).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -182,9 +217,6 @@ ExamWindow::ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent)
                                        area.height() / 2 + 1);
         }
     });
-    resize(pageSize);
-    fitScreen();
-    clockBox_->setFocus();
 }
 
 void ExamWindow::fitScreen()
@@ -220,8 +252,6 @@ void ExamWindow::moveEvent(QMoveEvent* event)
 
 ExamWindow::~ExamWindow() = default;
 
-QLabel* ExamWindow::timeCaption() const { return timeCaption_; }
-
 bool ExamWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == startButton_ && event->type() == QEvent::EnabledChange) {
@@ -240,11 +270,10 @@ void ExamWindow::openBoard()
     announcer_->withdraw();
     for (int k = 0; k < exam::cellCount; ++k) {
         setForeground(cells_[k], darkGrey);
-        input_.setLocked(k, false);
-        input_.writeText(k, QString());
+        input_->setLocked(k, false);
+        input_->writeText(k, QString());
     }
-    input_.focusCell(0);
-    beeper_.prepare();
+    input_->focusCell(0);
 }
 
 void ExamWindow::showSecondsLeft(int seconds)
@@ -273,10 +302,10 @@ void ExamWindow::showScore(const exam::Score& score)
     // entered.
     for (int k = 0; k < exam::cellCount; ++k) {
         if (score.cells[k].marked)
-            input_.writeText(k, score.cells[k].text, AnswerCell::Caret::Unmoved);
+            input_->writeText(k, score.cells[k].text, AnswerCell::Caret::Unmoved);
     }
     for (int k = 0; k < exam::cellCount; ++k) {
-        input_.setLocked(k, true);
+        input_->setLocked(k, true);
         if (score.cells[k].red())
             setForeground(cells_[k], red);
     }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "exam/board.h"
-#include "window/input_router.h"
 
 #include <QWidget>
 
@@ -24,27 +23,19 @@ struct Score;
 
 class Announcer;
 class AnswerCell;
-class Beeper;
-class BoxedLabel;
+class InputRouter;
 
 // The program's one window: the top bar and the board of prompts and answer
 // cells, laid out as designed, showing what its exam reports and passing on
-// the user's clicks and answers; its beeper plays the countdown's beeps.
+// the user's clicks and answers. Its controls carry object names ("start",
+// "result", "verdict", "timeCaption", "clock", "announcer", "prompt K",
+// "cell K", and "input" for the input router) by which tests and benchmarks
+// find them.
 class ExamWindow : public QWidget {
     Q_OBJECT
 public:
-    ExamWindow(exam::Exam& exam, Beeper& beeper, QWidget* parent = nullptr);
+    explicit ExamWindow(exam::Exam& exam, QWidget* parent = nullptr);
     ~ExamWindow() override;
-
-    QPushButton* startButton() const { return startButton_; }
-    QLineEdit* resultBox() const { return resultBox_; }
-    QLineEdit* verdictBox() const { return verdictBox_; }
-    QLabel* timeCaption() const;
-    QLineEdit* clockBox() const { return clockBox_; }
-    Announcer* announcer() const { return announcer_; }
-    QLabel* prompt(int cell) const { return prompts_[cell]; }
-    AnswerCell* cell(int cell) const { return cells_[cell]; }
-    InputRouter& input() { return input_; }
 
 signals:
     // The program is to end with this status: 0 when the window was closed,
@@ -58,6 +49,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's parts; the top bar and the board are made in the
+    // focus order.
+    void createTopBar(QWidget* page);
+    void createBoard(QWidget* page);
+    void createShortcuts();
+    void connectExam();
+    void keepFocusedCellInView();
+
     void fitScreen();
     void openBoard();
     void showSecondsLeft(int seconds);
@@ -67,15 +66,13 @@ private:
     void end(int status);
 
     exam::Exam& exam_;
-    Beeper& beeper_;
     std::array<QLabel*, exam::cellCount> prompts_{};
     std::array<AnswerCell*, exam::cellCount> cells_{};
-    InputRouter input_;  // on cells_, filled in once the router is made
+    InputRouter* input_;  // on cells_, filled in once the router is made
     QScrollArea* scrollArea_;
     QPushButton* startButton_;
     QLineEdit* resultBox_;
     QLineEdit* verdictBox_;
-    BoxedLabel* timeCaption_;
     QLineEdit* clockBox_;
     Announcer* announcer_;  // says the speed line and the verdict at the time-out
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start

@@ -7,6 +7,8 @@
 #include "exam/key_rules.h"
 #include "window/answer_cell.h"
 
+#include <QObject>
+
 #include <array>
 
 // Takes everything that enters the answer cells, keys, input-method text and
@@ -34,12 +36,14 @@
 // from inside a commit must not set off another. Fcitx 5 answers a reset with
 // a commit at once, IBus some time later into whichever cell has the focus
 // by then; both end up where the composition was open.
-class InputRouter final : public AnswerCell::Handler {
+class InputRouter final : public QObject, public AnswerCell::Handler {
+    Q_OBJECT
 public:
     using Cells = std::array<AnswerCell*, exam::cellCount>;
 
-    // The cells are the window's, created after the router.
-    explicit InputRouter(const Cells& cells) : cells_(cells) {}
+    // The cells are the window's, created after the router, which is the
+    // window's child.
+    InputRouter(const Cells& cells, QObject* parent) : QObject(parent), cells_(cells) {}
 
     void focusCell(int cell);
     // Replaces a cell's text; a composition open there is discarded.

@@ -3,6 +3,7 @@
 
 #include "exam/board.h"
 #include "exam/exam.h"
+#include "exam_countdown.h"
 #include "passage_fixture.h"
 #include "window/problem_text.h"
 
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(f.prompts.count(), 0);
         QCOMPARE(f.exam.expected(), passage.text.mid(425, exam::cellCount));
         QCOMPARE(f.exam.undealt(), passage.text.mid(425 + exam::cellCount));
-        QVERIFY(f.exam.countdown().isActive());
+        QVERIFY(countdownOf(f.exam)->isActive());
 
         for (int k = 0; k < exam::cellCount; ++k) {
             QCOMPARE(f.exam.state(), State::Revealing);
@@ -207,7 +208,7 @@ private slots:
         QCOMPARE(f.exam.state(), State::Finished);
         QCOMPARE(statesOf(f.states), (QList<State>{State::Revealing, State::Running, State::Finished}));
         QCOMPARE(f.exam.secondsLeft(), 0);
-        QVERIFY(!f.exam.countdown().isActive());
+        QVERIFY(!countdownOf(f.exam)->isActive());
         QTest::qWait(100);  // twenty ticks' worth: nothing follows the time-out
         QCOMPARE(f.seconds.count(), countdown.size());
         QCOMPARE(beeps.size(), expectedBeeps.size());
@@ -220,7 +221,7 @@ private slots:
     {
         const auto interval = 300ms;
         Fixture f(numberedPassage(1000).bytes, interval);
-        QCOMPARE(f.exam.countdown().timerType(), Qt::PreciseTimer);
+        QCOMPARE(countdownOf(f.exam)->timerType(), Qt::PreciseTimer);
         QTest::qWait(int(interval.count() / 2));
         QElapsedTimer clock;
         const FirstTick firstTick(f.exam, clock);
@@ -360,7 +361,7 @@ private slots:
         QCOMPARE(problem.path, f.directory.passagePath());
         QCOMPARE(f.exam.state(), State::Failed);
         QCOMPARE(statesOf(f.states), (QList<State>{State::Revealing, State::Failed}));
-        QVERIFY(!f.exam.countdown().isActive());
+        QVERIFY(!countdownOf(f.exam)->isActive());
         const qsizetype shown = f.seconds.count();
         QTest::qWait(50);  // ten ticks' worth
         QCOMPARE(f.seconds.count(), shown);
@@ -391,7 +392,7 @@ private slots:
 
         QCOMPARE(f.exam.state(), State::Stopped);
         QCOMPARE(statesOf(f.states), (QList<State>{State::Revealing, State::Stopped}));
-        QVERIFY(!f.exam.countdown().isActive());
+        QVERIFY(!countdownOf(f.exam)->isActive());
         const qsizetype shown = f.seconds.count();
         QTest::qWait(100);  // twenty ticks' worth
         QCOMPARE(f.prompts.count(), revealed);

@@ -121,15 +121,15 @@ private slots:
         connect(&fixture.exam, &exam::Exam::stateChanged, this, [&](State state) {
             if (state != State::Running)
                 return;
-            fixture.window.input().writeText(0, QString(fixture.exam.expected()[0]));
-            fixture.window.input().writeText(1, QStringLiteral("錯|\\"));
-            fixture.window.input().writeText(2 + round, QString(fixture.exam.expected()[2 + round]));
+            fixture.parts.input().writeText(0, QString(fixture.exam.expected()[0]));
+            fixture.parts.input().writeText(1, QStringLiteral("錯|\\"));
+            fixture.parts.input().writeText(2 + round, QString(fixture.exam.expected()[2 + round]));
         });
         QByteArray rows;
         for (; round < 2; ++round) {
-            ScoredPaintWatch watch(fixture.exam, fixture.window.verdictBox(), path);
+            ScoredPaintWatch watch(fixture.exam, fixture.parts.verdictBox(), path);
             const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
-            fixture.window.startButton()->click();
+            fixture.parts.startButton()->click();
             QTRY_COMPARE_WITH_TIMEOUT(written.size(), round + 1, examTimeoutMs);
             QCOMPARE(written.last().at(0).toBool(), true);
 
@@ -165,7 +165,7 @@ private slots:
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QVERIFY(fixture.show());
-        fixture.window.startButton()->click();
+        fixture.parts.startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
         QCOMPARE(written.last().at(0).toBool(), false);
         QCOMPARE(failed.size(), 1);
@@ -184,17 +184,17 @@ private slots:
                  qPrintable(box->text()));
         QVERIFY2(box->informativeText().contains(qt_error_string(ENOSPC)), qPrintable(box->informativeText()));
         QCOMPARE(fixture.exam.state(), State::Finished);
-        QVERIFY(fixture.window.verdictBox()->isVisible());
-        QCOMPARE(fixture.window.verdictBox()->text(), QStringLiteral("不合格"));
-        QCOMPARE(fixture.window.resultBox()->text(), QStringLiteral("速度： 每分鐘0字"));
+        QVERIFY(fixture.parts.verdictBox()->isVisible());
+        QCOMPARE(fixture.parts.verdictBox()->text(), QStringLiteral("不合格"));
+        QCOMPARE(fixture.parts.resultBox()->text(), QStringLiteral("速度： 每分鐘0字"));
         for (int k = 0; k < exam::cellCount; ++k)
-            QVERIFY2(fixture.cell(k)->text() == u"X" && fixture.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
-        QVERIFY(fixture.window.startButton()->isEnabled());
+            QVERIFY2(fixture.parts.cell(k)->text() == u"X" && fixture.parts.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
+        QVERIFY(fixture.parts.startButton()->isEnabled());
 
         // The box is read and closed; the next exam can be recorded again.
         box->accept();
         QVERIFY(QFile::remove(path));
-        fixture.window.startButton()->click();
+        fixture.parts.startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 2, examTimeoutMs);
         QCOMPARE(written.last().at(0).toBool(), true);
         QCOMPARE(failed.size(), 1);
@@ -217,7 +217,7 @@ private slots:
         ExamRecorder recorder(fixture.exam, file, QStringLiteral("丙"));
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QVERIFY(fixture.show());
-        fixture.window.startButton()->click();
+        fixture.parts.startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(fixture.exam.state(), State::Finished, examTimeoutMs);
 
         // Long after the record's turn, the event loop still turns.
@@ -247,7 +247,7 @@ private slots:
         // Connected after the recorder: runs once it has taken the record.
         connect(&fixture.exam, &exam::Exam::finished, this, [&] { recorder.reset(); });
         QVERIFY(fixture.show());
-        fixture.window.startButton()->click();
+        fixture.parts.startButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!recorder, examTimeoutMs);
         QCOMPARE(written.size(), 0);
         const QByteArray all = fileBytes(path);

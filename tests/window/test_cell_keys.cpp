@@ -49,7 +49,7 @@ private slots:
         const keytable::Row row = keytable::fetch();
         OpenBoard board;
         QVERIFY(board.open());
-        InputRouter& input = board.window.input();
+        InputRouter& input = board.parts.input();
         for (int k = 0; k < exam::cellCount; ++k)
             input.setLocked(k, row.locked);
         for (auto [k, text] : keytable::cells(row.initial).asKeyValueRange())
@@ -62,8 +62,8 @@ private slots:
                 return;
         }
 
-        keytable::compareCells([&](int k) { return board.cell(k)->text(); }, keytable::cells(row.expected));
-        QCOMPARE(QApplication::focusWidget(), board.cell(row.focus));
+        keytable::compareCells([&](int k) { return board.parts.cell(k)->text(); }, keytable::cells(row.expected));
+        QCOMPARE(QApplication::focusWidget(), board.parts.cell(row.focus));
     }
 
     void modifiersMakeNoDifference_data()
@@ -87,11 +87,11 @@ private slots:
         QFETCH(int, focus);
         OpenBoard board;
         QVERIFY(board.open());
-        board.window.input().focusCell(from);
+        board.parts.input().focusCell(from);
 
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 
-        QCOMPARE(QApplication::focusWidget(), board.cell(focus));
+        QCOMPARE(QApplication::focusWidget(), board.parts.cell(focus));
     }
 
     void deleteIsAnEditingKey_data()
@@ -111,17 +111,17 @@ private slots:
         QFETCH(QString, expected);
         OpenBoard board;
         QVERIFY(board.open());
-        InputRouter& input = board.window.input();
+        InputRouter& input = board.parts.input();
         input.writeText(12, QStringLiteral("中文"));
         input.focusCell(12);
-        board.cell(12)->setCursorPosition(caret);
+        board.parts.cell(12)->setCursorPosition(caret);
 
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_Delete, QString(QChar(0x7f)),
                             Qt::NoModifier);
 
-        QCOMPARE(board.cell(12)->text(), expected);
-        QCOMPARE(QApplication::focusWidget(), board.cell(12));
-        QVERIFY(board.cell(13)->text().isEmpty());
+        QCOMPARE(board.parts.cell(12)->text(), expected);
+        QCOMPARE(QApplication::focusWidget(), board.parts.cell(12));
+        QVERIFY(board.parts.cell(13)->text().isEmpty());
     }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "exam_countdown.h"
 #include "passage_fixture.h"
 #include "window_fixture.h"
 
@@ -39,16 +40,17 @@ QString speedLine(int speed) { return QStringLiteral("速度： 每分鐘%1字")
 QColor textColour(const QWidget* widget) { return widget->palette().color(QPalette::Text); }
 
 // A control by its name in the design: "start", "clock", "prompt 0", "answer 149", ...
-QWidget* control(ExamWindow& window, const QString& name)
+QWidget* control(WindowFixture& fixture, const QString& name)
 {
-    const QStringList parts = name.split(u' ');
-    if (parts.size() == 2 && parts[0] == u"prompt")
-        return window.prompt(parts[1].toInt());
-    if (parts.size() == 2 && parts[0] == u"answer")
-        return window.cell(parts[1].toInt());
+    const WindowParts& parts = fixture.parts;
+    const QStringList words = name.split(u' ');
+    if (words.size() == 2 && words[0] == u"prompt")
+        return parts.prompt(words[1].toInt());
+    if (words.size() == 2 && words[0] == u"answer")
+        return parts.cell(words[1].toInt());
     const std::pair<const char*, QWidget*> bar[] = {
-        {"start", window.startButton()},       {"result", window.resultBox()}, {"verdict", window.verdictBox()},
-        {"time caption", window.timeCaption()}, {"clock", window.clockBox()},   {"window", &window},
+        {"start", parts.startButton()},       {"result", parts.resultBox()}, {"verdict", parts.verdictBox()},
+        {"time caption", parts.timeCaption()}, {"clock", parts.clockBox()},   {"window", &fixture.window},
     };
     for (const auto& [barName, widget] : bar)
         if (name == QLatin1String(barName))
@@ -59,10 +61,10 @@ QWidget* control(ExamWindow& window, const QString& name)
 // Records what each prompt label showed when it was last painted.
 class PaintRecorder : public QObject {
 public:
-    explicit PaintRecorder(ExamWindow& window)
+    explicit PaintRecorder(const WindowParts& parts)
     {
         for (int k = 0; k < exam::cellCount; ++k) {
-            labels_[k] = window.prompt(k);
+            labels_[k] = parts.prompt(k);
             labels_[k]->installEventFilter(this);
         }
     }
@@ -105,25 +107,26 @@ private slots:
     {
         WindowFixture fixture;
         ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
         window.showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
         QVERIFY(window.isMaximized());
         QCOMPARE(window.windowTitle(), QStringLiteral("Kestrand"));
         for (int k = 0; k < exam::cellCount; ++k) {
-            QVERIFY2(window.prompt(k)->text().isEmpty(), qPrintable(QString::number(k)));
-            QVERIFY2(window.cell(k)->text().isEmpty(), qPrintable(QString::number(k)));
-            QVERIFY2(window.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
+            QVERIFY2(parts.prompt(k)->text().isEmpty(), qPrintable(QString::number(k)));
+            QVERIFY2(parts.cell(k)->text().isEmpty(), qPrintable(QString::number(k)));
+            QVERIFY2(parts.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
         }
-        QVERIFY(window.clockBox()->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), window.clockBox());
-        QCOMPARE(window.timeCaption()->text(), QStringLiteral("餘下時間："));
-        QCOMPARE(window.startButton()->text(), QStringLiteral("開始"));
-        QVERIFY(window.startButton()->isEnabled());
-        QVERIFY(!window.resultBox()->isVisible());
-        QVERIFY(!window.verdictBox()->isVisible());
+        QVERIFY(parts.clockBox()->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), parts.clockBox());
+        QCOMPARE(parts.timeCaption()->text(), QStringLiteral("餘下時間："));
+        QCOMPARE(parts.startButton()->text(), QStringLiteral("開始"));
+        QVERIFY(parts.startButton()->isEnabled());
+        QVERIFY(!parts.resultBox()->isVisible());
+        QVERIFY(!parts.verdictBox()->isVisible());
         QCOMPARE(fixture.exam.state(), State::Idle);
-        QVERIFY(!fixture.exam.countdown().isActive());
+        QVERIFY(!countdownOf(fixture.exam)->isActive());
     }
 
     // What a screen reader is told: each cell's row and column, and once
@@ -131,7 +134,7 @@ private slots:
     void accessibleNamesAndDescriptions()
     {
         WindowFixture fixture;
-        ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
         QVERIFY(fixture.show());
         auto said = [](QWidget* widget, QAccessible::Text text) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
@@ -144,68 +147,68 @@ private slots:
             {149, QStringLiteral("第 6 行第 25 格")},
         };
         for (const auto& [k, name] : cells) {
-            QCOMPARE(said(window.cell(k), QAccessible::Name), name);
-            QCOMPARE(said(window.cell(k), QAccessible::Description), QString());
+            QCOMPARE(said(parts.cell(k), QAccessible::Name), name);
+            QCOMPARE(said(parts.cell(k), QAccessible::Description), QString());
         }
-        QCOMPARE(said(window.clockBox(), QAccessible::Name), QStringLiteral("餘下時間"));
-        QCOMPARE(said(window.resultBox(), QAccessible::Name), QStringLiteral("成績"));
-        QCOMPARE(said(window.verdictBox(), QAccessible::Name), QStringLiteral("評定"));
+        QCOMPARE(said(parts.clockBox(), QAccessible::Name), QStringLiteral("餘下時間"));
+        QCOMPARE(said(parts.resultBox(), QAccessible::Name), QStringLiteral("成績"));
+        QCOMPARE(said(parts.verdictBox(), QAccessible::Name), QStringLiteral("評定"));
         // The time caption is read as the clock's label, from either side.
-        QAccessibleInterface* clock = QAccessible::queryAccessibleInterface(window.clockBox());
-        QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(window.timeCaption());
+        QAccessibleInterface* clock = QAccessible::queryAccessibleInterface(parts.clockBox());
+        QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(parts.timeCaption());
         QCOMPARE(caption->role(), QAccessible::StaticText);
         const auto labels = clock->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
-        QCOMPARE(labels[0].first->object(), window.timeCaption());
+        QCOMPARE(labels[0].first->object(), parts.timeCaption());
         const auto labelled = caption->relations(QAccessible::Labelled);
         QCOMPARE(labelled.size(), 1);
-        QCOMPARE(labelled[0].first->object(), window.clockBox());
+        QCOMPARE(labelled[0].first->object(), parts.clockBox());
 
         QVERIFY(fixture.startAndReveal());
         for (int k = 0; k < exam::cellCount; ++k) {
             const QString wanted = QStringLiteral("應輸入「%1」").arg(fixture.exam.expected()[k]);
-            QVERIFY2(said(window.cell(k), QAccessible::Description) == wanted, qPrintable(QString::number(k)));
+            QVERIFY2(said(parts.cell(k), QAccessible::Description) == wanted, qPrintable(QString::number(k)));
         }
     }
 
     void looksAsDesigned()
     {
         WindowFixture fixture;
-        ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
         for (int k = 0; k < exam::cellCount; ++k) {
             const QString where = QString::number(k);
-            QVERIFY2(textColour(window.cell(k)) == darkGrey, qPrintable(where));
-            const QLabel* prompt = window.prompt(k);
+            QVERIFY2(textColour(parts.cell(k)) == darkGrey, qPrintable(where));
+            const QLabel* prompt = parts.prompt(k);
             QVERIFY2(prompt->palette().color(QPalette::WindowText) == QColor(0, 0, 255), qPrintable(where));
             QVERIFY2(prompt->palette().color(QPalette::Window) == QColor(Qt::white), qPrintable(where));
             QVERIFY2(prompt->autoFillBackground(), qPrintable(where));
             QVERIFY2(prompt->frameShape() == QFrame::Box, qPrintable(where));
             QVERIFY2(prompt->alignment() == Qt::AlignCenter, qPrintable(where));
         }
-        QCOMPARE(window.verdictBox()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        for (const QLineEdit* box : {window.resultBox(), window.verdictBox(), window.clockBox()})
+        QCOMPARE(parts.verdictBox()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        for (const QLineEdit* box : {parts.resultBox(), parts.verdictBox(), parts.clockBox()})
             QVERIFY2(box->isReadOnly(), qPrintable(box->text()));
 
         const QString face = QStringLiteral("新細明體");
-        const QWidget* const board[] = {window.cell(0), window.prompt(exam::lastCell)};
+        const QWidget* const board[] = {parts.cell(0), parts.prompt(exam::lastCell)};
         for (const QWidget* widget : board) {
             QCOMPARE(widget->font().family(), face);
             QCOMPARE(widget->font().pointSizeF(), 18.0);
         }
-        const QWidget* const bar[] = {window.startButton(), window.resultBox(), window.verdictBox(),
-                                      window.timeCaption()};
+        const QWidget* const bar[] = {parts.startButton(), parts.resultBox(), parts.verdictBox(),
+                                      parts.timeCaption()};
         for (const QWidget* widget : bar) {
             QCOMPARE(widget->font().family(), face);
             QCOMPARE(widget->font().pointSizeF(), 20.25);
             QVERIFY(!widget->font().bold());
         }
-        QCOMPARE(window.clockBox()->font().family(), face);
-        QCOMPARE(window.clockBox()->font().pointSizeF(), 24.0);
-        QVERIFY(window.clockBox()->font().bold());
+        QCOMPARE(parts.clockBox()->font().family(), face);
+        QCOMPARE(parts.clockBox()->font().pointSizeF(), 24.0);
+        QVERIFY(parts.clockBox()->font().bold());
 
         // The face found for it has Traditional Chinese glyphs: neither a
         // Simplified nor a Japanese face, and none without these characters.
-        const QFont font = window.cell(0)->font();
+        const QFont font = parts.cell(0)->font();
         const QString resolved = QFontInfo(font).family();
         QVERIFY2(resolved.contains(QStringLiteral("TC")) || resolved.contains(QStringLiteral("Ming"))
                      || resolved == face,
@@ -239,7 +242,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QRect, pixels);
         WindowFixture fixture;
-        QWidget* widget = ::control(fixture.window, control);
+        QWidget* widget = ::control(fixture, control);
         QVERIFY(widget);
         if (widget == &fixture.window)
             QCOMPARE(widget->size(), pixels.size());
@@ -253,7 +256,7 @@ private slots:
     void timeCaptionLooksLikeATextBox()
     {
         WindowFixture fixture;
-        QLabel* caption = fixture.window.timeCaption();
+        QLabel* caption = fixture.parts.timeCaption();
         QLineEdit box;
         box.setReadOnly(true);
         box.setFont(caption->font());
@@ -272,6 +275,7 @@ private slots:
     {
         WindowFixture fixture(numberedPassage(1000).bytes, noTick);
         ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
         QCOMPARE(window.minimumSize(), QSize(798, 552).boundedTo(window.screen()->availableSize()));
         window.setMinimumSize(0, 0);
         window.resize(320, 240);
@@ -281,12 +285,12 @@ private slots:
             const QRect where(widget->mapTo(&window, QPoint(0, 0)), widget->size());
             return window.rect().contains(where);
         };
-        QVERIFY(inView(window.cell(0)));
-        QVERIFY(!inView(window.cell(exam::lastCell)));
-        window.input().focusCell(exam::lastCell);
-        QTRY_VERIFY(inView(window.cell(exam::lastCell)));
-        window.input().focusCell(0);
-        QTRY_VERIFY(inView(window.cell(0)));
+        QVERIFY(inView(parts.cell(0)));
+        QVERIFY(!inView(parts.cell(exam::lastCell)));
+        parts.input().focusCell(exam::lastCell);
+        QTRY_VERIFY(inView(parts.cell(exam::lastCell)));
+        parts.input().focusCell(0);
+        QTRY_VERIFY(inView(parts.cell(0)));
     }
 
     void enterClicksStartOnlyWhileEnabled_data()
@@ -305,38 +309,38 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         const NumberedPassage passage = numberedPassage(1000);
         WindowFixture fixture(passage.bytes, noTick);
-        ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
         QVERIFY(fixture.show());
-        QSignalSpy clicked(window.startButton(), &QPushButton::clicked);
+        QSignalSpy clicked(parts.startButton(), &QPushButton::clicked);
 
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 
         QCOMPARE(clicked.count(), 1);
-        QVERIFY(!window.startButton()->isEnabled());
+        QVERIFY(!parts.startButton()->isEnabled());
         QTRY_COMPARE(fixture.exam.state(), State::Running);
         const QString expected = fixture.exam.expected();
         QVERIFY(passage.text.contains(expected));
         for (int k = 0; k < exam::cellCount; ++k) {
-            QCOMPARE(window.prompt(k)->text(), QString(expected[k]));
-            QVERIFY2(window.cell(k)->text().isEmpty() && !window.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
+            QCOMPARE(parts.prompt(k)->text(), QString(expected[k]));
+            QVERIFY2(parts.cell(k)->text().isEmpty() && !parts.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
         }
-        QCOMPARE(QApplication::focusWidget(), window.cell(0));
-        QCOMPARE(window.clockBox()->text(), QStringLiteral("120"));
-        QVERIFY(fixture.exam.countdown().isActive());
+        QCOMPARE(QApplication::focusWidget(), parts.cell(0));
+        QCOMPARE(parts.clockBox()->text(), QStringLiteral("120"));
+        QVERIFY(countdownOf(fixture.exam)->isActive());
 
         QSignalSpy states(&fixture.exam, &exam::Exam::stateChanged);
-        window.input().focusCell(7);
+        parts.input().focusCell(7);
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QCOMPARE(clicked.count(), 1);
-        QCOMPARE(QApplication::focusWidget(), window.cell(8));
+        QCOMPARE(QApplication::focusWidget(), parts.cell(8));
         QCOMPARE(states.count(), 0);
         QCOMPARE(fixture.exam.expected(), expected);
 
         // Enabled again, start takes the key before the cell sees it.
-        window.startButton()->setEnabled(true);
+        parts.startButton()->setEnabled(true);
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QCOMPARE(clicked.count(), 2);
-        QCOMPARE(QApplication::focusWidget(), window.cell(8));
+        QCOMPARE(QApplication::focusWidget(), parts.cell(8));
     }
 
     // Each prompt is on the screen before the next one is revealed.
@@ -347,9 +351,9 @@ private slots:
         // test screen is 800 pixels wide: the window only fits unframed.
         fixture.window.setWindowFlag(Qt::FramelessWindowHint);
         QVERIFY(fixture.show());
-        const QLabel* last = fixture.window.prompt(exam::lastCell);
+        const QLabel* last = fixture.parts.prompt(exam::lastCell);
         QVERIFY(fixture.window.rect().contains(QRect(last->mapTo(&fixture.window, QPoint()), last->size())));
-        const PaintRecorder recorder(fixture.window);
+        const PaintRecorder recorder(fixture.parts);
         QStringList unpainted;
         int revealed = 0;
         QObject::connect(&fixture.exam, &exam::Exam::promptRevealed, &fixture.window, [&](int cell, QChar) {
@@ -389,10 +393,10 @@ private slots:
         // The ticks wait until the answers are in, however slow the machine.
         WindowFixture fixture(numberedPassage(1000).bytes, noTick);
         exam::Exam& exam = fixture.exam;
-        ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
         exam.setDraw([] { return 0.0; });
         QVERIFY(fixture.show());
-        QSignalSpy clocks(window.clockBox(), &QLineEdit::textChanged);
+        QSignalSpy clocks(parts.clockBox(), &QLineEdit::textChanged);
         QVERIFY(fixture.startAndReveal());
         const QString expected = exam.expected();
         QVERIFY(!expected.contains(u'X') && !expected.contains(wrong));
@@ -400,17 +404,17 @@ private slots:
         const bool typed = composing >= 0;
         if (typed) {
             for (int k = 0; k < 23; ++k) {
-                window.input().focusCell(k);
+                parts.input().focusCell(k);
                 QInputMethodEvent commit;
                 commit.setCommitString(k < 21 ? QString(expected[k]) : k == 21 ? wrong : QStringLiteral(" "));
-                QApplication::sendEvent(window.cell(k), &commit);
+                QApplication::sendEvent(parts.cell(k), &commit);
             }
-            QCOMPARE(window.cell(20)->text(), QString(expected[20]));
-            QCOMPARE(QApplication::focusWidget(), window.cell(23));
-            window.input().focusCell(composing);
+            QCOMPARE(parts.cell(20)->text(), QString(expected[20]));
+            QCOMPARE(QApplication::focusWidget(), parts.cell(23));
+            parts.input().focusCell(composing);
             QInputMethodEvent preedit(QString(expected[composing]), {});
-            QApplication::sendEvent(window.cell(composing), &preedit);
-            QCOMPARE(window.input().composingCell(), composing);
+            QApplication::sendEvent(parts.cell(composing), &preedit);
+            QCOMPARE(parts.input().composingCell(), composing);
         }
         QWidget* const focused = QApplication::focusWidget();
 
@@ -424,33 +428,34 @@ private slots:
         for (int left = exam::examSeconds; left >= 0; --left)
             countdown << QString::number(left);
         QCOMPARE(shown, countdown);
-        QVERIFY(!exam.countdown().isActive());
+        QVERIFY(!countdownOf(exam)->isActive());
         // The beeper: once a second over the last ten, eleven at the time-out.
         QList<FakeBeeper::Beep> beeps;
         for (int left = 10; left >= 1; --left)
             beeps.append({left, 1});
         beeps.append({0, 11});
         QCOMPARE(fixture.beeper.beeps, beeps);
+        QCOMPARE(fixture.beeper.prepared, 1);
 
         for (int k = 0; k < exam::cellCount; ++k) {
             const QString where = QStringLiteral("cell %1").arg(k);
-            const AnswerCell* cell = window.cell(k);
+            const AnswerCell* cell = parts.cell(k);
             const bool right = typed && k < 21;
             const QString text = right ? QString(expected[k]) : typed && k == 21 ? wrong : QStringLiteral("X");
             QVERIFY2(cell->isReadOnly(), qPrintable(where));
             QVERIFY2(cell->text() == text, qPrintable(where + QStringLiteral(": ") + cell->text()));
             QVERIFY2(textColour(cell) == (right ? darkGrey : red), qPrintable(where));
-            QVERIFY2(window.prompt(k)->text() == QString(expected[k]), qPrintable(where));
+            QVERIFY2(parts.prompt(k)->text() == QString(expected[k]), qPrintable(where));
         }
-        QVERIFY(window.verdictBox()->isVisible() && window.resultBox()->isVisible());
-        QCOMPARE(window.verdictBox()->text(), verdict);
-        QCOMPARE(textColour(window.verdictBox()), verdictColour);
-        QCOMPARE(window.resultBox()->text(), speedLine(speed));
-        QVERIFY(window.startButton()->isEnabled());
-        QCOMPARE(window.startButton()->text(), QStringLiteral("重新開始"));
-        QCOMPARE(window.clockBox()->text(), QStringLiteral("0"));
+        QVERIFY(parts.verdictBox()->isVisible() && parts.resultBox()->isVisible());
+        QCOMPARE(parts.verdictBox()->text(), verdict);
+        QCOMPARE(textColour(parts.verdictBox()), verdictColour);
+        QCOMPARE(parts.resultBox()->text(), speedLine(speed));
+        QVERIFY(parts.startButton()->isEnabled());
+        QCOMPARE(parts.startButton()->text(), QStringLiteral("重新開始"));
+        QCOMPARE(parts.clockBox()->text(), QStringLiteral("0"));
         QCOMPARE(QApplication::focusWidget(), focused);
-        QCOMPARE(window.input().composingCell(), -1);
+        QCOMPARE(parts.input().composingCell(), -1);
         QCOMPARE(fixture.ended.count(), 0);
     }
 
@@ -461,11 +466,13 @@ private slots:
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
         exam::Exam& exam = fixture.exam;
         ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
         QVERIFY(fixture.show());
-        window.startButton()->click();
+        parts.startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, examTimeoutMs);
         const QString previous = exam.expected();
-        QCOMPARE(window.cell(0)->text(), QStringLiteral("X"));
+        QCOMPARE(parts.cell(0)->text(), QStringLiteral("X"));
+        QCOMPARE(fixture.beeper.prepared, 1);
 
         // The next exam is read afresh: 國 in every cell, unlike any before.
         fixture.directory.write(QByteArray("\xB0\xEA").repeated(200));
@@ -473,9 +480,9 @@ private slots:
         const QString next(exam::cellCount, u'國');
         QStringList faults;
         QObject::connect(&exam, &exam::Exam::promptRevealed, &window, [&](int cell, QChar) {
-            if (window.prompt(cell)->text() != next.mid(cell, 1))
+            if (parts.prompt(cell)->text() != next.mid(cell, 1))
                 faults << QStringLiteral("prompt %1 not shown at its reveal").arg(cell);
-            if (cell < exam::lastCell && window.prompt(cell + 1)->text() != previous.mid(cell + 1, 1))
+            if (cell < exam::lastCell && parts.prompt(cell + 1)->text() != previous.mid(cell + 1, 1))
                 faults << QStringLiteral("prompt %1 replaced early").arg(cell + 1);
         });
 
@@ -484,16 +491,18 @@ private slots:
         QCOMPARE(faults, QStringList());
         QCOMPARE(exam.expected(), next);
         for (int k = 0; k < exam::cellCount; ++k) {
-            const AnswerCell* cell = window.cell(k);
+            const AnswerCell* cell = parts.cell(k);
             QVERIFY2(cell->text().isEmpty() && !cell->isReadOnly() && textColour(cell) == darkGrey,
                      qPrintable(QStringLiteral("cell %1").arg(k)));
-            QCOMPARE(window.prompt(k)->text(), next.mid(k, 1));
+            QCOMPARE(parts.prompt(k)->text(), next.mid(k, 1));
         }
-        QVERIFY(!window.resultBox()->isVisible());
-        QVERIFY(!window.verdictBox()->isVisible());
-        QVERIFY(!window.startButton()->isEnabled());
-        QCOMPARE(window.startButton()->text(), QStringLiteral("重新開始"));
-        QCOMPARE(QApplication::focusWidget(), window.cell(0));
+        QVERIFY(!parts.resultBox()->isVisible());
+        QVERIFY(!parts.verdictBox()->isVisible());
+        QVERIFY(!parts.startButton()->isEnabled());
+        QCOMPARE(parts.startButton()->text(), QStringLiteral("重新開始"));
+        QCOMPARE(QApplication::focusWidget(), parts.cell(0));
+        // The beeper is prepared at every start, as the board opens.
+        QCOMPARE(fixture.beeper.prepared, 2);
     }
 
     void fatalReportEndsTheProgramOnceRead_data()
@@ -512,12 +521,13 @@ private slots:
         QFETCH(bool, button);
         WindowFixture fixture(numberedPassage(exam::cellCount - 1).bytes);
         ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
         if (missing)
             QVERIFY(QFile::remove(fixture.directory.passagePath()));
         QVERIFY(fixture.show());
         QSignalSpy prompts(&fixture.exam, &exam::Exam::promptRevealed);
 
-        window.startButton()->click();
+        parts.startButton()->click();
 
         const QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>();
         QCOMPARE(boxes.size(), 1);
@@ -525,7 +535,7 @@ private slots:
         QVERIFY(box->isVisible());
         QVERIFY2(box->informativeText().contains(fixture.directory.passagePath()), qPrintable(box->informativeText()));
         QCOMPARE(fixture.exam.state(), State::Failed);
-        QVERIFY(!fixture.exam.countdown().isActive());
+        QVERIFY(!countdownOf(fixture.exam)->isActive());
         QCOMPARE(prompts.count(), 0);
         QCOMPARE(fixture.ended.count(), 0);
 
@@ -560,6 +570,7 @@ private slots:
         WindowFixture fixture(numberedPassage(1000).bytes, moment == Moment::Finished ? shortTick : noTick);
         exam::Exam& exam = fixture.exam;
         ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
         if (moment == Moment::Reported)
             QVERIFY(QFile::remove(fixture.directory.passagePath()));
         QVERIFY(fixture.show());
@@ -575,18 +586,18 @@ private slots:
         case Moment::Idle:
             break;
         case Moment::Revealing:
-            window.startButton()->click();
+            parts.startButton()->click();
             QTRY_COMPARE(fixture.ended.count(), 1);
             break;
         case Moment::Running:
             QVERIFY(fixture.startAndReveal());
             break;
         case Moment::Finished:
-            window.startButton()->click();
+            parts.startButton()->click();
             QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, examTimeoutMs);
             break;
         case Moment::Reported:
-            window.startButton()->click();
+            parts.startButton()->click();
             QCOMPARE(exam.state(), State::Failed);
             break;
         }
@@ -598,19 +609,19 @@ private slots:
         QCOMPARE(fixture.ended.count(), 1);
         QCOMPARE(fixture.ended.at(0).at(0).toInt(), status);
         QCOMPARE(exam.state(), State::Stopped);
-        QVERIFY(!exam.countdown().isActive());
+        QVERIFY(!countdownOf(exam)->isActive());
 
         const int revealedAtClose = revealed;
         QSignalSpy states(&exam, &exam::Exam::stateChanged);
-        window.startButton()->setEnabled(true);
-        window.startButton()->click();
+        parts.startButton()->setEnabled(true);
+        parts.startButton()->click();
         QTest::qWait(50);  // a reveal or a tick, had one been due, would have come by now
         QCOMPARE(states.count(), 0);
         QCOMPARE(revealed, revealedAtClose);
         QCOMPARE(exam.state(), State::Stopped);
         if (moment == Moment::Revealing) {
             QCOMPARE(revealed, closeAt + 1);
-            QVERIFY(window.prompt(closeAt + 1)->text().isEmpty());
+            QVERIFY(parts.prompt(closeAt + 1)->text().isEmpty());
         }
         QCOMPARE(fixture.ended.count(), 1);
     }

@@ -444,8 +444,8 @@ private slots:
     }
 
 private:
-    AnswerCell* cell(int k) const { return fixture_->cell(k); }
-    InputRouter& input() { return fixture_->window.input(); }
+    AnswerCell* cell(int k) const { return fixture_->parts.cell(k); }
+    InputRouter& input() { return fixture_->parts.input(); }
 
     // Writes "k=text" entries into their cells.
     void fill(const QStringList& entries)
@@ -484,7 +484,7 @@ private:
             input().writeText(from, text);
             return true;
         case Step::StartExam:
-            fixture_->window.startButton()->setEnabled(true);
+            fixture_->parts.startButton()->setEnabled(true);
             return fixture_->startAndReveal(30000);
         }
         return false;

@@ -137,14 +137,14 @@ private slots:
         QFETCH(bool, composing);
         if (typed)
             type();
-        window().input().focusCell(focus);
+        parts().input().focusCell(focus);
         if (composing)
-            preedit(window().cell(focus), QStringLiteral("ㄓ"));
+            preedit(parts().cell(focus), QStringLiteral("ㄓ"));
 
         timeOut();
 
         for (int k = 0; k < exam::cellCount; ++k) {
-            const AnswerCell* cell = window().cell(k);
+            const AnswerCell* cell = parts().cell(k);
             const bool marked = !typed || k >= 22;
             const QStringList events = eventsFor(cell);
             const QString where = QStringLiteral("cell %1 (%2): %3").arg(k).arg(cell->text(), events.join(u' '));
@@ -163,8 +163,8 @@ private slots:
     void verdictIsAnnouncedAfterTheBoard()
     {
         type();
-        window().input().focusCell(30);
-        Announcer* announcer = window().announcer();
+        parts().input().focusCell(30);
+        Announcer* announcer = parts().announcer();
         QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
         QVERIFY(notification);
         QCOMPARE(notification->role(), QAccessible::Notification);
@@ -181,9 +181,9 @@ private slots:
         QVERIFY(shown >= 0);
         for (int k = 0; k < exam::cellCount; ++k) {
             for (QAccessible::Event text : {QAccessible::TextInserted, QAccessible::TextUpdated})
-                QVERIFY2(lastHeard(window().cell(k), text) < shown, qPrintable(QString::number(k)));
+                QVERIFY2(lastHeard(parts().cell(k), text) < shown, qPrintable(QString::number(k)));
         }
-        QCOMPARE(QApplication::focusWidget(), window().cell(30));
+        QCOMPARE(QApplication::focusWidget(), parts().cell(30));
 
         heard().clear();
         QVERIFY(fixture_->startAndReveal());
@@ -199,8 +199,8 @@ private slots:
         QVERIFY(fixture_->startAndReveal());
         heard().clear();
         QTest::qWait(2000);  // the announcement, had it stayed due, would have come by now
-        QVERIFY(!window().announcer()->isVisible());
-        QCOMPARE(lastHeard(window().announcer(), QAccessible::ObjectShow), -1);
+        QVERIFY(!parts().announcer()->isVisible());
+        QCOMPARE(lastHeard(parts().announcer(), QAccessible::ObjectShow), -1);
     }
 
     // The start empties every cell with one removal, and a blank marked
@@ -209,7 +209,7 @@ private slots:
     void examStartEmptiesEachCellOnce()
     {
         type();
-        window().input().focusCell(23);
+        parts().input().focusCell(23);
         timeOut();
         heard().clear();
         QVERIFY(fixture_->startAndReveal());
@@ -217,7 +217,7 @@ private slots:
         for (int k = 0; k < exam::cellCount; ++k) {
             if (k == 23)
                 continue;  // the focused cell, emptied as an edit
-            QStringList events = eventsFor(window().cell(k));
+            QStringList events = eventsFor(parts().cell(k));
             events.sort();
             const QString where = QStringLiteral("cell %1: %2").arg(k).arg(events.join(u' '));
             QStringList expected{QStringLiteral("remove")};
@@ -234,29 +234,29 @@ private slots:
     // method: a composition open in the focused cell stays open.
     void writingElsewhereLeavesTheInputMethodAlone()
     {
-        window().input().focusCell(7);
-        preedit(window().cell(7), QStringLiteral("ㄓ"));
+        parts().input().focusCell(7);
+        preedit(parts().cell(7), QStringLiteral("ㄓ"));
         recorded::clear();
-        window().input().writeText(9, QStringLiteral("X"));
-        window().input().writeText(9, QString());
-        QCOMPARE(window().cell(9)->text(), QString());
+        parts().input().writeText(9, QStringLiteral("X"));
+        parts().input().writeText(9, QString());
+        QCOMPARE(parts().cell(9)->text(), QString());
         QVERIFY2(!recorded::calls().contains(u"reset"), qPrintable(recorded::calls().join(u", ")));
-        QCOMPARE(window().input().composingCell(), 7);
+        QCOMPARE(parts().input().composingCell(), 7);
     }
 
 private:
-    ExamWindow& window() { return fixture_->window; }
+    const WindowParts& parts() const { return fixture_->parts; }
 
     // 21 right answers, one wrong, one lone space, as an input method enters them.
     void type()
     {
         const QString expected = fixture_->exam.expected();
         for (int k = 0; k < 23; ++k) {
-            window().input().focusCell(k);
-            commit(window().cell(k), k < 21 ? QString(expected[k]) : k == 21 ? QStringLiteral("錯") : " ");
+            parts().input().focusCell(k);
+            commit(parts().cell(k), k < 21 ? QString(expected[k]) : k == 21 ? QStringLiteral("錯") : " ");
         }
-        QCOMPARE(window().cell(22)->text(), QStringLiteral(" "));
-        QCOMPARE(QApplication::focusWidget(), window().cell(23));
+        QCOMPARE(parts().cell(22)->text(), QStringLiteral(" "));
+        QCOMPARE(QApplication::focusWidget(), parts().cell(23));
     }
 
     // The exam waited out, hearing from the first of the shortened ticks on;

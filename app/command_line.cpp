@@ -13,6 +13,7 @@ namespace {
 // platform plugin of Qt 6.4 take from argv, with a value or without. They
 // are known here only so that they are not refused, nor their values taken
 // for a passage; Qt itself acts on them.
+// clang-format off
 const char* const qtValueOptions[] = {
     "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
     "qwindowicon", "icon", "qwindowtitle", "title", "session", "style", "stylesheet", "display",
@@ -21,6 +22,7 @@ const char* const qtValueOptions[] = {
 const char* const qtFlagOptions[] = {
     "reverse", "testability", "widgetcount", "nograb", "dograb", "qdebug", "qdevel",
 };
+// clang-format on
 
 CommandLine answer(CommandLine::Action action)
 {
@@ -69,7 +71,7 @@ bool hasControlCharacter(const QString& name)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments)
 {

@@ -23,12 +23,12 @@ QByteArray fromXModifiers(const QByteArray& xModifiers)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 bool waylandFirst(const InputMethodEnvironment& environment)
 {
-    const QByteArray& named = !environment.platformArgument.isEmpty() ? environment.platformArgument
-                                                                      : environment.qpaPlatform;
+    const QByteArray& named =
+        !environment.platformArgument.isEmpty() ? environment.platformArgument : environment.qpaPlatform;
     if (!named.isEmpty())
         return named.startsWith("wayland");
     return environment.waylandDisplaySet || environment.sessionType == "wayland";

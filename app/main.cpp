@@ -68,7 +68,7 @@ void chooseInputMethod(int argc, char* argv[])
 
 void print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -24,7 +24,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -69,7 +69,7 @@ private:
     TimedBeeper& beeper_;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

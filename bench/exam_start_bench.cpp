@@ -66,17 +66,18 @@ void settle(std::chrono::milliseconds duration)
 class TimedExam {
 public:
     TimedExam()
-        : bench_(QByteArray(), std::chrono::seconds(1), [this](exam::Exam& exam) {
-              // Before the window, so this runs before the window shows the
-              // first prompt.
-              QObject::connect(&exam, &exam::Exam::promptRevealed, [this] {
-                  if (!firstPrompt_)
-                      firstPrompt_ = Clock::now();
-              });
-              QObject::connect(&exam, &exam::Exam::failed, [this](const exam::PassageProblem& problem) {
-                  failure_ = ProblemText::passage(problem);
-              });
-          }),
+        : bench_(QByteArray(), std::chrono::seconds(1),
+                 [this](exam::Exam& exam) {
+                     // Before the window, so this runs before the window shows the
+                     // first prompt.
+                     QObject::connect(&exam, &exam::Exam::promptRevealed, [this] {
+                         if (!firstPrompt_)
+                             firstPrompt_ = Clock::now();
+                     });
+                     QObject::connect(&exam, &exam::Exam::failed, [this](const exam::PassageProblem& problem) {
+                         failure_ = ProblemText::passage(problem);
+                     });
+                 }),
           exam_(bench_.exam()), input_(bench_.parts().input())
     {
     }
@@ -167,7 +168,7 @@ double beforeReveal(TimedExam& timed, const char* name, const QByteArray& passag
     return median(times);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -191,8 +192,7 @@ int main(int argc, char* argv[])
     timed.window().hide();
 
     figure("exam start before the reveal: 1,000-character first line", shortStart, "ms", "-");
-    figure("exam start before the reveal: 1,000,000-character first line", longStart, "ms", "<= 20 ms",
-           shortStart);
+    figure("exam start before the reveal: 1,000,000-character first line", longStart, "ms", "<= 20 ms", shortStart);
     figure("exam start before the reveal: 100 MB file, 1,000-character first line", hugeStart, "ms", "<= 1.1x",
            shortStart);
     figure("reveal: 150 prompts, each yielded and painted", reveal, "ms", "<= 16 ms");

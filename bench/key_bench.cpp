@@ -55,7 +55,7 @@ void sendCommit(QWidget* receiver, const QString& text)
     QApplication::sendEvent(receiver, &commit);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -86,13 +86,14 @@ int main(int argc, char* argv[])
     };
 
     // 149 characters walk the focus from cell 0 to cell 149.
-    const double key = medianMicros(rounds, exam::lastCell, freshBoard, [&](int i) {
-        sendKey(cells[i], character);
-    });
-    const double plainKey = medianMicros(rounds, exam::lastCell, [&] {
-        plain.clear();
-        QCoreApplication::processEvents();
-    }, [&](int) { sendKey(&plain, character); });
+    const double key = medianMicros(rounds, exam::lastCell, freshBoard, [&](int i) { sendKey(cells[i], character); });
+    const double plainKey = medianMicros(
+        rounds, exam::lastCell,
+        [&] {
+            plain.clear();
+            QCoreApplication::processEvents();
+        },
+        [&](int) { sendKey(&plain, character); });
     figure("key: one character, key event to focus moved", key, "us", "<= 50 us", plainKey);
     if (window.focusWidget() != cells[exam::lastCell]) {
         std::fprintf(stderr, "key_bench: the characters did not walk the focus to the last cell\n");
@@ -101,13 +102,14 @@ int main(int argc, char* argv[])
 
     // 37 phrases of four characters fill cells 0 to 147.
     const QString phrase = QStringLiteral("熱帶雨林");
-    const double commit = medianMicros(rounds, 37, freshBoard, [&](int i) {
-        sendCommit(cells[4 * i], phrase);
-    });
-    const double plainCommit = medianMicros(rounds, 37, [&] {
-        plain.clear();
-        QCoreApplication::processEvents();
-    }, [&](int) { sendCommit(&plain, phrase); });
+    const double commit = medianMicros(rounds, 37, freshBoard, [&](int i) { sendCommit(cells[4 * i], phrase); });
+    const double plainCommit = medianMicros(
+        rounds, 37,
+        [&] {
+            plain.clear();
+            QCoreApplication::processEvents();
+        },
+        [&](int) { sendCommit(&plain, phrase); });
     figure("key: four-character phrase commit", commit, "us", "-", plainCommit);
 
     if (window.focusWidget() != cells[148] || cells[147]->text() != QStringLiteral("林")

@@ -107,16 +107,20 @@ QByteArray recordJson(const records::ExamRecord& record)
     for (const QString& cell : record.answers)
         answers.append(cell);
     const QJsonObject object{
-        {"ended", record.ended.toString(Qt::ISODate)}, {"candidate", record.candidate},
-        {"passagePath", record.passagePath},           {"offset", qint64(record.offset)},
-        {"expected", record.expected},                 {"answers", answers},
-        {"hits", record.hits},                         {"speed", record.speed},
+        {"ended", record.ended.toString(Qt::ISODate)},
+        {"candidate", record.candidate},
+        {"passagePath", record.passagePath},
+        {"offset", qint64(record.offset)},
+        {"expected", record.expected},
+        {"answers", answers},
+        {"hits", record.hits},
+        {"speed", record.speed},
         {"passed", record.passed},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -225,10 +229,8 @@ int main(int argc, char* argv[])
     recordFigure("time-out tick to record written and flushed", median(alone.written), median(alone.painted));
     recordFigure("board painted to record written and flushed", median(alone.record), median(alone.append));
     recordFigure("32 others appending: ResultsFile::append, no window", median(loaded.append), median(alone.append));
-    recordFigure("32 others appending: time-out tick to record written", median(loaded.written),
-                 median(alone.written));
-    recordFigure("32 others appending: board painted to record written", median(loaded.record),
-                 median(loaded.append));
+    recordFigure("32 others appending: time-out tick to record written", median(loaded.written), median(alone.written));
+    recordFigure("32 others appending: board painted to record written", median(loaded.record), median(loaded.append));
     recordFigure("32 others appending: board painted to record written, largest",
                  *std::max_element(loaded.record.begin(), loaded.record.end()));
     return 0;

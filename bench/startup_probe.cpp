@@ -100,8 +100,7 @@ public:
             if (type == XCB_CREATE_NOTIFY) {
                 // Watched from its creation, before it can draw anything.
                 const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
-                xcb_damage_create(c_, xcb_generate_id(c_), created->window,
-                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                xcb_damage_create(c_, xcb_generate_id(c_), created->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
                 xcb_flush(c_);
             } else if (type == damageEvent_) {
                 const Clock::time_point now = Clock::now();
@@ -109,14 +108,14 @@ public:
                 if (pidOf(damage->drawable) != pid)
                     continue;
                 const bool whole = damage->area.x == 0 && damage->area.y == 0
-                    && damage->area.width == damage->geometry.width
-                    && damage->area.height == damage->geometry.height;
+                                   && damage->area.width == damage->geometry.width
+                                   && damage->area.height == damage->geometry.height;
                 const bool maximized = isMaximized(damage->drawable);
                 if (verbose)
-                    std::fprintf(stderr, "  %8.2f ms  window 0x%x  drew %dx%d+%d+%d of %dx%d%s\n",
-                                 ms(now - begin), damage->drawable, damage->area.width, damage->area.height,
-                                 damage->area.x, damage->area.y, damage->geometry.width,
-                                 damage->geometry.height, maximized ? " (maximized)" : "");
+                    std::fprintf(stderr, "  %8.2f ms  window 0x%x  drew %dx%d+%d+%d of %dx%d%s\n", ms(now - begin),
+                                 damage->drawable, damage->area.width, damage->area.height, damage->area.x,
+                                 damage->area.y, damage->geometry.width, damage->geometry.height,
+                                 maximized ? " (maximized)" : "");
                 if (whole && maximized) {
                     window = damage->drawable;
                     painted = now;
@@ -126,7 +125,7 @@ public:
 
         close(window);
         int status = 0;
-        rusage usage {};
+        rusage usage{};
         const Clock::time_point closing = Clock::now();
         while (wait4(pid, &status, WNOHANG, &usage) == 0) {
             if (Clock::now() - closing > runTimeout) {
@@ -166,7 +165,7 @@ private:
                 waitpid(pid, nullptr, 0);
                 die(std::string(program) + " painted no maximized window");
             }
-            pollfd fd {xcb_get_file_descriptor(c_), POLLIN, 0};
+            pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
             poll(&fd, 1, 100);
         }
     }
@@ -183,8 +182,8 @@ private:
         if (known != pidOf_.end())
             return known->second;
         pid_t pid = 0;
-        auto* reply = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, window, netWmPid_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        auto* reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, netWmPid_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
         if (reply && xcb_get_property_value_length(reply) == 4)
             pid = pid_t(*static_cast<uint32_t*>(xcb_get_property_value(reply)));
         free(reply);
@@ -197,8 +196,8 @@ private:
     // Whether the window manager has maximized the window both ways.
     bool isMaximized(xcb_window_t window)
     {
-        auto* reply = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, window, netWmState_, XCB_ATOM_ATOM, 0, 32), nullptr);
+        auto* reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, netWmState_, XCB_ATOM_ATOM, 0, 32), nullptr);
         bool vert = false, horz = false;
         if (reply) {
             const auto* atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
@@ -213,7 +212,7 @@ private:
 
     void close(xcb_window_t window)
     {
-        xcb_client_message_event_t message {};
+        xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = window;
@@ -231,7 +230,7 @@ private:
     std::map<xcb_window_t, pid_t> pidOf_;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

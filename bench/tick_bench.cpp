@@ -50,13 +50,13 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // every tick, with the time each happened.
 struct TickLog {
     Clock::time_point restart;
-    std::vector<Clock::time_point> ticks;  // the clock showing 119, 118, ..., 0
-    std::vector<bool> nested;              // whether that tick came during the reveal
-    int stalledTick = -1;                  // the place in ticks of the tick after the stall
+    std::vector<Clock::time_point> ticks;       // the clock showing 119, 118, ..., 0
+    std::vector<bool> nested;                   // whether that tick came during the reveal
+    int stalledTick = -1;                       // the place in ticks of the tick after the stall
     std::vector<Clock::time_point> promptEnds;  // the end of each prompt's turn
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -165,8 +165,9 @@ int main(int argc, char* argv[])
     }
     // The largest lateness and the growth below, without the ticks that came
     // during the reveal.
-    std::fprintf(stderr, "tick_bench: largest lateness without the ticks during the reveal and the stalled one: "
-                         "%.3f ms\n",
+    std::fprintf(stderr,
+                 "tick_bench: largest lateness without the ticks during the reveal and the stalled one: "
+                 "%.3f ms\n",
                  worst([&](int i) { return i != stalled && !log.nested[i]; }));
     auto meanAfterReveal = [&](int from, int to) {
         double sum = 0;
@@ -190,7 +191,7 @@ int main(int argc, char* argv[])
         figure("tick: lateness of the tick after a 0.8 s stall (about 300 ms)", late[stalled], "ms", "-");
         figure("tick: the tick after that, back on schedule", std::abs(late[stalled + 1]), "ms", "<= 5 ms");
     }
-    figure("tick: growth of mean lateness, ticks 1-20 to ticks 101-120", std::abs(mean(100, 120) - mean(0, 20)),
-           "ms", "<= 1 ms");
+    figure("tick: growth of mean lateness, ticks 1-20 to ticks 101-120", std::abs(mean(100, 120) - mean(0, 20)), "ms",
+           "<= 1 ms");
     return 0;
 }

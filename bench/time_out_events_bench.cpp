@@ -43,10 +43,7 @@ constexpr auto rest = 3s;
 constexpr int rightCells = 20;
 constexpr int wrongCells = 10;
 
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 struct Moment {
     const char* what;
@@ -88,7 +85,7 @@ void type(const exam::Exam& exam)
     QApplication::sendEvent(QApplication::focusWidget(), &preedit);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -132,7 +129,8 @@ int main(int argc, char* argv[])
     if (app.exec() != 0)
         return 1;
     // The path the accessibility bus knows the announcer by, as Qt makes it.
-    const QAccessible::Id announcer = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(bench.parts().announcer()));
+    const QAccessible::Id announcer =
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(bench.parts().announcer()));
     std::printf("announcer /org/a11y/atspi/accessible/%u\n", announcer);
     for (const Moment& moment : moments)
         std::printf("%s %.6f\n", moment.what, moment.at);

@@ -22,4 +22,4 @@ inline constexpr int examSeconds = 120;
 // What each answer cell holds, committed text only.
 using Answers = std::array<QString, cellCount>;
 
-} // namespace exam
+}  // namespace exam

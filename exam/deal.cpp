@@ -34,4 +34,4 @@ double timeOfDayDraw()
     return generator.generateDouble();
 }
 
-} // namespace exam
+}  // namespace exam

@@ -24,4 +24,4 @@ Deal deal(QStringView passage, double draw);
 // every call, so exams started one after the other still differ.
 double timeOfDayDraw();
 
-} // namespace exam
+}  // namespace exam

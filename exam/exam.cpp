@@ -13,7 +13,7 @@ namespace {
 constexpr int warningFrom = 10;   // seconds left from which every tick beeps
 constexpr int timeOutBeeps = 11;  // the tick that ends the exam
 
-} // namespace
+}  // namespace
 
 Exam::Exam(QString passagePath, QObject* parent)
     : QObject(parent), passagePath_(std::move(passagePath)), draw_(timeOfDayDraw)
@@ -130,4 +130,4 @@ void Exam::tick()
     emit finished(result);
 }
 
-} // namespace exam
+}  // namespace exam

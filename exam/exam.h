@@ -92,4 +92,4 @@ private:
     Answers answers_;
 };
 
-} // namespace exam
+}  // namespace exam

@@ -53,4 +53,4 @@ std::optional<QByteArray> FileDescriptor::readAt(qint64 offset, qint64 size) con
     return bytes;
 }
 
-} // namespace exam
+}  // namespace exam

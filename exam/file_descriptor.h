@@ -37,4 +37,4 @@ private:
     int descriptor_ = -1;
 };
 
-} // namespace exam
+}  // namespace exam

@@ -24,4 +24,4 @@ FileKind fileKind(mode_t mode)
     return FileKind::Other;
 }
 
-} // namespace exam
+}  // namespace exam

@@ -14,4 +14,4 @@ enum class FileKind { Regular, Folder, Fifo, CharacterDevice, BlockDevice, Socke
 // The kind of a file from its st_mode.
 FileKind fileKind(mode_t mode);
 
-} // namespace exam
+}  // namespace exam

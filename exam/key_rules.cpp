@@ -12,7 +12,7 @@ namespace {
 constexpr char32_t backspace = 8;
 constexpr char32_t space = 32;
 
-} // namespace
+}  // namespace
 
 KeyOutcome keyDown(int cell, Qt::Key key)
 {
@@ -67,4 +67,4 @@ KeyOutcome characterTyped(int cell, char32_t character, QStringView text)
     return outcome;
 }
 
-} // namespace exam
+}  // namespace exam

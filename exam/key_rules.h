@@ -29,4 +29,4 @@ KeyOutcome keyDown(int cell, Qt::Key key);
 // character moves on, or starts a cell that already holds two afresh.
 KeyOutcome characterTyped(int cell, char32_t character, QStringView text);
 
-} // namespace exam
+}  // namespace exam

@@ -25,10 +25,10 @@ struct PassageProblem {
 
     Kind kind = Kind::Missing;
     QString path{};
-    int error = 0;                         // errno
+    int error = 0;  // errno
     FileKind fileKind = FileKind::Regular;
-    QString errorName{};                   // ICU's name of its error
-    qsizetype length = 0;                  // characters in the passage
+    QString errorName{};   // ICU's name of its error
+    qsizetype length = 0;  // characters in the passage
 };
 
-} // namespace exam
+}  // namespace exam

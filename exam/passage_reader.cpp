@@ -41,7 +41,7 @@ struct ConverterClose {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
 
-} // namespace
+}  // namespace
 
 PassageReader::PassageReader(QString path) : path_(std::move(path)) {}
 
@@ -116,12 +116,11 @@ std::optional<QString> PassageReader::read()
     const char* source = field.data();
     // One call over the whole field, flushed, so a lead byte cut off at its
     // end is reported rather than held back for more input.
-    ucnv_toUnicode(converter.get(), &target, first + text.size(), &source, source + field.size(), nullptr, true,
-                   &code);
+    ucnv_toUnicode(converter.get(), &target, first + text.size(), &source, source + field.size(), nullptr, true, &code);
     if (U_FAILURE(code))
         return fail({.kind = PassageProblem::Kind::Unconvertible, .errorName = QString::fromLatin1(u_errorName(code))});
     text.truncate(target - first);
     return text;
 }
 
-} // namespace exam
+}  // namespace exam

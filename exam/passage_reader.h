@@ -37,4 +37,4 @@ private:
     std::optional<PassageProblem> problem_;
 };
 
-} // namespace exam
+}  // namespace exam

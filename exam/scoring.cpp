@@ -10,7 +10,7 @@ namespace {
 constexpr int minutes = 2;
 constexpr int passSpeed = 10;
 
-} // namespace
+}  // namespace
 
 Score score(const Answers& answers, QStringView expected)
 {
@@ -30,4 +30,4 @@ Score score(const Answers& answers, QStringView expected)
     return result;
 }
 
-} // namespace exam
+}  // namespace exam

@@ -32,4 +32,4 @@ struct Score {
 // expected character: a blank whose expected character is "X" counts.
 Score score(const Answers& answers, QStringView expected);
 
-} // namespace exam
+}  // namespace exam

@@ -54,7 +54,7 @@ QString endedField(const QDateTime& ended)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray csvHeader()
 {
@@ -87,4 +87,4 @@ QByteArray csvRow(const ExamRecord& record)
     return row;
 }
 
-} // namespace records
+}  // namespace records

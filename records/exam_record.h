@@ -12,12 +12,12 @@ namespace records {
 
 // One scored exam, as a line of the results file.
 struct ExamRecord {
-    QDateTime ended;      // when the time-out came
-    QString candidate;    // name or number, as typed on the command line; may be empty
-    QString passagePath;  // the passage file the exam was dealt from
-    qsizetype offset = 0; // characters of the passage skipped before the deal
-    QString expected;     // the 150 characters dealt, one per cell
-    QStringList answers;  // the 150 cells as scored: the answer, or "X" for a blank
+    QDateTime ended;       // when the time-out came
+    QString candidate;     // name or number, as typed on the command line; may be empty
+    QString passagePath;   // the passage file the exam was dealt from
+    qsizetype offset = 0;  // characters of the passage skipped before the deal
+    QString expected;      // the 150 characters dealt, one per cell
+    QStringList answers;   // the 150 cells as scored: the answer, or "X" for a blank
     int hits = 0;
     int speed = 0;
     bool passed = false;
@@ -42,4 +42,4 @@ QByteArray csvHeader();
 // exactly the 150 cells.
 QByteArray csvRow(const ExamRecord& record);
 
-} // namespace records
+}  // namespace records

@@ -34,7 +34,8 @@ ExamRecorder::~ExamRecorder()
 {
     writePending();
     // Runs once every append handed over before it is done.
-    QMetaObject::invokeMethod(writing_, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        writing_, [] {}, Qt::BlockingQueuedConnection);
     writer_.quit();
     writer_.wait();
 }
@@ -66,7 +67,8 @@ void ExamRecorder::writePending()
                 sink_.append(record) ? std::nullopt : std::optional<RecordProblem>(sink_.problem());
             const QString where = sink_.where();
             // Dropped when the recorder has gone meanwhile.
-            QMetaObject::invokeMethod(this, [this, where, problem] { report(where, problem); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, where, problem] { report(where, problem); }, Qt::QueuedConnection);
         });
     }
 }
@@ -78,4 +80,4 @@ void ExamRecorder::report(const QString& where, const std::optional<RecordProble
     emit recordWritten(!problem);
 }
 
-} // namespace records
+}  // namespace records

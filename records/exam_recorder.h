@@ -16,7 +16,7 @@
 namespace exam {
 class Exam;
 struct Score;
-} // namespace exam
+}  // namespace exam
 
 namespace records {
 
@@ -56,7 +56,7 @@ private:
     QTimer turn_;
     QList<ExamRecord> pending_;  // taken, not yet handed to the writer
     QThread writer_;
-    QObject* writing_;           // lives on writer_: what runs there runs in turn
+    QObject* writing_;  // lives on writer_: what runs there runs in turn
 };
 
-} // namespace records
+}  // namespace records

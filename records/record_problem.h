@@ -47,4 +47,4 @@ struct RecordProblem {
     std::chrono::milliseconds waited{0};
 };
 
-} // namespace records
+}  // namespace records

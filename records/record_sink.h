@@ -26,4 +26,4 @@ public:
     virtual QString where() const = 0;
 };
 
-} // namespace records
+}  // namespace records

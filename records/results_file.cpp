@@ -71,7 +71,7 @@ int cutCharacter(QByteArrayView bytes)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 struct ResultsFile::Opened {
     exam::FileDescriptor file;
@@ -291,4 +291,4 @@ bool ResultsFile::append(const ExamRecord& record)
     return true;
 }
 
-} // namespace records
+}  // namespace records

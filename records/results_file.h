@@ -15,7 +15,7 @@ class QLockFile;
 
 namespace exam {
 class FileDescriptor;
-} // namespace exam
+}  // namespace exam
 
 namespace records {
 
@@ -67,4 +67,4 @@ private:
     std::chrono::milliseconds lockTimeout_;
 };
 
-} // namespace records
+}  // namespace records

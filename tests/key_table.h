@@ -36,7 +36,7 @@ struct NamedKey {
     char16_t character;  // 0: the key carries none
 };
 inline constexpr NamedKey namedKeys[] = {
-    {"Right", Qt::Key_Right, 0}, {"Left", Qt::Key_Left, 0},       {"Down", Qt::Key_Down, 0},
+    {"Right", Qt::Key_Right, 0}, {"Left", Qt::Key_Left, 0},      {"Down", Qt::Key_Down, 0},
     {"Up", Qt::Key_Up, 0},       {"Space", Qt::Key_Space, u' '}, {"Back", Qt::Key_Backspace, 8},
 };
 
@@ -128,10 +128,10 @@ void compareCells(TextOf textOf, const Cells& expected)
 {
     for (int k = 0; k < exam::cellCount; ++k) {
         const QString text = textOf(k);
-        QVERIFY2(text == expected.value(k), qPrintable(QStringLiteral("cell %1 holds \"%2\", expected \"%3\"")
-                                                           .arg(k)
-                                                           .arg(text, expected.value(k))));
+        QVERIFY2(
+            text == expected.value(k),
+            qPrintable(QStringLiteral("cell %1 holds \"%2\", expected \"%3\"").arg(k).arg(text, expected.value(k))));
     }
 }
 
-} // namespace keytable
+}  // namespace keytable

@@ -31,4 +31,4 @@ inline void clear() { QMetaObject::invokeMethod(inputContext(), "clearCalls"); }
 
 inline qsizetype count(const QString& call) { return calls().count(call); }
 
-} // namespace recorded
+}  // namespace recorded

@@ -14,7 +14,7 @@ QAccessibleInterface* notification(const QString& className, QObject* object)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 Announcer::Announcer(QWidget* parent) : QWidget(parent)
 {

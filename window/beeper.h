@@ -7,7 +7,7 @@ class QObject;
 
 namespace exam {
 class Exam;
-} // namespace exam
+}  // namespace exam
 
 // Plays the countdown's beeps. beep() returns at once: sound never holds up a
 // tick or a key.

@@ -13,7 +13,7 @@ namespace {
 // QLineEditPrivate::horizontalMargin).
 constexpr int lineEditMargin = 2;
 
-} // namespace
+}  // namespace
 
 BoxedLabel::BoxedLabel(QWidget* parent) : QLabel(parent) {}
 

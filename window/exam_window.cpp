@@ -33,8 +33,8 @@ namespace {
 constexpr QSize pageSize(798, 552);
 constexpr int barTop = 8;
 constexpr int barHeight = 33;
-constexpr int cellPitch = 32;        // from one column to the next
-constexpr int rowPitch = 88;         // from one row of prompts and answers to the next
+constexpr int cellPitch = 32;  // from one column to the next
+constexpr int rowPitch = 88;   // from one row of prompts and answers to the next
 constexpr QSize cellSize(30, 32);
 constexpr int promptTop = 48;
 constexpr int answerTop = 80;
@@ -73,7 +73,7 @@ void setForeground(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
-} // namespace
+}  // namespace
 
 ExamWindow::ExamWindow(exam::Exam& exam, QWidget* parent)
     : QWidget(parent), exam_(exam), input_(new InputRouter(cells_, this))

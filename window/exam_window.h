@@ -19,7 +19,7 @@ namespace exam {
 class Exam;
 struct PassageProblem;
 struct Score;
-} // namespace exam
+}  // namespace exam
 
 class Announcer;
 class AnswerCell;
@@ -74,7 +74,7 @@ private:
     QLineEdit* resultBox_;
     QLineEdit* verdictBox_;
     QLineEdit* clockBox_;
-    Announcer* announcer_;  // says the speed line and the verdict at the time-out
+    Announcer* announcer_;                   // says the speed line and the verdict at the time-out
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
     bool failed_ = false;
     bool ended_ = false;

@@ -13,17 +13,17 @@ void registerSubstitutes()
 {
     static const bool done = [] {
         QFont::insertSubstitutions(designFace, {
-            QStringLiteral("PMingLiU"),
-            QStringLiteral("AR PL UMing TW"),
-            QStringLiteral("Noto Serif CJK TC"),
-            QStringLiteral("Noto Sans CJK TC"),
-        });
+                                                   QStringLiteral("PMingLiU"),
+                                                   QStringLiteral("AR PL UMing TW"),
+                                                   QStringLiteral("Noto Serif CJK TC"),
+                                                   QStringLiteral("Noto Sans CJK TC"),
+                                               });
         return true;
     }();
     Q_UNUSED(done);
 }
 
-} // namespace
+}  // namespace
 
 QFont designFont(qreal pointSize, bool bold)
 {

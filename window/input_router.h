@@ -70,8 +70,7 @@ private:
     // answer goes back to `cell`, or nowhere with `dropLate`.
     void settle(int cell, bool dropLate);
     // Shows `text` as the composition in `cell`, clearing any other.
-    void showComposition(AnswerCell& cell, const QString& text,
-                         const QList<QInputMethodEvent::Attribute>& attributes);
+    void showComposition(AnswerCell& cell, const QString& text, const QList<QInputMethodEvent::Attribute>& attributes);
     // Applies a key rule's outcome for `cell`; returns where the cursor goes.
     int apply(int cell, const exam::KeyOutcome& outcome, Focus focus);
     // Enters committed text a character (a code point) at a time, each
@@ -81,6 +80,6 @@ private:
 
     const Cells& cells_;
     State state_ = State::Typing;
-    int cell_ = -1;         // Composing: the cell showing it; Settled: where it was open
-    bool dropLate_ = false; // Settled: the late answer is not entered
+    int cell_ = -1;          // Composing: the cell showing it; Settled: where it was open
+    bool dropLate_ = false;  // Settled: the late answer is not entered
 };

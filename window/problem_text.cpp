@@ -22,7 +22,7 @@ QString openingReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-} // namespace
+}  // namespace
 
 QString ProblemText::passage(const exam::PassageProblem& problem)
 {

@@ -10,11 +10,11 @@
 
 namespace exam {
 struct PassageProblem;
-} // namespace exam
+}  // namespace exam
 
 namespace records {
 struct RecordProblem;
-} // namespace records
+}  // namespace records
 
 // The program's words for what went wrong, which the exam and the records
 // report as data: every sentence goes through tr(), so a translation needs

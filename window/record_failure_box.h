@@ -10,7 +10,7 @@ class QWidget;
 
 namespace records {
 struct RecordProblem;
-} // namespace records
+}  // namespace records
 
 // Opens a box over `window` saying that the exam just scored went
 // unrecorded, where and why, and returns at once; it goes when it is closed.

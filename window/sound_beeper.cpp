@@ -22,7 +22,7 @@ void ringBell(int count)
         QApplication::beep();
 }
 
-} // namespace
+}  // namespace
 
 SoundBeeper::SoundBeeper() : player_(new QObject)
 {
@@ -35,7 +35,8 @@ SoundBeeper::SoundBeeper() : player_(new QObject)
 void SoundBeeper::prepare()
 {
     if (!ringsBell_)
-        QMetaObject::invokeMethod(player_, [this] { play(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            player_, [this] { play(0); }, Qt::QueuedConnection);
 }
 
 SoundBeeper::~SoundBeeper()
@@ -53,7 +54,8 @@ void SoundBeeper::beep(int count)
         ringBell(count);
         return;
     }
-    QMetaObject::invokeMethod(player_, [this, count] { play(count); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        player_, [this, count] { play(count); }, Qt::QueuedConnection);
 }
 
 void SoundBeeper::play(int count)
@@ -62,8 +64,8 @@ void SoundBeeper::play(int count)
     if (!context_) {
         result = ca_context_create(&context_);
         if (result == CA_SUCCESS)
-            result = ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Kestrand",
-                                             CA_PROP_APPLICATION_ID, "io.github.kestrand.Kestrand", nullptr);
+            result = ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Kestrand", CA_PROP_APPLICATION_ID,
+                                             "io.github.kestrand.Kestrand", nullptr);
         if (result == CA_SUCCESS)
             result = ca_context_open(context_);
     }
@@ -75,15 +77,15 @@ void SoundBeeper::play(int count)
                 return;
         }
         // No volume of our own: the desktop's event volume, or its mute, holds.
-        result = ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
-                                 "Countdown warning", nullptr);
+        result = ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Countdown warning",
+                                 nullptr);
         if (result == CA_SUCCESS)
             ++played;
     }
     if (result != CA_SUCCESS) {
         const QString reason = QString::fromUtf8(ca_strerror(result));
-        QMetaObject::invokeMethod(this, [this, reason, rest = count - played] { fallBack(reason, rest); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, reason, rest = count - played] { fallBack(reason, rest); }, Qt::QueuedConnection);
     }
 }
 
@@ -93,8 +95,8 @@ void SoundBeeper::fallBack(const QString& reason, int count)
         ringsBell_ = true;
         // Qt rings no bell on Wayland: then nothing is heard at all.
         const bool bell = QGuiApplication::platformName() != QLatin1String("wayland");
-        qWarning("kestrand: cannot play the countdown's beeps through the sound server (%s); %s",
-                 qPrintable(reason), bell ? "ringing the display's bell instead" : "they will not be heard");
+        qWarning("kestrand: cannot play the countdown's beeps through the sound server (%s); %s", qPrintable(reason),
+                 bell ? "ringing the display's bell instead" : "they will not be heard");
     }
     ringBell(count);
 }

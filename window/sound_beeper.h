@@ -37,7 +37,7 @@ private:
     void fallBack(const QString& reason, int count);
 
     QThread thread_;
-    QObject* player_;  // lives on thread_: what play() is queued to
+    QObject* player_;                // lives on thread_: what play() is queued to
     ca_context* context_ = nullptr;  // used on thread_ only
     bool ringsBell_ = false;
 };

@@ -32,26 +32,24 @@ void TestCommandLine::runs_data()
     QTest::newRow("nothing") << QStringList{} << u""_s << u""_s << u""_s;
     QTest::newRow("a passage with spaces and Chinese")
         << QStringList{u"考試 題目/第 1 篇.txt"_s} << u"考試 題目/第 1 篇.txt"_s << u""_s << u""_s;
-    QTest::newRow("everything")
-        << QStringList{u"--results"_s, u"/share/班級, 甲.csv"_s, u"--candidate"_s, u"王小明"_s, u"p.txt"_s}
-        << u"p.txt"_s << u"/share/班級, 甲.csv"_s << u"王小明"_s;
+    QTest::newRow("everything") << QStringList{u"--results"_s, u"/share/班級, 甲.csv"_s, u"--candidate"_s, u"王小明"_s,
+                                               u"p.txt"_s}
+                                << u"p.txt"_s << u"/share/班級, 甲.csv"_s << u"王小明"_s;
     QTest::newRow("values after =, options after the passage")
-        << QStringList{u"p.txt"_s, u"--candidate=07"_s, u"--results=r.csv"_s} << u"p.txt"_s << u"r.csv"_s
-        << u"07"_s;
+        << QStringList{u"p.txt"_s, u"--candidate=07"_s, u"--results=r.csv"_s} << u"p.txt"_s << u"r.csv"_s << u"07"_s;
     QTest::newRow("a name around spaces is trimmed")
         << QStringList{u"--candidate"_s, u"  王 小明 "_s} << u""_s << u""_s << u"王 小明"_s;
     QTest::newRow("a passage that looks like an option, after --")
         << QStringList{u"--"_s, u"-platform"_s} << u"-platform"_s << u""_s << u""_s;
-    QTest::newRow("-platform xcb")
-        << QStringList{u"-platform"_s, u"xcb"_s, u"p.txt"_s} << u"p.txt"_s << u""_s << u""_s;
+    QTest::newRow("-platform xcb") << QStringList{u"-platform"_s, u"xcb"_s, u"p.txt"_s} << u"p.txt"_s << u""_s << u""_s;
     QTest::newRow("--platform offscreen, after the passage")
         << QStringList{u"p.txt"_s, u"--platform"_s, u"offscreen"_s} << u"p.txt"_s << u""_s << u""_s;
     QTest::newRow("-display, -style=, -reverse")
-        << QStringList{u"-display"_s, u":1"_s, u"-style=fusion"_s, u"-reverse"_s, u"p.txt"_s} << u"p.txt"_s
-        << u""_s << u""_s;
+        << QStringList{u"-display"_s, u":1"_s, u"-style=fusion"_s, u"-reverse"_s, u"p.txt"_s} << u"p.txt"_s << u""_s
+        << u""_s;
     QTest::newRow("-qwindowgeometry, -qwindowtitle, -plugin, -session")
-        << QStringList{u"-qwindowgeometry"_s, u"100x100"_s, u"-qwindowtitle"_s, u"t"_s, u"-plugin"_s,
-                       u"evdevkeyboard"_s, u"-session"_s, u"s_1"_s}
+        << QStringList{u"-qwindowgeometry"_s, u"100x100"_s,       u"-qwindowtitle"_s, u"t"_s,
+                       u"-plugin"_s,          u"evdevkeyboard"_s, u"-session"_s,      u"s_1"_s}
         << u""_s << u""_s << u""_s;
     QTest::newRow("-title and -geometry, as xcb reads them")
         << QStringList{u"-title"_s, u"t"_s, u"-geometry"_s, u"10x10"_s} << u""_s << u""_s << u""_s;
@@ -81,10 +79,9 @@ void TestCommandLine::answers_data()
     QTest::newRow("-h") << QStringList{u"-h"_s} << CommandLine::Action::Help;
     QTest::newRow("--help") << QStringList{u"--help"_s} << CommandLine::Action::Help;
     // Help is given whatever else the line holds, as long as it parses.
-    QTest::newRow("--help with two passages") << QStringList{u"a"_s, u"b"_s, u"--help"_s}
-                                              << CommandLine::Action::Help;
-    QTest::newRow("--help beside -platform") << QStringList{u"-platform"_s, u"xcb"_s, u"--help"_s}
-                                             << CommandLine::Action::Help;
+    QTest::newRow("--help with two passages") << QStringList{u"a"_s, u"b"_s, u"--help"_s} << CommandLine::Action::Help;
+    QTest::newRow("--help beside -platform")
+        << QStringList{u"-platform"_s, u"xcb"_s, u"--help"_s} << CommandLine::Action::Help;
     QTest::newRow("-v") << QStringList{u"-v"_s} << CommandLine::Action::Version;
     QTest::newRow("--version") << QStringList{u"--version"_s, u"p.txt"_s} << CommandLine::Action::Version;
 }
@@ -119,13 +116,10 @@ void TestCommandLine::refuses_data()
     QTest::newRow("an empty name") << QStringList{u"--candidate="_s} << u"empty"_s;
     QTest::newRow("a name of spaces") << QStringList{u"--candidate"_s, u" \u3000 "_s} << u"empty"_s;
     QTest::newRow("a name with a line end") << QStringList{u"--candidate"_s, u"王\n小明"_s} << u"line end"_s;
-    QTest::newRow("a name with a carriage return") << QStringList{u"--candidate"_s, u"王小明\r"_s}
-                                                   << u"line end"_s;
+    QTest::newRow("a name with a carriage return") << QStringList{u"--candidate"_s, u"王小明\r"_s} << u"line end"_s;
     QTest::newRow("a name with a tab") << QStringList{u"--candidate"_s, u"王\t小明"_s} << u"control"_s;
-    QTest::newRow("a name with a line separator") << QStringList{u"--candidate"_s, u"王\u2028小明"_s}
-                                                  << u"line end"_s;
-    QTest::newRow("--candidate twice") << QStringList{u"--candidate=a"_s, u"--candidate=b"_s}
-                                       << u"--candidate"_s;
+    QTest::newRow("a name with a line separator") << QStringList{u"--candidate"_s, u"王\u2028小明"_s} << u"line end"_s;
+    QTest::newRow("--candidate twice") << QStringList{u"--candidate=a"_s, u"--candidate=b"_s} << u"--candidate"_s;
     QTest::newRow("a value given to --help") << QStringList{u"--help=yes"_s} << u"--help"_s;
     QTest::newRow("-platform without a value") << QStringList{u"-platform"_s} << u"-platform"_s;
 }

@@ -27,6 +27,7 @@ private slots:
         const QStringList fcitx{u"org.fcitx.Fcitx5"_s, u"org.freedesktop.IBus"_s};
 
         // Which platform Qt 6.4 tries first.
+        // clang-format off
         QTest::newRow("WAYLAND_DISPLAY alone")
             << ""_ba << ""_ba << ""_ba << true << ""_ba << "@im=ibus"_ba << noNames << "ibus"_ba;
         QTest::newRow("WAYLAND_DISPLAY in an x11 session")
@@ -81,6 +82,7 @@ private slots:
             << ""_ba << ""_ba << ""_ba << true << "wayland"_ba << "@im=ibuss"_ba << noNames << ""_ba;
         QTest::newRow("nothing anywhere") << ""_ba << ""_ba << ""_ba << true << "wayland"_ba << ""_ba << noNames
                                           << ""_ba;
+        // clang-format on
     }
 
     void chosen()
@@ -114,10 +116,12 @@ private slots:
         QTest::addColumn<QByteArray>("qpaPlatform");
         QTest::addColumn<QByteArray>("xModifiers");
         QTest::addColumn<bool>("asked");
+        // clang-format off
         QTest::newRow("QT_IM_MODULE set") << "fcitx"_ba << ""_ba << ""_ba << false;
         QTest::newRow("not wayland") << ""_ba << "xcb"_ba << ""_ba << false;
         QTest::newRow("XMODIFIERS names it") << ""_ba << ""_ba << "@im=ibus"_ba << false;
         QTest::newRow("nothing names it") << ""_ba << ""_ba << ""_ba << true;
+        // clang-format on
     }
 
     void busAskedOnlyWhenNeeded()

@@ -14,7 +14,7 @@ namespace {
 
 const double largestDraw = std::nextafter(1.0, 0.0);
 
-} // namespace
+}  // namespace
 
 class TestDeal : public QObject {
     Q_OBJECT

@@ -93,7 +93,7 @@ struct FirstTick {
     qint64 at = -1;
 };
 
-} // namespace
+}  // namespace
 
 class TestExam : public QObject {
     Q_OBJECT
@@ -171,10 +171,10 @@ private slots:
         QList<std::pair<int, int>> beeps;  // seconds left, beeps wanted
         std::vector<exam::Score> scores;
         Fixture f(numberedPassage(1000).bytes, 5ms);
-        connect(&f.exam, &exam::Exam::beepWanted, &f.exam,
-                [&](int count) { beeps.append({f.exam.secondsLeft(), count}); });
-        connect(&f.exam, &exam::Exam::finished, &f.exam,
-                [&](const exam::Score& score) { scores.push_back(score); });
+        connect(&f.exam, &exam::Exam::beepWanted, &f.exam, [&](int count) {
+            beeps.append({f.exam.secondsLeft(), count});
+        });
+        connect(&f.exam, &exam::Exam::finished, &f.exam, [&](const exam::Score& score) { scores.push_back(score); });
 
         f.exam.start();
         const QString expected = f.exam.expected();

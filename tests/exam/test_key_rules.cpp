@@ -23,7 +23,7 @@ char* toString(const KeyOutcome& outcome)
                        .constData());
 }
 
-} // namespace exam
+}  // namespace exam
 
 namespace {
 
@@ -74,7 +74,7 @@ struct Board {
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestKeyRules : public QObject {
     Q_OBJECT

@@ -116,7 +116,7 @@ QString said(const exam::PassageReader& reader)
     return reader.problem() ? ProblemText::passage(*reader.problem()) : QString();
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(exam::PassageProblem::Kind)
@@ -132,8 +132,8 @@ private slots:
         const QByteArray zhongWenZi = zhong + wen + zi;
         QTest::newRow("plain line, no line end") << zhongWenZi << u"中文字"_s;
         QTest::newRow("ASCII comma after three characters") << zhongWenZi + "," + guo << u"中文字"_s;
-        QTest::newRow("quoted, with commas inside")
-            << "\"" + zhong + "," + wen + ",," + zi + "\"," + guo + "\r\n" << u"中,文,,字"_s;
+        QTest::newRow("quoted, with commas inside") << "\"" + zhong + "," + wen + ",," + zi + "\"," + guo + "\r\n"
+                                                    << u"中,文,,字"_s;
         QTest::newRow("quoted, cut by its line end") << "\"" + zhong + wen + "\r\n" + zi + "\"" << u"中文"_s;
         QTest::newRow("CRLF") << zhong + wen + "\r\n" + zi << u"中文"_s;
         QTest::newRow("CR") << zhong + wen + "\r" + zi << u"中文"_s;
@@ -273,7 +273,7 @@ private slots:
     void oddFilesYieldAFullField_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<qint64>("size");   // zeros after the bytes up to this size; 0: none
+        QTest::addColumn<qint64>("size");    // zeros after the bytes up to this size; 0: none
         QTest::addColumn<QString>("field");  // null: any field of 150 or more
 
         const QByteArray later = "\r\n" + numberedPassage(400).bytes;
@@ -286,13 +286,11 @@ private slots:
         QTest::newRow("random bytes") << randomFieldBytes(4000) + later << qint64(0) << QString();
         QTest::newRow("no valid Big5 at all")
             << QByteArray("\x96\x87").repeated(200) << qint64(0) << QString(200, QChar(0xFFFD));
-        QTest::newRow("invalid Big5 among characters")
-            << QByteArray("\xA4\x30\xA4\xA4\x80\xFF").repeated(60) << qint64(0)
-            << u"\uFFFD0中\u0080\uF8F8"_s.repeated(60);
+        QTest::newRow("invalid Big5 among characters") << QByteArray("\xA4\x30\xA4\xA4\x80\xFF").repeated(60)
+                                                       << qint64(0) << u"\uFFFD0中\u0080\uF8F8"_s.repeated(60);
         const NumberedPassage quoted = numberedPassage(300);
-        QTest::newRow("an opening quote never closed")
-            << "\"" + QByteArray(quoted.bytes).replace('0', ',') + later << qint64(0)
-            << QString(quoted.text).replace(u'0', u',');
+        QTest::newRow("an opening quote never closed") << "\"" + QByteArray(quoted.bytes).replace('0', ',') + later
+                                                       << qint64(0) << QString(quoted.text).replace(u'0', u',');
         const NumberedPassage hundred = numberedPassage(100);
         QTest::newRow("NUL bytes inside the first line")
             << hundred.bytes + QByteArray(10, '\0') + hundred.bytes + later << qint64(0)

@@ -21,7 +21,7 @@ QString expectedText()
 
 const QString wrong = u"錯"_s;
 
-} // namespace
+}  // namespace
 
 class TestScoring : public QObject {
     Q_OBJECT

@@ -23,7 +23,8 @@ void RecordingInputContext::update(Qt::InputMethodQueries queries)
 
 void RecordingInputContext::setFocusObject(QObject* object)
 {
-    calls_ << QStringLiteral("focus ") + (object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("none"));
+    calls_ << QStringLiteral("focus ")
+                  + (object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("none"));
 }
 
 QPlatformInputContext* RecordingInputContextPlugin::create(const QString& key, const QStringList&)

@@ -62,7 +62,7 @@ bool append(records::ResultsFile& file, const records::ExamRecord& record)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -34,8 +34,7 @@ constexpr int examTimeoutMs = 60000;
 // The results file's size when the scored board is first painted.
 class ScoredPaintWatch : public QObject {
 public:
-    ScoredPaintWatch(const exam::Exam& exam, QWidget* verdictBox, QString path)
-        : exam_(exam), path_(std::move(path))
+    ScoredPaintWatch(const exam::Exam& exam, QWidget* verdictBox, QString path) : exam_(exam), path_(std::move(path))
     {
         verdictBox->installEventFilter(this);
     }
@@ -89,7 +88,7 @@ QMessageBox* warningOver(QWidget& window)
     return boxes.size() == 1 && boxes[0]->isVisible() ? boxes[0] : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 class TestExamRecorder : public QObject {
     Q_OBJECT
@@ -188,7 +187,8 @@ private slots:
         QCOMPARE(fixture.parts.verdictBox()->text(), QStringLiteral("不合格"));
         QCOMPARE(fixture.parts.resultBox()->text(), QStringLiteral("速度： 每分鐘0字"));
         for (int k = 0; k < exam::cellCount; ++k)
-            QVERIFY2(fixture.parts.cell(k)->text() == u"X" && fixture.parts.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
+            QVERIFY2(fixture.parts.cell(k)->text() == u"X" && fixture.parts.cell(k)->isReadOnly(),
+                     qPrintable(QString::number(k)));
         QVERIFY(fixture.parts.startButton()->isEnabled());
 
         // The box is read and closed; the next exam can be recorded again.

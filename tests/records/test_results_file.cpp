@@ -53,7 +53,7 @@ void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
 // What the program says of the file's last failure.
 QString said(const records::ResultsFile& file) { return ProblemText::record(file.problem()); }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(records::RecordProblem::Kind)
 
@@ -220,8 +220,7 @@ private slots:
         QVERIFY(!file.append(plainRecord()));
         QVERIFY2(said(file).contains(path), qPrintable(said(file)));
         QVERIFY2(said(file).contains(held.fileName()), qPrintable(said(file)));
-        QVERIFY2(said(file).contains(QString::number(QCoreApplication::applicationPid())),
-                 qPrintable(said(file)));
+        QVERIFY2(said(file).contains(QString::number(QCoreApplication::applicationPid())), qPrintable(said(file)));
         QCOMPARE(file.problem().kind, Kind::LockHeld);
         QCOMPARE(file.problem().holder.pid, QCoreApplication::applicationPid());
         QCOMPARE(fileBytes(path), resultsFileStart());

@@ -38,7 +38,7 @@ void type(const QString& token)
         QTest::sendKeyEvent(QTest::Click, receiver, Qt::Key_unknown, token, Qt::NoModifier);
 }
 
-} // namespace
+}  // namespace
 
 class TestCellKeys : public QObject {
     Q_OBJECT
@@ -75,8 +75,8 @@ private slots:
         QTest::newRow("Shift+Right") << Qt::Key_Right << Qt::KeyboardModifiers(Qt::ShiftModifier) << 40 << 41;
         QTest::newRow("Ctrl+Down") << Qt::Key_Down << Qt::KeyboardModifiers(Qt::ControlModifier) << 41 << 66;
         QTest::newRow("Shift+Left") << Qt::Key_Left << Qt::KeyboardModifiers(Qt::ShiftModifier) << 40 << 39;
-        QTest::newRow("Ctrl+Shift+Up")
-            << Qt::Key_Up << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << 40 << 15;
+        QTest::newRow("Ctrl+Shift+Up") << Qt::Key_Up << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
+                                       << 40 << 15;
     }
 
     void modifiersMakeNoDifference()

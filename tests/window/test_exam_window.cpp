@@ -49,7 +49,7 @@ QWidget* control(WindowFixture& fixture, const QString& name)
     if (words.size() == 2 && words[0] == u"answer")
         return parts.cell(words[1].toInt());
     const std::pair<const char*, QWidget*> bar[] = {
-        {"start", parts.startButton()},       {"result", parts.resultBox()}, {"verdict", parts.verdictBox()},
+        {"start", parts.startButton()},        {"result", parts.resultBox()}, {"verdict", parts.verdictBox()},
         {"time caption", parts.timeCaption()}, {"clock", parts.clockBox()},   {"window", &fixture.window},
     };
     for (const auto& [barName, widget] : bar)
@@ -90,7 +90,7 @@ private:
 // The moment of an exam at which the window is closed.
 enum class Moment { Idle, Revealing, Running, Finished, Reported };
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(Moment)
 
@@ -195,8 +195,7 @@ private slots:
             QCOMPARE(widget->font().family(), face);
             QCOMPARE(widget->font().pointSizeF(), 18.0);
         }
-        const QWidget* const bar[] = {parts.startButton(), parts.resultBox(), parts.verdictBox(),
-                                      parts.timeCaption()};
+        const QWidget* const bar[] = {parts.startButton(), parts.resultBox(), parts.verdictBox(), parts.timeCaption()};
         for (const QWidget* widget : bar) {
             QCOMPARE(widget->font().family(), face);
             QCOMPARE(widget->font().pointSizeF(), 20.25);

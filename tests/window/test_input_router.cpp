@@ -79,7 +79,7 @@ enum class Step {
     StartExam,  // start clicked
 };
 
-} // namespace
+}  // namespace
 
 // Input-method text reaches the cells as the real frameworks send it: a
 // composition (preedit) in the focused cell, then a commit of one or more
@@ -222,11 +222,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("intoNewCell");
         QTest::addColumn<QStringList>("expected");
+        // clang-format off
         QTest::newRow("skipped cell, answer in the old cell") << " " << "中" << false << QStringList{"3=中"};
         QTest::newRow("skipped cell, answer in the new cell") << " " << "中" << true << QStringList{"3=中"};
         QTest::newRow("cell holding one") << "文" << "中" << true << QStringList{"3=文中"};
         QTest::newRow("cell holding two") << "中文" << "國" << true << QStringList{"3=國"};
         QTest::newRow("a phrase") << "" << "中文" << true << QStringList{"3=中", "4=文"};
+        // clang-format on
     }
 
     void lateCommitFollowsTheCharacterRules()
@@ -298,8 +300,10 @@ private slots:
         QTest::addColumn<QString>("mark");
         QTest::addColumn<QString>("late");
         QTest::addColumn<QStringList>("expected");
+        // clang-format off
         QTest::newRow("a cell holding two") << "中文" << "" << "國" << QStringList{"9=中文"};
         QTest::newRow("a blank, marked first") << "" << "X" << "中" << QStringList{"9=X"};
+        // clang-format on
     }
 
     void lockingDiscardsAnOpenComposition()
@@ -384,8 +388,8 @@ private slots:
         QTest::newRow("writeText on the focused cell")
             << QStringList{"7=中"} << 7 << Step::WriteText << Qt::Key_unknown << "文" << QStringList{"7=文"} << 7;
         QTest::newRow("the exam start empties the cells")
-            << QStringList{"0=中", "1=中文", "149=文"} << 0 << Step::StartExam << Qt::Key_unknown << ""
-            << QStringList() << 0;
+            << QStringList{"0=中", "1=中文", "149=文"} << 0 << Step::StartExam << Qt::Key_unknown << "" << QStringList()
+            << 0;
     }
 
     void programWritesNeverResetTheInputMethod()

@@ -47,6 +47,7 @@ QStringList eventsFor(const QObject* object)
     for (const Heard& event : heard()) {
         if (event.object != object)
             continue;
+        // clang-format off
         switch (event.type) {
         case QAccessible::TextInserted: names << QStringLiteral("insert"); break;
         case QAccessible::TextRemoved: names << QStringLiteral("remove"); break;
@@ -60,6 +61,7 @@ QStringList eventsFor(const QObject* object)
         case QAccessible::DescriptionChanged: break;  // the deal's
         default: names << QStringLiteral("event %1").arg(int(event.type), 0, 16);
         }
+        // clang-format on
     }
     return names;
 }
@@ -87,7 +89,7 @@ void preedit(QWidget* cell, const QString& text)
     QApplication::sendEvent(cell, &event);
 }
 
-} // namespace
+}  // namespace
 
 // What a screen reader hears at the time-out and the exam start: the board
 // must not flood it (Orca stayed silent for two minutes after some 600

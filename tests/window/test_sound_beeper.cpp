@@ -15,7 +15,7 @@ void noteWarnings(QtMsgType type, const QMessageLogContext&, const QString& mess
         warnings << message;
 }
 
-} // namespace
+}  // namespace
 
 // Where no sound can be played the beeper falls back to the display's bell,
 // and says so once. (That it plays through a real sound server is proven by

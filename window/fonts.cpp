@@ -12,12 +12,9 @@ const QString designFace = QStringLiteral("新細明體");
 void registerSubstitutes()
 {
     static const bool done = [] {
-        QFont::insertSubstitutions(designFace, {
-                                                   QStringLiteral("PMingLiU"),
-                                                   QStringLiteral("AR PL UMing TW"),
-                                                   QStringLiteral("Noto Serif CJK TC"),
-                                                   QStringLiteral("Noto Sans CJK TC"),
-                                               });
+        QFont::insertSubstitutions(designFace,
+                                   {QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW"),
+                                    QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Sans CJK TC")});
         return true;
     }();
     Q_UNUSED(done);

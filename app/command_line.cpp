@@ -5,6 +5,9 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -60,7 +63,7 @@ QString typedOption(const QStringList& arguments, const QString& name)
 
 // Whether `name` holds a line end or another control character: it goes
 // into a window title and a record, where either would break the line.
-bool hasControlCharacter(const QString& name)
+bool hasControlCharacter(QStringView name)
 {
     for (const QChar c : name) {
         const QChar::Category category = c.category();
@@ -69,6 +72,44 @@ bool hasControlCharacter(const QString& name)
             return true;
     }
     return false;
+}
+
+// Whether `name` holds an embedding, override or isolate: shown in a title
+// or a spreadsheet, it would reorder what follows it, so that one name could
+// pass for another.
+bool hasBidiControl(QStringView name)
+{
+    for (const QChar c : name) {
+        if ((c >= u'\u202A' && c <= u'\u202E') || (c >= u'\u2066' && c <= u'\u2069'))
+            return true;
+    }
+    return false;
+}
+
+// Whether nothing of `name` would show: spaces, zero-width characters and
+// other format characters (U+200B to U+200D, U+2060, U+FEFF among them).
+bool allInvisible(QStringView name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Separator_Space || category == QChar::Other_Format;
+    });
+}
+
+// Why a name given on the command line is refused, or nothing: `whose` and
+// `chinese` say whose name it is ("the candidate's name", "應試者名稱").
+std::optional<QString> nameRefusal(const QString& name, const QString& whose, const QString& chinese)
+{
+    if (hasControlCharacter(name))
+        return u"%1 holds a line end or a control character (%2不能有換行或控制字元)"_s.arg(whose, chinese);
+    if (hasBidiControl(name))
+        return u"%1 holds a control character of text direction, which would reorder what follows it "
+               u"(%2不能有改變文字方向的控制字元)"_s.arg(whose, chinese);
+    if (name.trimmed().isEmpty())
+        return u"%1 is empty (%2是空的)"_s.arg(whose, chinese);
+    if (allInvisible(name))
+        return u"%1 is made only of invisible characters (%2只有看不見的字元)"_s.arg(whose, chinese);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -83,7 +124,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption version(QStringList{u"v"_s, u"version"_s});
     const QCommandLineOption results(u"results"_s, QString(), u"FILE"_s);
     const QCommandLineOption candidate(u"candidate"_s, QString(), u"NAME"_s);
-    parser.addOptions({help, version, results, candidate});
+    const QCommandLineOption seat(u"seat"_s, QString(), u"NAME"_s);
+    parser.addOptions({help, version, results, candidate, seat});
     for (const char* name : qtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), u"value"_s);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -130,12 +172,18 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return refuse(u"--candidate given more than once (--candidate 只能用一次)"_s);
     if (parser.isSet(candidate)) {
         const QString name = parser.value(candidate);
-        if (hasControlCharacter(name))
-            return refuse(u"the candidate's name holds a line end or a control character "
-                          u"(應試者名稱不能有換行或控制字元)"_s);
+        if (const std::optional<QString> refusal = nameRefusal(name, u"the candidate's name"_s, u"應試者名稱"_s))
+            return refuse(*refusal);
         line.candidate = name.trimmed();
-        if (line.candidate.isEmpty())
-            return refuse(u"the candidate's name is empty (應試者名稱是空的)"_s);
+    }
+
+    if (parser.values(seat).size() > 1)
+        return refuse(u"--seat given more than once (--seat 只能用一次)"_s);
+    if (parser.isSet(seat)) {
+        const QString name = parser.value(seat);
+        if (const std::optional<QString> refusal = nameRefusal(name, u"the seat's name"_s, u"座位名稱"_s))
+            return refuse(*refusal);
+        line.seat = name.trimmed();
     }
     return line;
 }
@@ -150,12 +198,15 @@ passage, typed in 120 seconds.
 
   PASSAGE           題目檔，代替程式旁的 data.txt
                     the passage file, instead of data.txt beside the program
-  --results FILE    每次測驗計分後，在 CSV 檔 FILE 加上一筆紀錄
-                    after every scored exam, append one record to the CSV
-                    file FILE
+  --results FILE    每次測驗結束（計分或中途關閉）後，在 CSV 檔 FILE 加上一筆紀錄
+                    after every exam, scored or closed before the time-out,
+                    append one record to the CSV file FILE
   --candidate NAME  應試者的姓名或編號，寫進紀錄，並顯示在視窗標題
                     the candidate's name or number, written into each record
                     and shown in the window title
+  --seat NAME       座位或電腦的名稱，寫進紀錄；預設是電腦的主機名稱
+                    the seat's or computer's name, written into each record;
+                    the host name by default
   -h, --help        顯示這段說明
                     show this help
   -v, --version     顯示程式版本
@@ -168,7 +219,9 @@ written. Qt's own options, such as -platform xcb, are accepted too.
 )"_s;
 }
 
-QString versionText() { return u"kestrand " KESTRAND_VERSION "\n"_s; }
+QString programVersion() { return QStringLiteral(KESTRAND_VERSION); }
+
+QString versionText() { return u"kestrand "_s + programVersion() + u"\n"_s; }
 
 QString helpHint() { return u"Try 'kestrand --help' for more information. 用法請見 kestrand --help。\n"_s; }
 

@@ -14,6 +14,7 @@ struct CommandLine {
     QString passagePath;  // PASSAGE as given; empty: data.txt beside the program
     QString resultsPath;  // --results FILE; empty: no record is written
     QString candidate;    // --candidate NAME; empty when not given
+    QString seat;         // --seat NAME; empty when not given (the host name is then used)
     QString error;        // Refuse: the one-line reason, without the program's name
 };
 
@@ -27,6 +28,8 @@ CommandLine parseCommandLine(const QStringList& arguments);
 
 // What --help prints, in Traditional Chinese and English.
 QString helpText();
+// The program's version, as --version prints it and each record holds it.
+QString programVersion();
 // What --version prints: the program's name and version.
 QString versionText();
 // The line after a refusal that points to --help, in both languages.

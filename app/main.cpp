@@ -17,6 +17,7 @@
 #include <QDBusMessage>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -140,7 +141,11 @@ int main(int argc, char* argv[])
     window.setWindowTitle(windowTitle(line.candidate));
     std::optional<records::ExamRecorder> recorder;
     if (results) {
-        recorder.emplace(exam, *results, line.candidate);
+        // A room's machines are told apart by their host names unless the
+        // invigilator names the seats.
+        const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
+        recorder.emplace(exam, *results, records::ExamRecorder::Sitting{line.candidate, seat, programVersion()},
+                         &ProblemText::integrity);
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
                          [&window](const QString& where, const records::RecordProblem& problem) {
                              openRecordFailureBox(&window, where, problem);

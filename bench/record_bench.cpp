@@ -146,7 +146,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::record(file.problem())));
         return 1;
     }
-    records::ExamRecorder recorder(exam, file, QStringLiteral("考生"));
+    records::ExamRecorder recorder(exam, file, {QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
+                                   &ProblemText::integrity);
     window.showMaximized();
 
     Times times;

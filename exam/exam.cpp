@@ -54,6 +54,12 @@ void Exam::start()
     if (state_ != State::Idle && state_ != State::Finished)
         return;
     answers_.fill(QString());
+    id_ = QUuid::createUuid();
+    startedAt_ = QDateTime::currentDateTime();
+    clock_.start();
+    elapsedAtEnd_ = {};
+    integrity_ = {};
+    inactiveSince_ = {};
     setState(State::Revealing);
     // Started afresh, so the first tick comes a full period from now.
     countdown_.start();
@@ -80,9 +86,54 @@ void Exam::start()
 
 void Exam::stop()
 {
+    const bool abandoning = state_ == State::Revealing || state_ == State::Running;
     countdown_.stop();
     reveal_.stop();
+    if (abandoning)
+        end();
     setState(State::Stopped);
+    if (abandoning)
+        emit abandoned(score(answers_, expected_));
+}
+
+std::chrono::milliseconds Exam::elapsed() const
+{
+    if (state_ == State::Revealing || state_ == State::Running)
+        return std::chrono::milliseconds(clock_.elapsed());
+    return elapsedAtEnd_;
+}
+
+void Exam::end()
+{
+    elapsedAtEnd_ = std::chrono::milliseconds(clock_.elapsed());
+    if (!windowActive_)
+        integrity_.inactive += elapsedAtEnd_ - inactiveSince_;
+}
+
+void Exam::noteRefusedPaste()
+{
+    if (state_ == State::Revealing || state_ == State::Running)
+        ++integrity_.refusedPastes;
+}
+
+void Exam::noteRefusedCommit()
+{
+    if (state_ == State::Revealing || state_ == State::Running)
+        ++integrity_.refusedCommits;
+}
+
+void Exam::setWindowActive(bool active)
+{
+    if (active == windowActive_)
+        return;
+    windowActive_ = active;
+    if (state_ != State::Revealing && state_ != State::Running)
+        return;
+    const std::chrono::milliseconds now(clock_.elapsed());
+    if (active)
+        integrity_.inactive += now - inactiveSince_;
+    else
+        inactiveSince_ = now;
 }
 
 void Exam::fail(const PassageProblem& problem)
@@ -126,6 +177,7 @@ void Exam::tick()
     if (state_ != State::Running)
         return;
     const Score result = score(answers_, expected_);
+    end();
     setState(State::Finished);
     emit finished(result);
 }

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "exam/board.h"
+#include "exam/integrity.h"
 #include "exam/passage_problem.h"
 #include "exam/scoring.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QUuid>
 
 #include <chrono>
 #include <functional>
@@ -23,6 +27,9 @@ namespace exam {
 //                         └──unreadable or short passage──▶ Failed          │
 //   Finished ──start()──▶ Revealing                                         │
 //   any state ──stop()──▶ Stopped (the window closed: nothing runs again) ◀─┘
+//
+// Stopped while Revealing or Running, the exam is abandoned: scored as it
+// stands and reported, so that it leaves a record too.
 //
 // The countdown runs from the start, so ticks also arrive while the prompts
 // are revealed, one prompt per turn of the event loop. The window shows what
@@ -52,6 +59,23 @@ public:
     qsizetype offset() const { return offset_; }
     const Answers& answers() const { return answers_; }
 
+    // Made afresh at each start: a random id, the wall-clock time, and the
+    // time from the start to the end (to now while it runs), measured on the
+    // monotonic clock.
+    const QUuid& id() const { return id_; }
+    const QDateTime& startedAt() const { return startedAt_; }
+    std::chrono::milliseconds elapsed() const;
+    // What happened around the answers during the exam (since its start).
+    const Integrity& integrity() const { return integrity_; }
+
+    // The window refused a paste, a drop or an undo during an exam.
+    void noteRefusedPaste();
+    // The window refused an input-method commit too long to be typed.
+    void noteRefusedCommit();
+    // Whether the exam's window is the active one; time spent inactive
+    // during an exam is counted.
+    void setWindowActive(bool active);
+
     // What answer cell `cell` holds now (committed text, no composition).
     void setAnswer(int cell, const QString& text);
 
@@ -69,6 +93,8 @@ signals:
     // The last ten seconds beep once each, the time-out eleven times.
     void beepWanted(int count);
     void finished(const exam::Score& score);
+    // Stopped before the time-out: the board scored as it stands.
+    void abandoned(const exam::Score& score);
     void failed(const exam::PassageProblem& problem);
 
 private:
@@ -76,6 +102,8 @@ private:
     void tick();
     void revealNext();
     void fail(const PassageProblem& problem);
+    // The exam is over, scored or abandoned: its time and integrity are final.
+    void end();
 
     QString passagePath_;
     std::function<double()> draw_;
@@ -90,6 +118,13 @@ private:
     QString undealt_;
     qsizetype offset_ = 0;
     Answers answers_;
+    QUuid id_;
+    QDateTime startedAt_;
+    QElapsedTimer clock_;  // monotonic, from the start
+    std::chrono::milliseconds elapsedAtEnd_{0};
+    Integrity integrity_;
+    bool windowActive_ = true;
+    std::chrono::milliseconds inactiveSince_{0};  // on clock_, while the window is not active
 };
 
 }  // namespace exam

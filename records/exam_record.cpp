@@ -9,9 +9,32 @@ namespace records {
 
 namespace {
 
+// Whether a field is written after a "'": it opens with what a spreadsheet
+// takes for the start of a formula (OWASP's list for CSV injection), or with
+// a "'" of its own, which then reads back whole.
+bool needsTextMark(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    switch (text.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+    case u'\'':
+        return true;
+    default:
+        return false;
+    }
+}
+
 void appendField(QByteArray& row, const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    if (needsTextMark(text))
+        bytes.prepend('\'');
     if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n')) {
         row += bytes;
         return;
@@ -41,12 +64,12 @@ QString answersField(const QStringList& answers)
     return field;
 }
 
-QString endedField(const QDateTime& ended)
+QString timeField(const QDateTime& time)
 {
     // With the offset written out even where it is zero: a teacher sorting
     // the records of machines in several zones compares like with like.
-    const int offset = ended.offsetFromUtc();
-    QString text = ended.toOffsetFromUtc(offset).toString(Qt::ISODate);
+    const int offset = time.offsetFromUtc();
+    QString text = time.toOffsetFromUtc(offset).toString(Qt::ISODate);
     if (text.endsWith(u'Z')) {
         text.chop(1);
         text += QStringLiteral("+00:00");
@@ -54,11 +77,54 @@ QString endedField(const QDateTime& ended)
     return text;
 }
 
+QString secondsField(std::chrono::milliseconds elapsed)
+{
+    return QString::number(double(elapsed.count()) / 1000.0, 'f', 1);
+}
+
+QString verdictField(const ExamRecord& record)
+{
+    if (record.status == ExamRecord::Status::Abandoned)
+        return QString();
+    return record.passed ? QStringLiteral("合格") : QStringLiteral("不合格");
+}
+
+QString statusField(ExamRecord::Status status)
+{
+    switch (status) {
+    case ExamRecord::Status::Completed:
+        return QStringLiteral("完成");
+    case ExamRecord::Status::Abandoned:
+        return QStringLiteral("中止");
+    }
+    return QString();
+}
+
 }  // namespace
 
 QByteArray csvHeader()
 {
-    return QStringLiteral("結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定\r\n").toUtf8();
+    return QStringLiteral("結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定,"
+                          "開始時間,實際秒數,狀態,座位,版本,備註,考試編號\r\n")
+        .toUtf8();
+}
+
+QByteArray earlierCsvHeader()
+{
+    return QStringLiteral("結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定").toUtf8();
+}
+
+bool isExamIdField(QByteArrayView field)
+{
+    if (field.size() != 36)
+        return false;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
 }
 
 QByteArray csvRow(const ExamRecord& record)
@@ -66,7 +132,7 @@ QByteArray csvRow(const ExamRecord& record)
     Q_ASSERT(record.answers.size() == exam::cellCount);
     QByteArray row;
     row.reserve(1024);
-    appendField(row, endedField(record.ended));
+    appendField(row, timeField(record.ended));
     row += ',';
     appendField(row, record.candidate);
     row += ',';
@@ -82,7 +148,21 @@ QByteArray csvRow(const ExamRecord& record)
     row += ',';
     row += QByteArray::number(record.speed);
     row += ',';
-    appendField(row, record.passed ? QStringLiteral("合格") : QStringLiteral("不合格"));
+    appendField(row, verdictField(record));
+    row += ',';
+    appendField(row, timeField(record.started));
+    row += ',';
+    appendField(row, secondsField(record.elapsed));
+    row += ',';
+    appendField(row, statusField(record.status));
+    row += ',';
+    appendField(row, record.seat);
+    row += ',';
+    appendField(row, record.version);
+    row += ',';
+    appendField(row, record.notes);
+    row += ',';
+    row += record.examId.toByteArray(QUuid::WithoutBraces);
     row += "\r\n";
     return row;
 }

@@ -7,12 +7,20 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
+
+#include <chrono>
 
 namespace records {
 
-// One scored exam, as a line of the results file.
+// One started exam, scored or abandoned, as a line of the results file.
 struct ExamRecord {
-    QDateTime ended;       // when the time-out came
+    enum class Status {
+        Completed,  // scored at the time-out
+        Abandoned,  // the window closed before it: scored as it stood, no verdict
+    };
+
+    QDateTime ended;       // when the time-out came, or the window closed
     QString candidate;     // name or number, as typed on the command line; may be empty
     QString passagePath;   // the passage file the exam was dealt from
     qsizetype offset = 0;  // characters of the passage skipped before the deal
@@ -20,15 +28,36 @@ struct ExamRecord {
     QStringList answers;   // the 150 cells as scored: the answer, or "X" for a blank
     int hits = 0;
     int speed = 0;
-    bool passed = false;
+    bool passed = false;  // unused when abandoned
+    QDateTime started;
+    std::chrono::milliseconds elapsed{0};  // measured from the start to the end
+    Status status = Status::Completed;
+    QString seat;      // the seat or computer the exam was sat at
+    QString version;   // the program's version
+    QString notes;     // what the invigilator should know, in words; empty when nothing
+    QUuid examId;
 };
 
 // The results file's header line, CRLF-terminated, without the byte-order
 // mark the file opens with.
 QByteArray csvHeader();
 
+// The header line (no line end) of the files an earlier version of the
+// program wrote, with fewer columns, which no row of this one may join.
+QByteArray earlierCsvHeader();
+
 // One RFC 4180 row in UTF-8, CRLF-terminated. A field is quoted only when it
 // holds a comma, a double quote or a line end.
+//
+// The row ends in the exam's id, whose shape is known (isExamIdField), so that
+// a whole row can be told from a cut one by its last bytes whatever the
+// notes before it hold.
+//
+// A text field that a spreadsheet would take for a formula (one opening with
+// "=", "+", "-", "@", a tab or a carriage return) is written after a "'"; so
+// is one opening with "'" itself, so that a reader gets every field back by
+// dropping one "'" from any field that opens with it. Numbers are never
+// negative and are written as they are.
 //
 // The expected characters go into one field as they are: the passage is
 // decoded from code page 950, which maps only into the Basic Multilingual
@@ -41,5 +70,9 @@ QByteArray csvHeader();
 // character as it is and any other "|" ends a cell, which always yields
 // exactly the 150 cells.
 QByteArray csvRow(const ExamRecord& record);
+
+// Whether `field` has the shape of the exam-id field: 36 characters, lower-case
+// hexadecimal digits with "-" after the 8th, 12th, 16th and 20th.
+bool isExamIdField(QByteArrayView field);
 
 }  // namespace records

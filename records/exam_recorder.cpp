@@ -11,8 +11,8 @@
 
 namespace records {
 
-ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, QString candidate)
-    : exam_(exam), sink_(sink), candidate_(std::move(candidate))
+ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, Sitting sitting, Describer describe)
+    : exam_(exam), sink_(sink), sitting_(std::move(sitting)), describe_(std::move(describe))
 {
     // A started zero-interval timer, not a queued call or singleShot(0):
     // the scored board's paint is an update request posted at low priority,
@@ -21,7 +21,14 @@ ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, QString candidate
     turn_.setSingleShot(true);
     turn_.setInterval(0);
     connect(&turn_, &QTimer::timeout, this, &ExamRecorder::writePending);
-    connect(&exam_, &exam::Exam::finished, this, &ExamRecorder::take);
+    connect(&exam_, &exam::Exam::finished, this,
+            [this](const exam::Score& score) { take(score, ExamRecord::Status::Completed); });
+    // Stopped mid-exam, as the window closes: with nothing to paint, handed
+    // to the writer at once, and written before the recorder goes.
+    connect(&exam_, &exam::Exam::abandoned, this, [this](const exam::Score& score) {
+        take(score, ExamRecord::Status::Abandoned);
+        writePending();
+    });
 
     writing_ = new QObject;
     writing_->moveToThread(&writer_);
@@ -40,12 +47,12 @@ ExamRecorder::~ExamRecorder()
     writer_.wait();
 }
 
-void ExamRecorder::take(const exam::Score& score)
+void ExamRecorder::take(const exam::Score& score, ExamRecord::Status status)
 {
     // Taken at once, written later: by then a click may have dealt the next exam.
     ExamRecord record;
     record.ended = QDateTime::currentDateTime();
-    record.candidate = candidate_;
+    record.candidate = sitting_.candidate;
     record.passagePath = exam_.passagePath();
     record.offset = exam_.offset();
     record.expected = exam_.expected();
@@ -55,6 +62,13 @@ void ExamRecorder::take(const exam::Score& score)
     record.hits = score.hits;
     record.speed = score.speed;
     record.passed = score.passed;
+    record.started = exam_.startedAt();
+    record.elapsed = exam_.elapsed();
+    record.status = status;
+    record.seat = sitting_.seat;
+    record.version = sitting_.version;
+    record.notes = describe_(exam_.integrity());
+    record.examId = exam_.id();
     pending_.append(std::move(record));
     turn_.start();
 }

@@ -22,6 +22,7 @@ struct RecordProblem {
         Unopenable,        // open(2) refused: error
         Unstatable,        // stat(2) or fstat(2) refused: error
         ForeignFile,       // it does not open with this program's header line
+        EarlierVersion,    // it opens with the header of an earlier version, with fewer columns
         LockNotPermitted,  // no right to make the lock file in folder: lockFile
         LockUnmade,        // the lock file could not be made otherwise: lockFile
         LockHeld,          // another live program kept lockFile for `waited`: its holder

@@ -39,19 +39,22 @@ constexpr int longestPauseMs = 20;
 
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
 
-// Whether a file's last bytes are those of a whole row: every row ends in its
-// verdict ("合格" or "不合格"), the header in its last column's name; the line
-// end may have been changed to LF by an editor. A quoted name or path ending
-// so, cut off just there, would pass for one: the cost of not reading the
-// whole file at every append.
+// Whether a file's last bytes are those of a whole row: every row ends in
+// its exam's id, a field of known shape after a comma, the header in its
+// last column's name; the line end may have been changed to LF by an editor.
+// A quoted name, path or note ending so, cut off just there, would pass for
+// one: the cost of not reading the whole file at every append.
 bool endsARow(QByteArrayView end)
 {
-    static const QByteArray verdict = QStringLiteral("合格").toUtf8();
-    static const QByteArray lastColumn = csvHeader().chopped(2).right(verdict.size());
+    static const QByteArray header = csvHeader().chopped(2);
+    static const QByteArray lastColumn = header.sliced(header.lastIndexOf(',') + 1);
+    constexpr qsizetype idSize = 36;
     for (const QByteArrayView lineEnd : {QByteArrayView("\r\n"), QByteArrayView("\n")}) {
         if (end.endsWith(lineEnd)) {
             const QByteArrayView line = end.chopped(lineEnd.size());
-            return line.endsWith(verdict) || line.endsWith(lastColumn);
+            return line.endsWith(lastColumn)
+                   || (line.size() > idSize && line[line.size() - idSize - 1] == ','
+                       && isExamIdField(line.last(idSize)));
         }
     }
     return false;
@@ -237,15 +240,21 @@ bool ResultsFile::hasHeader(const exam::FileDescriptor& file)
 {
     // A file another program, or a text editor, wrote keeps its rows: it
     // must open with this header, the mark being optional (a line end
-    // changed to LF is accepted too).
+    // changed to LF is accepted too). One an earlier version of this program
+    // wrote has other columns: rows of this one would not fit under them.
     const QByteArray header = csvHeader();
     QByteArray start = file.readAt(0, byteOrderMark.size() + header.size()).value_or(QByteArray());
     if (start.startsWith(byteOrderMark))
         start.remove(0, byteOrderMark.size());
-    const QByteArray line = header.chopped(2);
-    const QByteArray rest = start.startsWith(line) ? start.sliced(line.size()) : QByteArray();
-    if (rest.startsWith("\r\n") || rest.startsWith('\n'))
+    const auto opensWith = [&start](const QByteArray& line) {
+        const QByteArrayView rest =
+            start.startsWith(line) ? QByteArrayView(start).sliced(line.size()) : QByteArrayView();
+        return rest.startsWith("\r\n") || rest.startsWith('\n');
+    };
+    if (opensWith(header.chopped(2)))
         return true;
+    if (opensWith(earlierCsvHeader()))
+        return fail({.kind = RecordProblem::Kind::EarlierVersion});
     return fail({.kind = RecordProblem::Kind::ForeignFile});
 }
 
@@ -263,7 +272,7 @@ bool ResultsFile::append(const ExamRecord& record)
     if (size == 0) {
         // Removed or emptied since check(): made again as check() makes it.
         bytes = byteOrderMark + csvHeader();
-    } else if (!endsARow(file.readAt(std::max<qint64>(0, size - 16), 16).value_or(QByteArray()))) {
+    } else if (!endsARow(file.readAt(std::max<qint64>(0, size - 64), 64).value_or(QByteArray()))) {
         // Cut off mid-row: rare, so the whole file is read to learn whether
         // the cut lies inside a quoted field (an odd count of quotes, every
         // quote inside a field being doubled). The cut row is closed off as

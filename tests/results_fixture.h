@@ -7,8 +7,12 @@
 #include "records/exam_record.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QFile>
 #include <QString>
+#include <QUuid>
+
+#include <chrono>
 
 // What a results file the program makes opens with.
 inline QByteArray resultsFileStart() { return QByteArray("\xEF\xBB\xBF") + records::csvHeader(); }
@@ -34,5 +38,34 @@ inline records::ExamRecord plainRecord()
     record.hits = 100;
     record.speed = 50;
     record.passed = true;
+    record.started = QDateTime::fromString(QStringLiteral("2026-12-22T14:03:08+08:00"), Qt::ISODate);
+    record.elapsed = std::chrono::milliseconds(120'004);
+    record.seat = QStringLiteral("pc-07");
+    record.version = QStringLiteral("1.2.3");
+    record.examId = QUuid(QStringLiteral("{3f2504e0-4f89-41d3-9a0c-0305e82c3301}"));
     return record;
+}
+
+// The fields of one CSV row (RFC 4180, its line end included), as they are
+// written: quotes taken off, a doubled quote read as one; nothing else undone.
+inline QByteArrayList csvFields(QByteArrayView row)
+{
+    QByteArrayList fields{QByteArray()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const char c = row[i];
+        if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+            fields.last() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == ',') {
+            fields.append(QByteArray());
+        } else if (!quoted && (c == '\r' || c == '\n')) {
+            break;
+        } else {
+            fields.last() += c;
+        }
+    }
+    return fields;
 }

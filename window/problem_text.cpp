@@ -4,12 +4,17 @@
 #include "window/problem_text.h"
 
 #include "exam/board.h"
+#include "exam/integrity.h"
 #include "exam/passage_problem.h"
 #include "records/exam_record.h"
 #include "records/record_problem.h"
 
+#include <QStringList>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -20,6 +25,15 @@ QString openingReason(int error)
     if (error == EACCES || error == EPERM)
         return ProblemText::tr("沒有讀取它的權限");
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A duration in seconds, to a tenth; one too short for that still shows that
+// there was one.
+QString seconds(std::chrono::milliseconds duration)
+{
+    if (duration < std::chrono::milliseconds(50))
+        return ProblemText::tr("不到 0.1 秒");
+    return ProblemText::tr("%1 秒").arg(QString::number(double(duration.count()) / 1000.0, 'f', 1));
 }
 
 }  // namespace
@@ -77,6 +91,10 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("成績檔 %1 的第一行不是本程式的標題列（%2），可能是別的檔案；"
                   "為免寫壞它，不寫入成績。請指定新的檔名或本程式的成績檔。")
             .arg(path, QString::fromUtf8(records::csvHeader().chopped(2)));
+    case Kind::EarlierVersion:
+        return tr("成績檔 %1 是本程式較早的版本寫的，欄位和現在的不同；為免把兩種紀錄混在一起，"
+                  "不寫入成績，也不改動它。請指定新的成績檔檔名。")
+            .arg(path);
     case Kind::LockNotPermitted:
         return tr("無法在資料夾 %1 建立鎖定檔 %2（沒有寫入權限），不能安全地寫入成績檔 %3。")
             .arg(problem.folder, problem.lockFile, path);
@@ -96,6 +114,25 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("讀不了成績檔 %1 的結尾：%2").arg(path, reason);
     }
     return QString();
+}
+
+QString ProblemText::integrity(const exam::Integrity& integrity)
+{
+    QStringList notes;
+    if (integrity.refusedPastes > 0)
+        notes << tr("拒絕貼上 %1 次").arg(integrity.refusedPastes);
+    if (integrity.refusedCommits > 0)
+        notes << tr("拒絕過長的輸入 %1 次").arg(integrity.refusedCommits);
+    if (integrity.inactive.count() > 0)
+        notes << tr("視窗不在前景 %1").arg(seconds(integrity.inactive));
+    if (!integrity.stalls.isEmpty()) {
+        const auto held =
+            std::accumulate(integrity.stalls.cbegin(), integrity.stalls.cend(), std::chrono::milliseconds(0));
+        notes << tr("程式停頓 %1 次共 %2").arg(integrity.stalls.size()).arg(seconds(held));
+    }
+    if (integrity.suspended.count() > 0)
+        notes << tr("電腦睡眠 %1").arg(seconds(integrity.suspended));
+    return notes.join(tr("；"));
 }
 
 QString ProblemText::recordNotWritten(const QString& where)

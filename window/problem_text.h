@@ -9,6 +9,7 @@
 #include <QString>
 
 namespace exam {
+struct Integrity;
 struct PassageProblem;
 }  // namespace exam
 
@@ -29,6 +30,10 @@ public:
     static QString record(const records::RecordProblem& problem);
     // That the exam just scored went unrecorded, and where it should have gone.
     static QString recordNotWritten(const QString& where);
+    // What the invigilator should know of how an exam went, for its record:
+    // each thing noted, in a few words with its count or time; empty when
+    // there is nothing.
+    static QString integrity(const exam::Integrity& integrity);
     // What stands at a path that is no regular file, as a noun.
     static QString fileKind(exam::FileKind kind);
 };

@@ -39,7 +39,8 @@ for help in -h --help; do
     run help "$help"
     [ "$status" -eq 0 ] || fail "$help: status $status, expected 0: $(cat "$work/help.err")"
     [ -s "$work/help.err" ] && fail "$help wrote to standard error: $(cat "$work/help.err")"
-    for wanted in '用法' 'Usage' '--results FILE' '--candidate NAME' 'PASSAGE' '應試者' "candidate's name"; do
+    for wanted in '用法' 'Usage' '--results FILE' '--candidate NAME' '--seat NAME' 'PASSAGE' '應試者' "candidate's name" \
+        '座位' 'host name'; do
         grep -qF -- "$wanted" "$work/help.out" || fail "$help does not say '$wanted'"
     done
 done
@@ -59,6 +60,11 @@ refusals=(
     "two passages|a.txt|b.txt"
     "empty name|--candidate="
     "name with a line end|--candidate|王"$'\n'"小明"
+    "name with a right-to-left override|--candidate|王"$'\xe2\x80\xae'"明小"
+    "name of zero-width spaces|--candidate|"$'\xe2\x80\x8b\xe2\x80\x8b'
+    "seat with a directional isolate|--seat|"$'\xe2\x81\xa6'"A12"
+    "seat of invisible characters|--seat|"$'\xe2\x81\xa0\xef\xbb\xbf'
+    "empty seat|--seat="
     "--results without a value|--results"
     "--results with an empty value|--results="
 )
@@ -120,6 +126,15 @@ refused "a file in a folder that does not exist" "$work/沒有這個資料夾/�
 printf 'name,score\r\n王小明,12\r\n' >"$work/別的 表.csv"
 refused "a file whose header is not the program's" "$work/別的 表.csv"
 cmp -s "$work/別的 表.csv" <(printf 'name,score\r\n王小明,12\r\n') || fail "the other program's file was changed"
+# A file of an earlier version's nine columns: refused, saying so and asking
+# for a new file, and left as it was.
+earlier=$(printf '\xef\xbb\xbf結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定\r\n2026-12-22T14:05:09+08:00,甲,/t.txt,0,字,X,0,0,不合格\r\n')
+printf '%s' "$earlier" >"$work/舊的 紀錄.csv"
+refused "a file an earlier version wrote" "$work/舊的 紀錄.csv"
+grep -qF '較早的版本' "$work/refused.err" || fail "an earlier version's file: not said to be one: $(cat "$work/refused.err")"
+grep -qF '請指定新的成績檔檔名' "$work/refused.err" || fail "an earlier version's file: no new file asked for: $(cat "$work/refused.err")"
+cmp -s "$work/舊的 紀錄.csv" <(printf '%s' "$earlier") || fail "the earlier version's file was changed"
+[ -e "$work/舊的 紀錄.csv.lock" ] && fail "a lock file was made beside the earlier version's file"
 
 # Write permission, as a user the permissions hold for.
 user=

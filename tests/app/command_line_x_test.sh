@@ -3,16 +3,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real binary under an X server, read from outside through the window
 # manager and the accessibility interface (window_text.py):
-# - kestrand --candidate NAME PASSAGE, the passage in a folder and a file
-#   whose names hold spaces and Chinese, given by a relative path, and no
-#   data.txt beside the program: the title is "Kestrand — NAME", and the
-#   first exam deals 150 characters of that passage;
+# - kestrand --candidate NAME --seat SEAT --results FILE PASSAGE, the passage
+#   in a folder and a file whose names hold spaces and Chinese, given by a
+#   relative path, and no data.txt beside the program: the title is
+#   "Kestrand — NAME", the first exam deals 150 characters of that passage,
+#   and closing the window mid-exam leaves one 中止 row in FILE naming NAME,
+#   SEAT and the version; without --seat, the row names the host;
 # - a PASSAGE that cannot be used, given by a relative path, then by an
 #   absolute one: the fatal report at the exam start names that file, by its
 #   absolute path.
-# Usage: command_line_x_test.sh PROGRAM
+# Usage: command_line_x_test.sh PROGRAM VERSION
 set -u
 program=$1
+version=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../x/session.sh"
 . "$here/../e2e/im_session.sh"
@@ -40,7 +43,22 @@ start() {
     x_pids+=("$pid")
 }
 
-start --candidate 王小明 "考試 題目/第 1 篇.txt"
+# expect_abandoned_row FILE NAME SEAT: FILE holds one row, of an exam closed
+# mid-exam by NAME at SEAT, under this version.
+expect_abandoned_row() {
+    /usr/bin/python3 - "$@" "$version" <<'PYTHON' || x_fail "$1: not one 中止 row of $2 at $3"
+import csv, re, sys
+path, name, seat, version = sys.argv[1:]
+rows = list(csv.reader(open(path, encoding="utf-8-sig", newline="")))
+fields = dict(zip(rows[0], rows[1])) if len(rows) == 2 else {}
+sys.exit(0 if fields.get("狀態") == "中止" and fields["評定"] == "" and fields["考生"] == name
+         and fields["座位"] == seat and fields["版本"] == version
+         and re.fullmatch(r"[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}", fields["考試編號"])
+         and len(fields["作答"].split("|")) == 150 else 1)
+PYTHON
+}
+
+start --candidate 王小明 --seat "A-12 號" --results "$x_dir/成績, 一.csv" "考試 題目/第 1 篇.txt"
 x_wait_window "Kestrand — 王小明"
 # Once, as the window manager lists it.
 titles=$(wmctrl -l | grep -c ' Kestrand — 王小明$')
@@ -53,6 +71,15 @@ prompts=$(tail -n1 <<<"$read_out")
 [ "$shown_title" = "Kestrand — 王小明" ] || x_fail "the window is titled '$shown_title'"
 [[ $passage == *"$prompts"* ]] || x_fail "the prompts are not a stretch of the passage given: $prompts"
 x_close_expect "$pid" 0
+expect_abandoned_row "$x_dir/成績, 一.csv" 王小明 "A-12 號"
+
+start --results "$x_dir/成績 二.csv" "考試 題目/第 1 篇.txt"
+x_wait_window Kestrand
+sleep 0.5
+xdotool key Return
+sleep 0.5
+x_close_expect "$pid" 0
+expect_abandoned_row "$x_dir/成績 二.csv" "" "$(hostname)"
 
 # expect_report PASSAGE NAMED: the exam start reports, naming NAMED.
 expect_report() {
@@ -69,4 +96,4 @@ expect_report() {
 expect_report "考試 題目/沒有的 題目.txt" "$x_dir/cwd/考試 題目/沒有的 題目.txt"
 expect_report "$x_dir/cwd/考試 題目/空的 題目.txt" "$x_dir/cwd/考試 題目/空的 題目.txt"
 
-echo "passed: the candidate in the title, the exam dealt from PASSAGE, and reports naming PASSAGE"
+echo "passed: the candidate in the title, the exam dealt from PASSAGE, a 中止 row of each exam closed, and reports naming PASSAGE"

@@ -28,31 +28,41 @@ void TestCommandLine::runs_data()
     QTest::addColumn<QString>("passage");
     QTest::addColumn<QString>("results");
     QTest::addColumn<QString>("candidate");
+    QTest::addColumn<QString>("seat");
 
-    QTest::newRow("nothing") << QStringList{} << u""_s << u""_s << u""_s;
+    QTest::newRow("nothing") << QStringList{} << u""_s << u""_s << u""_s << u""_s;
     QTest::newRow("a passage with spaces and Chinese")
-        << QStringList{u"考試 題目/第 1 篇.txt"_s} << u"考試 題目/第 1 篇.txt"_s << u""_s << u""_s;
+        << QStringList{u"考試 題目/第 1 篇.txt"_s} << u"考試 題目/第 1 篇.txt"_s << u""_s << u""_s << u""_s;
     QTest::newRow("everything") << QStringList{u"--results"_s, u"/share/班級, 甲.csv"_s, u"--candidate"_s, u"王小明"_s,
-                                               u"p.txt"_s}
-                                << u"p.txt"_s << u"/share/班級, 甲.csv"_s << u"王小明"_s;
+                                               u"--seat"_s,    u"機房 2-07"_s,           u"p.txt"_s}
+                                << u"p.txt"_s << u"/share/班級, 甲.csv"_s << u"王小明"_s << u"機房 2-07"_s;
     QTest::newRow("values after =, options after the passage")
-        << QStringList{u"p.txt"_s, u"--candidate=07"_s, u"--results=r.csv"_s} << u"p.txt"_s << u"r.csv"_s << u"07"_s;
+        << QStringList{u"p.txt"_s, u"--candidate=07"_s, u"--results=r.csv"_s} << u"p.txt"_s << u"r.csv"_s << u"07"_s
+        << u""_s;
     QTest::newRow("a name around spaces is trimmed")
-        << QStringList{u"--candidate"_s, u"  王 小明 "_s} << u""_s << u""_s << u"王 小明"_s;
+        << QStringList{u"--candidate"_s, u"  王 小明 "_s} << u""_s << u""_s << u"王 小明"_s << u""_s;
+    QTest::newRow("a seat, trimmed") << QStringList{u"--seat"_s, u" 3 樓 A-12 "_s} << u""_s << u""_s << u""_s
+                                     << u"3 樓 A-12"_s;
+    QTest::newRow("a seat after =, beside a name")
+        << QStringList{u"--seat=pc07"_s, u"--candidate=07"_s} << u""_s << u""_s << u"07"_s << u"pc07"_s;
+    // Only a name of nothing but them is refused: a joiner inside one is part of its text.
+    QTest::newRow("a name with a zero-width joiner inside")
+        << QStringList{u"--candidate"_s, u"王\u200D小明"_s} << u""_s << u""_s << u"王\u200D小明"_s << u""_s;
     QTest::newRow("a passage that looks like an option, after --")
-        << QStringList{u"--"_s, u"-platform"_s} << u"-platform"_s << u""_s << u""_s;
-    QTest::newRow("-platform xcb") << QStringList{u"-platform"_s, u"xcb"_s, u"p.txt"_s} << u"p.txt"_s << u""_s << u""_s;
+        << QStringList{u"--"_s, u"-platform"_s} << u"-platform"_s << u""_s << u""_s << u""_s;
+    QTest::newRow("-platform xcb") << QStringList{u"-platform"_s, u"xcb"_s, u"p.txt"_s} << u"p.txt"_s << u""_s << u""_s
+                                   << u""_s;
     QTest::newRow("--platform offscreen, after the passage")
-        << QStringList{u"p.txt"_s, u"--platform"_s, u"offscreen"_s} << u"p.txt"_s << u""_s << u""_s;
+        << QStringList{u"p.txt"_s, u"--platform"_s, u"offscreen"_s} << u"p.txt"_s << u""_s << u""_s << u""_s;
     QTest::newRow("-display, -style=, -reverse")
         << QStringList{u"-display"_s, u":1"_s, u"-style=fusion"_s, u"-reverse"_s, u"p.txt"_s} << u"p.txt"_s << u""_s
-        << u""_s;
+        << u""_s << u""_s;
     QTest::newRow("-qwindowgeometry, -qwindowtitle, -plugin, -session")
         << QStringList{u"-qwindowgeometry"_s, u"100x100"_s,       u"-qwindowtitle"_s, u"t"_s,
                        u"-plugin"_s,          u"evdevkeyboard"_s, u"-session"_s,      u"s_1"_s}
-        << u""_s << u""_s << u""_s;
+        << u""_s << u""_s << u""_s << u""_s;
     QTest::newRow("-title and -geometry, as xcb reads them")
-        << QStringList{u"-title"_s, u"t"_s, u"-geometry"_s, u"10x10"_s} << u""_s << u""_s << u""_s;
+        << QStringList{u"-title"_s, u"t"_s, u"-geometry"_s, u"10x10"_s} << u""_s << u""_s << u""_s << u""_s;
 }
 
 void TestCommandLine::runs()
@@ -61,6 +71,7 @@ void TestCommandLine::runs()
     QFETCH(QString, passage);
     QFETCH(QString, results);
     QFETCH(QString, candidate);
+    QFETCH(QString, seat);
 
     arguments.prepend(u"kestrand"_s);
     const CommandLine line = parseCommandLine(arguments);
@@ -69,6 +80,7 @@ void TestCommandLine::runs()
     QCOMPARE(line.passagePath, passage);
     QCOMPARE(line.resultsPath, results);
     QCOMPARE(line.candidate, candidate);
+    QCOMPARE(line.seat, seat);
 }
 
 void TestCommandLine::answers_data()
@@ -120,6 +132,32 @@ void TestCommandLine::refuses_data()
     QTest::newRow("a name with a tab") << QStringList{u"--candidate"_s, u"王\t小明"_s} << u"control"_s;
     QTest::newRow("a name with a line separator") << QStringList{u"--candidate"_s, u"王\u2028小明"_s} << u"line end"_s;
     QTest::newRow("--candidate twice") << QStringList{u"--candidate=a"_s, u"--candidate=b"_s} << u"--candidate"_s;
+    // Shown in a title or a spreadsheet, these reorder what follows them, so
+    // one name could pass for another.
+    QTest::newRow("a name with a right-to-left override")
+        << QStringList{u"--candidate"_s, u"王\u202E明小"_s} << u"direction"_s;
+    QTest::newRow("a name with a left-to-right embedding")
+        << QStringList{u"--candidate"_s, u"\u202A王小明"_s} << u"direction"_s;
+    QTest::newRow("a name with a pop of directional formatting")
+        << QStringList{u"--candidate"_s, u"王小明\u202C"_s} << u"direction"_s;
+    QTest::newRow("a name with a first-strong isolate")
+        << QStringList{u"--candidate"_s, u"王\u2068小明"_s} << u"direction"_s;
+    QTest::newRow("a name with a pop of directional isolate")
+        << QStringList{u"--candidate"_s, u"王小明\u2069"_s} << u"direction"_s;
+    QTest::newRow("a name of zero-width spaces") << QStringList{u"--candidate"_s, u"\u200B\u200B"_s} << u"invisible"_s;
+    QTest::newRow("a name of joiners and spaces")
+        << QStringList{u"--candidate"_s, u" \u200C\u200D\u2060 "_s} << u"invisible"_s;
+    QTest::newRow("a name of a byte-order mark") << QStringList{u"--candidate"_s, u"\uFEFF"_s} << u"invisible"_s;
+    QTest::newRow("a name of a soft hyphen") << QStringList{u"--candidate"_s, u"\u00AD"_s} << u"invisible"_s;
+    QTest::newRow("--seat without a value") << QStringList{u"--seat"_s} << u"--seat"_s;
+    QTest::newRow("an empty seat") << QStringList{u"--seat="_s} << u"seat's name is empty"_s;
+    QTest::newRow("a seat with a line end")
+        << QStringList{u"--seat"_s, u"A\n12"_s} << u"seat's name holds a line end"_s;
+    QTest::newRow("a seat with an isolate")
+        << QStringList{u"--seat"_s, u"\u2066A12"_s} << u"seat's name holds a control character of text direction"_s;
+    QTest::newRow("a seat of invisible characters")
+        << QStringList{u"--seat"_s, u"\u2060\u3000"_s} << u"seat's name is made only of invisible"_s;
+    QTest::newRow("--seat twice") << QStringList{u"--seat=a"_s, u"--seat=b"_s} << u"--seat"_s;
     QTest::newRow("a value given to --help") << QStringList{u"--help=yes"_s} << u"--help"_s;
     QTest::newRow("-platform without a value") << QStringList{u"-platform"_s} << u"-platform"_s;
 }

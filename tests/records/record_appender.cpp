@@ -8,7 +8,8 @@
 //   record_appender [--check] FILE
 //       appends each record read from standard input, one JSON object a line
 //       (ended, candidate, passagePath, offset, expected, answers, hits,
-//       speed, passed); --check first checks the file as the program does.
+//       speed, passed, started, elapsedMs, abandoned, seat, version, notes,
+//       examId); --check first checks the file as the program does.
 //   record_appender --repeat N FILE
 //       reads one such record to the end of standard input (so many of
 //       these start appending together), then appends it N times (or until
@@ -27,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -51,6 +53,14 @@ std::optional<records::ExamRecord> parse(const QByteArray& line)
     record.hits = object[u"hits"].toInt();
     record.speed = object[u"speed"].toInt();
     record.passed = object[u"passed"].toBool();
+    record.started = QDateTime::fromString(object[u"started"].toString(), Qt::ISODate);
+    record.elapsed = std::chrono::milliseconds(object[u"elapsedMs"].toInteger());
+    record.status = object[u"abandoned"].toBool() ? records::ExamRecord::Status::Abandoned
+                                                  : records::ExamRecord::Status::Completed;
+    record.seat = object[u"seat"].toString();
+    record.version = object[u"version"].toString();
+    record.notes = object[u"notes"].toString();
+    record.examId = QUuid(object[u"examId"].toString());
     return record;
 }
 

@@ -18,7 +18,11 @@ import tempfile
 
 APPENDER = sys.argv[1]
 BOM = b"\xef\xbb\xbf"
-HEADER = ["結束時間", "考生", "題目檔", "起點", "應輸入", "作答", "正確字數", "每分鐘字數", "評定"]
+HEADER = ["結束時間", "考生", "題目檔", "起點", "應輸入", "作答", "正確字數", "每分鐘字數", "評定",
+          "開始時間", "實際秒數", "狀態", "座位", "版本", "備註", "考試編號"]
+# What a spreadsheet takes for the start of a formula, and the mark of text:
+# a field opening with one is written after a "'".
+MARKED = ("=", "+", "-", "@", "\t", "\r", "'")
 CELLS = 150
 failures = []
 
@@ -58,15 +62,29 @@ def record(**fields):
         "hits": 100,
         "speed": 50,
         "passed": True,
+        "started": "2026-12-22T14:03:08+08:00",
+        "elapsedMs": 120_004,
+        "abandoned": False,
+        "seat": "pc-07",
+        "version": "1.2.3",
+        "notes": "",
+        "examId": "3f2504e0-4f89-41d3-9a0c-0305e82c3301",
     }
     base.update(fields)
     return base
 
 
+def marked(text):
+    return "'" + text if text.startswith(MARKED) else text
+
+
 def row_of(r):
-    """The fields a record's row must read back as."""
-    return [r["ended"], r["candidate"], r["passagePath"], str(r["offset"]), r["expected"], r["answers"],
-            str(r["hits"]), str(r["speed"]), "合格" if r["passed"] else "不合格"]
+    """The fields a record's row must read back as, the answers as cells."""
+    verdict = "" if r["abandoned"] else "合格" if r["passed"] else "不合格"
+    return [r["ended"], marked(r["candidate"]), marked(r["passagePath"]), str(r["offset"]), marked(r["expected"]),
+            r["answers"], str(r["hits"]), str(r["speed"]), verdict, r["started"], f"{r['elapsedMs'] / 1000:.1f}",
+            "中止" if r["abandoned"] else "完成", marked(r["seat"]), marked(r["version"]), marked(r["notes"]),
+            r["examId"]]
 
 
 def append(path, records, *options):
@@ -92,7 +110,9 @@ def read_rows(path):
         failures.append(f"not well-formed CSV: {error}")
         return []
     check(rows and rows[0] == HEADER, f"header {rows[:1]}")
-    return [r[:5] + [answers_cells(r[5])] + r[6:] if len(r) > 5 else r for r in rows[1:]]
+    # The answers field loses its mark before it is split into cells.
+    return [r[:5] + [answers_cells(r[5][1:] if r[5].startswith("'") else r[5])] + r[6:] if len(r) > 5 else r
+            for r in rows[1:]]
 
 
 def compare(got, want, where):
@@ -120,6 +140,14 @@ def round_trip(directory):
         "empty name, large offset, no hits": record(candidate="", offset=9876543210, hits=0, speed=0,
                                                     passed=False),
         "a name that looks like a formula, leading spaces": record(candidate="=1+1", passagePath="  x  "),
+        "formulas in every text field": record(candidate="@SUM(A1:A9)", passagePath="-x.txt", seat="+886",
+                                               expected=("=字" * 75), notes="=HYPERLINK(\"x\",1)"),
+        "a name opening with a quote, a tab in the path": record(candidate="'07", passagePath="\t/x"),
+        "a first answer of '-'": record(answers=["-"] + ["天"] * (CELLS - 1)),
+        "an abandoned exam, with notes": record(abandoned=True, passed=True, elapsedMs=35_260,
+                                                notes="拒絕貼上 2 次；視窗不在前景 12.3 秒"),
+        "notes with a comma, quotes, a line end and an id's shape": record(
+            notes='a, "b"\r\nc,3f2504e0-4f89-41d3-9a0c-0305e82c3301'),
         "offsets west and at zero": record(ended="2026-06-01T23:59:59-03:30"),
         "offset zero": record(ended="2026-01-01T00:00:00+00:00"),
     }
@@ -132,6 +160,23 @@ def round_trip(directory):
         check(len(got) < 6 or len(got[5]) == CELLS, f"{name}: {len(got[5]) if len(got) > 5 else 0} cells")
     raw = open(path, "rb").read()
     check(raw.endswith(b"\r\n"), "the last row does not end in CRLF")
+    # Each formula-looking value reads back with its "'", spelt out here.
+    spelt = {
+        "a name that looks like a formula, leading spaces": {1: "'=1+1", 2: "  x  "},
+        "formulas in every text field": {1: "'@SUM(A1:A9)", 2: "'-x.txt", 4: "'" + "=字" * 75, 12: "'+886",
+                                         14: "'=HYPERLINK(\"x\",1)"},
+        "a name opening with a quote, a tab in the path": {1: "''07", 2: "'\t/x"},
+        "an abandoned exam, with notes": {8: "", 10: "35.3", 11: "中止", 14: "拒絕貼上 2 次；視窗不在前景 12.3 秒"},
+        "plain": {8: "合格", 9: "2026-12-22T14:03:08+08:00", 10: "120.0", 11: "完成", 12: "pc-07", 13: "1.2.3",
+                  14: "", 15: "3f2504e0-4f89-41d3-9a0c-0305e82c3301"},
+    }
+    text = raw.decode("utf-8-sig")
+    raw_rows = list(csv.reader(io.StringIO(text, newline="")))[1:]
+    for (name, _), raw_row in zip(table.items(), raw_rows):
+        for column, value in spelt.get(name, {}).items():
+            check(raw_row[column] == value, f"{name}: {HEADER[column]} read back as {raw_row[column]!r}, not {value!r}")
+        if name == "a first answer of '-'":
+            check(raw_row[5].startswith("'-|天|"), f"{name}: the answers read back as {raw_row[5][:10]!r}...")
 
 
 def concurrent(directory):
@@ -163,7 +208,8 @@ def concurrent(directory):
 
 def cut_row(directory):
     first = record(candidate="甲")
-    cut = record(candidate='乙, "cut"\r\nhere', expected=("不合格天地" * 30)[:CELLS], passed=False)
+    cut = record(candidate='乙, "cut"\r\nhere', expected=("不合格天地" * 30)[:CELLS], passed=False,
+                 notes='停頓, "x"\r\n不合格')
     after = record(candidate="丙")
     whole_path = os.path.join(directory, "whole.csv")
     append(whole_path, [first], "--check")
@@ -177,7 +223,10 @@ def cut_row(directory):
         "just after a line end inside a quoted field": start + row.index(b"\r\n") + 2,
         "just after a field's closing quote": start + row.index(b'",') + 1,
         "inside a character of an unquoted field": start + row.index("天".encode()) + 1,
-        "inside the verdict's last character": start + len(row) - 3,
+        "inside the verdict's last character": start + row.index(",不合格,".encode()) + len(",不合格".encode()) - 1,
+        "inside the quoted notes, just after a verdict": start + row.rindex("不合格".encode()) + len("不合格".encode()),
+        "inside the exam id": start + len(row) - 6,
+        "just after the exam id, before the line end": start + len(row) - 2,
         "between CR and LF": start + len(row) - 1,
         "just after a field's comma": start + row.index(b",") + 1,
     }

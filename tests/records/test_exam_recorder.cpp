@@ -21,8 +21,11 @@
 #include <optional>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 using State = exam::Exam::State;
 using records::ExamRecorder;
+
+Q_DECLARE_METATYPE(exam::Integrity)
 
 namespace {
 
@@ -54,13 +57,19 @@ private:
     QString path_;
 };
 
+// Who sat the exams of these tests, and where.
+ExamRecorder::Sitting sitting(const QString& candidate)
+{
+    return {candidate, QStringLiteral("考場 3, 座位 07"), QStringLiteral("9.8.7")};
+}
+
 // The row the exam's end should have written; its time is read from `row` itself.
-QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const QString& candidate,
-                       const QByteArray& row)
+QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const ExamRecorder::Sitting& sitting,
+                       records::ExamRecord::Status status, const QByteArray& row)
 {
     records::ExamRecord record;
     record.ended = QDateTime::fromString(QString::fromUtf8(row.left(row.indexOf(','))), Qt::ISODate);
-    record.candidate = candidate;
+    record.candidate = sitting.candidate;
     record.passagePath = exam.passagePath();
     record.offset = exam.offset();
     record.expected = exam.expected();
@@ -69,7 +78,28 @@ QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const Q
     record.hits = score.hits;
     record.speed = score.speed;
     record.passed = score.passed;
+    record.started = exam.startedAt();
+    record.elapsed = exam.elapsed();
+    record.status = status;
+    record.seat = sitting.seat;
+    record.version = sitting.version;
+    record.notes = ProblemText::integrity(exam.integrity());
+    record.examId = exam.id();
     return records::csvRow(record);
+}
+
+// The rows of a results file the program made, none of whose fields holds a
+// line end.
+QByteArrayList rowsOf(const QByteArray& file)
+{
+    if (!file.startsWith(resultsFileStart()))
+        return {};
+    QByteArrayList rows = file.sliced(resultsFileStart().size()).split('\n');
+    if (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    for (QByteArray& row : rows)
+        row += '\n';
+    return rows;
 }
 
 // Each failure the recorder reports shown over the window, as the program
@@ -106,7 +136,7 @@ private slots:
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
         fixture.exam.setDraw([] { return 0.5; });
         const QString candidate = QStringLiteral("林, \"小\"華");
-        ExamRecorder recorder(fixture.exam, file, candidate);
+        ExamRecorder recorder(fixture.exam, file, sitting(candidate), &ProblemText::integrity);
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
@@ -139,7 +169,9 @@ private slots:
             const QByteArray row = all.sliced(resultsFileStart().size() + rows.size());
             QVERIFY(score);
             QCOMPARE(score->hits, 2);
-            QCOMPARE(row, expectedRow(fixture.exam, *score, candidate, row));
+            QCOMPARE(row, expectedRow(fixture.exam, *score, sitting(candidate), records::ExamRecord::Status::Completed,
+                                      row));
+            QCOMPARE(csvFields(row).at(11), "完成");
             const QDateTime ended = QDateTime::fromString(QString::fromUtf8(row.left(row.indexOf(','))), Qt::ISODate);
             QVERIFY2(ended >= started && ended <= QDateTime::currentDateTime(), row.constData());
             rows += row;
@@ -159,7 +191,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, QStringLiteral("甲"));
+        ExamRecorder recorder(fixture.exam, file, sitting(QStringLiteral("甲")), &ProblemText::integrity);
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
@@ -214,7 +246,7 @@ private slots:
         QLockFile held(path + QStringLiteral(".lock"));
         QVERIFY(held.lock());
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, QStringLiteral("丙"));
+        ExamRecorder recorder(fixture.exam, file, sitting(QStringLiteral("丙")), &ProblemText::integrity);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QVERIFY(fixture.show());
         fixture.parts.startButton()->click();
@@ -230,7 +262,9 @@ private slots:
         held.unlock();
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
         QCOMPARE(written.last().at(0).toBool(), true);
-        QVERIFY(fileBytes(path).endsWith("不合格\r\n"));
+        const QByteArrayList rows = rowsOf(fileBytes(path));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(csvFields(rows[0]).at(8), "不合格");
     }
 
     // The window closed in the very turn of the time-out: the record is
@@ -242,7 +276,8 @@ private slots:
         records::ResultsFile file(path);
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, QStringLiteral("乙"));
+        auto recorder =
+            std::make_unique<ExamRecorder>(fixture.exam, file, sitting(QStringLiteral("乙")), &ProblemText::integrity);
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         // Connected after the recorder: runs once it has taken the record.
         connect(&fixture.exam, &exam::Exam::finished, this, [&] { recorder.reset(); });
@@ -251,8 +286,144 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!recorder, examTimeoutMs);
         QCOMPARE(written.size(), 0);
         const QByteArray all = fileBytes(path);
-        QVERIFY2(all.startsWith(resultsFileStart()) && all.endsWith("不合格\r\n"), all.constData());
         QCOMPARE(all.count("\r\n"), 2);
+        const QByteArrayList rows = rowsOf(all);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(csvFields(rows[0]).at(8), "不合格");
+    }
+
+    // The window closed mid-exam, and the program ends: the exam leaves one
+    // row, 中止, scored as it stood and with no verdict, holding the answers
+    // typed so far and what the invigilator should know. Closed with no exam
+    // held, or after the time-out, it leaves no row of its own.
+    void closingTheWindowLeavesOneRowPerStartedExam_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QByteArray>("status");  // empty: no row
+        QTest::newRow("before any exam") << u"idle"_s << QByteArray();
+        QTest::newRow("while the prompts are revealed") << u"revealing"_s << "中止"_ba;
+        QTest::newRow("while the exam runs") << u"running"_s << "中止"_ba;
+        QTest::newRow("after the time-out") << u"finished"_s << "完成"_ba;
+    }
+    void closingTheWindowLeavesOneRowPerStartedExam()
+    {
+        QFETCH(QString, when);
+        QFETCH(QByteArray, status);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        WindowFixture fixture(numberedPassage(1000).bytes,
+                              when == u"finished" ? shortTick : std::chrono::milliseconds(1s));
+        fixture.exam.setDraw([] { return 0.25; });
+        auto recorder =
+            std::make_unique<ExamRecorder>(fixture.exam, file, sitting(QStringLiteral("丁")), &ProblemText::integrity);
+        QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
+        QSignalSpy abandoned(&fixture.exam, &exam::Exam::abandoned);
+        // As the program does: the window's end is the program's, and the
+        // recorder goes with it.
+        connect(&fixture.window, &ExamWindow::ended, this, [&] { recorder.reset(); });
+        QVERIFY(fixture.show());
+
+        if (when == u"revealing") {
+            fixture.parts.startButton()->click();
+            QCOMPARE(fixture.exam.state(), State::Revealing);
+        } else if (when == u"running") {
+            QVERIFY(fixture.startAndReveal());
+            fixture.parts.input().writeText(0, QString(fixture.exam.expected()[0]));
+            fixture.parts.input().writeText(1, QStringLiteral("錯"));
+            fixture.parts.input().writeText(2, QString(fixture.exam.expected()[2]));
+            fixture.exam.noteRefusedPaste();
+            fixture.exam.noteRefusedPaste();
+            fixture.exam.noteRefusedCommit();
+            QTest::qWait(300);
+        } else if (when == u"finished") {
+            fixture.parts.startButton()->click();
+            QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
+        }
+        const QDateTime closed = QDateTime::currentDateTime();
+        fixture.window.close();
+        QVERIFY(!recorder);
+        QCOMPARE(fixture.exam.state(), State::Stopped);
+
+        const QByteArrayList rows = rowsOf(fileBytes(path));
+        if (status.isEmpty()) {
+            QCOMPARE(fileBytes(path), resultsFileStart());
+            QCOMPARE(abandoned.size(), 0);
+            return;
+        }
+        QCOMPARE(rows.size(), 1);
+        const QByteArrayList fields = csvFields(rows[0]);
+        QCOMPARE(fields.size(), 16);
+        QCOMPARE(fields[11], status);
+        QCOMPARE(fields[12], "考場 3, 座位 07");
+        QCOMPARE(fields[13], "9.8.7");
+        QCOMPARE(fields[15], fixture.exam.id().toByteArray(QUuid::WithoutBraces));
+        if (status == "完成") {
+            QCOMPARE(abandoned.size(), 0);
+            QVERIFY(!fields[8].isEmpty());
+            return;
+        }
+        QCOMPARE(abandoned.size(), 1);
+        const auto score = abandoned.first().at(0).value<exam::Score>();
+        QCOMPARE(rows[0], expectedRow(fixture.exam, score, sitting(QStringLiteral("丁")),
+                                      records::ExamRecord::Status::Abandoned, rows[0]));
+        QCOMPARE(fields[8], "");
+        const QDateTime ended = QDateTime::fromString(QString::fromUtf8(fields[0]), Qt::ISODate);
+        QVERIFY2(ended >= closed.addSecs(-1) && ended <= QDateTime::currentDateTime(), fields[0].constData());
+        const double seconds = fields[10].toDouble();
+        QVERIFY2(seconds >= 0.0 && seconds < 10.0, fields[10].constData());
+        if (when == u"running") {
+            QCOMPARE(score.hits, 2);
+            QCOMPARE(fields[6], "2");
+            QCOMPARE(fields[5].left(fields[5].indexOf("|X")),
+                     (QString(fixture.exam.expected()[0]) + u"|錯|"_s + fixture.exam.expected()[2]).toUtf8());
+            QVERIFY2(seconds >= 0.3, fields[10].constData());
+            QCOMPARE(fields[14], "拒絕貼上 2 次；拒絕過長的輸入 1 次");
+        } else {
+            QCOMPARE(fields[5], QByteArrayList(exam::cellCount, "X").join('|'));
+        }
+    }
+
+    // The notes say in plain words what happened, each with its count or
+    // time, and nothing when nothing did.
+    void notesSayWhatHappened_data()
+    {
+        QTest::addColumn<exam::Integrity>("integrity");
+        QTest::addColumn<QString>("notes");
+        exam::Integrity integrity;
+        QTest::newRow("nothing") << integrity << u""_s;
+        integrity.refusedPastes = 2;
+        QTest::newRow("pastes") << integrity << u"拒絕貼上 2 次"_s;
+        integrity.refusedCommits = 1;
+        QTest::newRow("pastes and a long commit") << integrity << u"拒絕貼上 2 次；拒絕過長的輸入 1 次"_s;
+        integrity.inactive = 12'300ms;
+        integrity.stalls = {10'000ms};
+        integrity.suspended = 30'000ms;
+        QTest::newRow("everything")
+            << integrity
+            << u"拒絕貼上 2 次；拒絕過長的輸入 1 次；視窗不在前景 12.3 秒；程式停頓 1 次共 10.0 秒；電腦睡眠 30.0 秒"_s;
+
+        exam::Integrity one;
+        one.refusedCommits = 1;
+        QTest::newRow("a long commit") << one << u"拒絕過長的輸入 1 次"_s;
+        one = {};
+        one.inactive = 12'345ms;
+        QTest::newRow("time elsewhere") << one << u"視窗不在前景 12.3 秒"_s;
+        one.inactive = 30ms;
+        QTest::newRow("a moment elsewhere") << one << u"視窗不在前景 不到 0.1 秒"_s;
+        one = {};
+        one.stalls = {1'500ms, 2'640ms};
+        QTest::newRow("stalls, added up") << one << u"程式停頓 2 次共 4.1 秒"_s;
+        one = {};
+        one.suspended = 30'000ms;
+        QTest::newRow("a suspend") << one << u"電腦睡眠 30.0 秒"_s;
+    }
+    void notesSayWhatHappened()
+    {
+        QFETCH(exam::Integrity, integrity);
+        QFETCH(QString, notes);
+        QCOMPARE(ProblemText::integrity(integrity), notes);
     }
 };
 

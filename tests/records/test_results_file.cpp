@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 using Kind = records::RecordProblem::Kind;
 
 namespace {
@@ -50,12 +51,17 @@ void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
         QVERIFY(file.setPermissions(permissions));
 }
 
+// The text columns of a row, by their place in it.
+enum class Column { Candidate = 1, Path = 2, Expected = 4, Answers = 5, Seat = 12, Notes = 14 };
+
 // What the program says of the file's last failure.
 QString said(const records::ResultsFile& file) { return ProblemText::record(file.problem()); }
 
 }  // namespace
 
 Q_DECLARE_METATYPE(records::RecordProblem::Kind)
+Q_DECLARE_METATYPE(records::ExamRecord)
+Q_DECLARE_METATYPE(Column)
 
 class TestResultsFile : public QObject {
     Q_OBJECT
@@ -83,6 +89,13 @@ private slots:
             << "read-only folder" << QStringLiteral("鎖定檔") << Kind::LockNotPermitted;
         QTest::newRow("another program's CSV") << "foreign" << QStringLiteral("標題列") << Kind::ForeignFile;
         QTest::newRow("our header, cut short") << "cut header" << QStringLiteral("標題列") << Kind::ForeignFile;
+        // Never rewritten: its rows keep the columns they were written under.
+        QTest::newRow("an earlier version's file")
+            << "earlier" << QStringLiteral("較早的版本寫的") << Kind::EarlierVersion;
+        QTest::newRow("an earlier version's file, the mark dropped and LF line ends")
+            << "earlier, LF" << QStringLiteral("較早的版本寫的") << Kind::EarlierVersion;
+        QTest::newRow("an earlier version's header alone")
+            << "earlier header" << QStringLiteral("請指定新的成績檔檔名") << Kind::EarlierVersion;
         QTest::newRow("no path at all") << "empty" << QStringLiteral("沒有指定") << Kind::NoPath;
     }
     void checkRefuses()
@@ -124,6 +137,20 @@ private slots:
             writeFile(path, content);
         } else if (setUp == u"cut header") {
             content = resultsFileStart().chopped(5);
+            writeFile(path, content);
+        } else if (setUp.startsWith(u"earlier")) {
+            const QByteArray header =
+                QStringLiteral("結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定").toUtf8();
+            const QByteArray row =
+                QStringLiteral("2026-12-22T14:05:09+08:00,王小明,/t.txt,0,%1,%2,0,0,不合格")
+                    .arg(QString(exam::cellCount, u'字'), QStringList(exam::cellCount, u"X"_s).join(u'|'))
+                    .toUtf8();
+            if (setUp == u"earlier")
+                content = "\xEF\xBB\xBF" + header + "\r\n" + row + "\r\n";
+            else if (setUp == u"earlier, LF")
+                content = header + "\n" + row + "\n";
+            else
+                content = "\xEF\xBB\xBF" + header + "\r\n";
             writeFile(path, content);
         } else if (setUp == u"empty") {
             path.clear();
@@ -170,6 +197,122 @@ private slots:
         QVERIFY2(file.check(), qPrintable(said(file)));
         QCOMPARE(fileBytes(path), after);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    }
+
+    // The header names the columns every row fills, in order: the scored
+    // exam's, then when and where it was sat and how it went.
+    void csvRowFillsEveryColumn_data()
+    {
+        QTest::addColumn<records::ExamRecord>("record");
+        QTest::addColumn<QStringList>("fields");
+        const QStringList before{u"2026-12-22T14:05:09+08:00"_s,
+                                 u"王小明"_s,
+                                 u"/home/teacher/題目.txt"_s,
+                                 u"42"_s,
+                                 QString(exam::cellCount, u'字'),
+                                 plainRecord().answers.join(u'|'),
+                                 u"100"_s,
+                                 u"50"_s};
+        // clang-format off
+        const QString id = u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s;
+        QTest::newRow("scored") << plainRecord()
+                                << before + QStringList{u"合格"_s, u"2026-12-22T14:03:08+08:00"_s, u"120.0"_s, u"完成"_s,
+                                                        u"pc-07"_s, u"1.2.3"_s, u""_s, id};
+
+        records::ExamRecord abandoned = plainRecord();
+        abandoned.status = records::ExamRecord::Status::Abandoned;
+        abandoned.elapsed = 35'260ms;
+        abandoned.notes = u"拒絕貼上 2 次；視窗不在前景 12.3 秒"_s;
+        QTest::newRow("abandoned: no verdict, passed or not")
+            << abandoned
+            << before + QStringList{u""_s, u"2026-12-22T14:03:08+08:00"_s, u"35.3"_s, u"中止"_s, u"pc-07"_s,
+                                    u"1.2.3"_s, u"拒絕貼上 2 次；視窗不在前景 12.3 秒"_s, id};
+        abandoned.passed = false;
+        abandoned.elapsed = 40ms;
+        abandoned.started = QDateTime::fromString(u"2026-06-01T10:00:00Z"_s, Qt::ISODate);
+        QTest::newRow("abandoned at once, started at offset zero")
+            << abandoned
+            << before + QStringList{u""_s, u"2026-06-01T10:00:00+00:00"_s, u"0.0"_s, u"中止"_s, u"pc-07"_s,
+                                    u"1.2.3"_s, u"拒絕貼上 2 次；視窗不在前景 12.3 秒"_s, id};
+        // clang-format on
+    }
+    void csvRowFillsEveryColumn()
+    {
+        QFETCH(records::ExamRecord, record);
+        QFETCH(QStringList, fields);
+        QCOMPARE(records::csvHeader(), u"結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定,"
+                                       u"開始時間,實際秒數,狀態,座位,版本,備註,考試編號\r\n"_s.toUtf8());
+        const QByteArray row = records::csvRow(record);
+        QVERIFY(row.endsWith("\r\n"));
+        QCOMPARE(row.count("\r\n"), 1);
+        QStringList written;
+        for (const QByteArray& field : csvFields(row))
+            written.append(QString::fromUtf8(field));
+        QCOMPARE(written, fields);
+    }
+
+    // What a spreadsheet would run as a formula is written after a "'", and
+    // so is a leading "'" itself, wherever text goes; anything else as it is.
+    void csvRowMarksFormulas_data()
+    {
+        QTest::addColumn<Column>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        using enum Column;
+        QTest::newRow("=") << Candidate << u"=1+1"_s << u"'=1+1"_s;
+        QTest::newRow("+") << Candidate << u"+886 2 1234"_s << u"'+886 2 1234"_s;
+        QTest::newRow("-") << Candidate << u"-2"_s << u"'-2"_s;
+        QTest::newRow("@") << Candidate << u"@SUM(A1:A9)"_s << u"'@SUM(A1:A9)"_s;
+        QTest::newRow("a tab") << Candidate << u"\t=1"_s << u"'\t=1"_s;
+        QTest::newRow("a carriage return, quoted") << Candidate << u"\r=1"_s << u"'\r=1"_s;
+        QTest::newRow("a quote of its own") << Candidate << u"'=1"_s << u"''=1"_s;
+        QTest::newRow("a formula with a comma, quoted")
+            << Candidate << u"=HYPERLINK(\"x\",1)"_s << u"'=HYPERLINK(\"x\",1)"_s;
+        QTest::newRow("= further in") << Candidate << u"王=1"_s << u"王=1"_s;
+        QTest::newRow("a leading space") << Candidate << u" =1"_s << u" =1"_s;
+        QTest::newRow("empty") << Candidate << u""_s << u""_s;
+        QTest::newRow("a path") << Path << u"=cmd|' /C calc'!A0"_s << u"'=cmd|' /C calc'!A0"_s;
+        QTest::newRow("the characters dealt") << Expected << u"="_s + QString(exam::cellCount - 1, u'字')
+                                              << u"'="_s + QString(exam::cellCount - 1, u'字');
+        QTest::newRow("the first answer")
+            << Answers << u"-"_s << u"'-|"_s + QStringList(exam::cellCount - 1, u"字"_s).join(u'|');
+        QTest::newRow("a later answer") << Answers << u"字"_s << QStringList(exam::cellCount, u"字"_s).join(u'|');
+        QTest::newRow("the seat") << Seat << u"@pc"_s << u"'@pc"_s;
+        QTest::newRow("the notes") << Notes << u"+1"_s << u"'+1"_s;
+    }
+    void csvRowMarksFormulas()
+    {
+        QFETCH(Column, column);
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        records::ExamRecord record = plainRecord();
+        record.answers = QStringList(exam::cellCount, u"字"_s);
+        switch (column) {
+        case Column::Candidate:
+            record.candidate = text;
+            break;
+        case Column::Path:
+            record.passagePath = text;
+            break;
+        case Column::Expected:
+            record.expected = text;
+            break;
+        case Column::Answers:
+            record.answers[0] = text;
+            break;
+        case Column::Seat:
+            record.seat = text;
+            break;
+        case Column::Notes:
+            record.notes = text;
+            break;
+        }
+        const QByteArrayList fields = csvFields(records::csvRow(record));
+        QCOMPARE(fields.size(), 16);
+        QCOMPARE(QString::fromUtf8(fields[int(column)]), written);
+        // The numbers beside it as they are.
+        QCOMPARE(fields[3], "42");
+        QCOMPARE(fields[6], "100");
     }
 
     void appendMakesAgainAFileRemovedSinceTheCheck()

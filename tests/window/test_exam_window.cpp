@@ -301,7 +301,8 @@ private slots:
     }
 
     // Enter starts an exam on the window; during the exam, with start
-    // disabled, it is a key of the focused cell like any other.
+    // disabled, it is a key of the focused cell, whose control character
+    // (CR) is no typed character: the cursor stays.
     void enterClicksStartOnlyWhileEnabled()
     {
         QFETCH(Qt::Key, key);
@@ -331,7 +332,8 @@ private slots:
         parts.input().focusCell(7);
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QCOMPARE(clicked.count(), 1);
-        QCOMPARE(QApplication::focusWidget(), parts.cell(8));
+        QCOMPARE(QApplication::focusWidget(), parts.cell(7));
+        QVERIFY(parts.cell(7)->text().isEmpty());
         QCOMPARE(states.count(), 0);
         QCOMPARE(fixture.exam.expected(), expected);
 

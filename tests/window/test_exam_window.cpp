@@ -341,7 +341,7 @@ private slots:
         parts.startButton()->setEnabled(true);
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QCOMPARE(clicked.count(), 2);
-        QCOMPARE(QApplication::focusWidget(), parts.cell(8));
+        QCOMPARE(QApplication::focusWidget(), parts.cell(7));
     }
 
     // Each prompt is on the screen before the next one is revealed.

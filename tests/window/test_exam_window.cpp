@@ -344,6 +344,28 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), parts.cell(7));
     }
 
+    // Time the candidate spends in another window during an exam is
+    // counted by the exam, from the window's own activation.
+    void timeInAnotherWindowIsCounted()
+    {
+        WindowFixture fixture(numberedPassage(1000).bytes, noTick);
+        QVERIFY(fixture.show());
+        QVERIFY(fixture.startAndReveal());
+        QCOMPARE(fixture.exam.integrity().inactive.count(), 0);
+
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QTest::qWait(300);
+        fixture.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fixture.window));
+
+        const auto inactive = fixture.exam.integrity().inactive;
+        QVERIFY2(inactive >= std::chrono::milliseconds(300) && inactive < fixture.exam.elapsed(),
+                 qPrintable(QString::number(inactive.count())));
+    }
+
     // Each prompt is on the screen before the next one is revealed.
     void revealPaintsEachPromptInTurn()
     {

@@ -38,14 +38,10 @@ struct NamedKey {
 };
 // Escape and Ctrl+A carry control characters, as X11 delivers them.
 inline const NamedKey namedKeys[] = {
-    {"Right", Qt::Key_Right, 0},
-    {"Left", Qt::Key_Left, 0},
-    {"Down", Qt::Key_Down, 0},
-    {"Up", Qt::Key_Up, 0},
-    {"Space", Qt::Key_Space, u' '},
-    {"Back", Qt::Key_Backspace, 8},
-    {"Esc", Qt::Key_Escape, 0x1b},
-    {"Ctrl+A", Qt::Key_A, 0x01, Qt::ControlModifier},
+    {"Right", Qt::Key_Right, 0},    {"Left", Qt::Key_Left, 0},
+    {"Down", Qt::Key_Down, 0},      {"Up", Qt::Key_Up, 0},
+    {"Space", Qt::Key_Space, u' '}, {"Back", Qt::Key_Backspace, 8},
+    {"Esc", Qt::Key_Escape, 0x1b},  {"Ctrl+A", Qt::Key_A, 0x01, Qt::ControlModifier},
 };
 
 inline const NamedKey* named(const QString& token)

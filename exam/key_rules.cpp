@@ -12,6 +12,10 @@ namespace {
 constexpr char32_t backspace = 8;
 constexpr char32_t space = 32;
 
+// C0, DEL and C1: what a key carries for Escape, Ctrl with a letter or
+// Delete, never a character of an answer.
+bool isControl(char32_t character) { return character < space || (character >= 0x7f && character <= 0x9f); }
+
 }  // namespace
 
 KeyOutcome keyDown(int cell, Qt::Key key)
@@ -44,6 +48,8 @@ KeyOutcome keyDown(int cell, Qt::Key key)
 KeyOutcome characterTyped(int cell, char32_t character, QStringView text)
 {
     KeyOutcome outcome{cell};
+    if (character != backspace && isControl(character))
+        return outcome;
     // A lone space marks a skipped cell; anything typed there replaces it.
     if (text == u" ") {
         outcome.emptyCell = true;

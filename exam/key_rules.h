@@ -26,7 +26,9 @@ KeyOutcome keyDown(int cell, Qt::Key key);
 // A character about to enter `cell`, which holds `text` (read before the
 // character goes in): a lone space is removed first; Backspace in an empty
 // cell steps back and erases the cell before; Space moves on; any other
-// character moves on, or starts a cell that already holds two afresh.
+// character moves on, or starts a cell that already holds two afresh. A
+// control character other than Backspace (Escape, Ctrl with a letter, DEL,
+// any C0 or C1 code) is no typed character: it leaves the board alone.
 KeyOutcome characterTyped(int cell, char32_t character, QStringView text);
 
 }  // namespace exam

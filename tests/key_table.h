@@ -34,10 +34,14 @@ struct NamedKey {
     const char* name;
     Qt::Key key;
     char16_t character;  // 0: the key carries none
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
-inline constexpr NamedKey namedKeys[] = {
-    {"Right", Qt::Key_Right, 0}, {"Left", Qt::Key_Left, 0},      {"Down", Qt::Key_Down, 0},
-    {"Up", Qt::Key_Up, 0},       {"Space", Qt::Key_Space, u' '}, {"Back", Qt::Key_Backspace, 8},
+// Escape and Ctrl+A carry control characters, as X11 delivers them.
+inline const NamedKey namedKeys[] = {
+    {"Right", Qt::Key_Right, 0},    {"Left", Qt::Key_Left, 0},
+    {"Down", Qt::Key_Down, 0},      {"Up", Qt::Key_Up, 0},
+    {"Space", Qt::Key_Space, u' '}, {"Back", Qt::Key_Backspace, 8},
+    {"Esc", Qt::Key_Escape, 0x1b},  {"Ctrl+A", Qt::Key_A, 0x01, Qt::ControlModifier},
 };
 
 inline const NamedKey* named(const QString& token)
@@ -97,6 +101,16 @@ inline void addRows()
         << QStringList{"3=中"} << true << 4 << QStringList{"Back"} << none << 3;
     QTest::newRow("locked: a third character still empties the cell")
         << QStringList{"6=中文"} << true << 6 << QStringList{"國"} << none << 6;
+    QTest::newRow("Escape in an empty cell leaves cell and cursor")
+        << none << false << 10 << QStringList{"Esc"} << none << 10;
+    QTest::newRow("Escape in a skipped cell keeps its space")
+        << QStringList{"10= "} << false << 10 << QStringList{"Esc"} << QStringList{"10= "} << 10;
+    QTest::newRow("Ctrl+A in a cell holding two leaves its text")
+        << QStringList{"5=中文"} << false << 5 << QStringList{"Ctrl+A"} << QStringList{"5=中文"} << 5;
+    QTest::newRow("Ctrl+A in an empty cell leaves the cursor")
+        << none << false << 5 << QStringList{"Ctrl+A", "Esc"} << none << 5;
+    QTest::newRow("locked: Escape in a cell holding two leaves it")
+        << QStringList{"6=中文"} << true << 6 << QStringList{"Esc"} << QStringList{"6=中文"} << 6;
     QTest::newRow("locked: arrows move as usual")
         << none << true << 30 << QStringList{"Up", "Right", "Down", "Left"} << none << 30;
 }

@@ -3,7 +3,42 @@
 
 #include "window/answer_cell.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QStyleOptionFrame>
+
+namespace {
+
+// The keys with which the line edit itself brings text in: the platform's
+// paste keys (Ctrl+V, Shift+Insert, and on X11 Ctrl+Shift+Insert for the
+// selection), undo and redo (Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z); and Ctrl+Shift+V,
+// a terminal's paste, refused as what the candidate meant by it.
+bool bringsTextIn(const QKeyEvent* event)
+{
+    return event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Undo)
+           || event->matches(QKeySequence::Redo)
+           || event->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V);
+}
+
+// A cell's text in one character, two UTF-16 units outside the BMP.
+bool isOneCharacter(const QString& text) { return text.size() <= 1 || (text.size() == 2 && text[0].isHighSurrogate()); }
+
+// The line edit's own drag handling would move the caret to where the text
+// would go; a drag of text is only let on so that its drop is told of.
+void letTextDragOn(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+// The smallest size a cell's text is drawn in, however many characters it holds.
+constexpr qreal smallestPointSize = 5;
+
+}  // namespace
 
 AnswerCell::AnswerCell(int index, Handler& handler, QWidget* parent)
     : QLineEdit(parent), handler_(handler), index_(index)
@@ -13,7 +48,9 @@ AnswerCell::AnswerCell(int index, Handler& handler, QWidget* parent)
     // moves the focus on a click itself (mousePressEvent).
     setFocusPolicy(Qt::TabFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
-    setAcceptDrops(false);
+    // Drops are taken only to be refused and told of (dropEvent).
+    setAcceptDrops(true);
+    connect(this, &QLineEdit::textChanged, this, &AnswerCell::fitText);
     // A line edit tells a screen reader of its caret's first move even to
     // where it stands: made here, before the window shows, rather than
     // with the time-out's first marks (replaceText).
@@ -93,12 +130,79 @@ bool AnswerCell::event(QEvent* event)
     return QLineEdit::event(event);
 }
 
-void AnswerCell::keyPressEvent(QKeyEvent* event) { handler_.keyPressed(*this, event); }
+void AnswerCell::keyPressEvent(QKeyEvent* event)
+{
+    if (bringsTextIn(event)) {
+        event->accept();
+        handler_.pasteRefused(*this);
+        return;
+    }
+    handler_.keyPressed(*this, event);
+}
 
 void AnswerCell::inputMethodEvent(QInputMethodEvent* event) { handler_.inputMethodReceived(*this, event); }
 
 void AnswerCell::mousePressEvent(QMouseEvent* event)
 {
+    // A middle click is the X selection's paste, which the line edit makes
+    // on the release: no click that moves the focus or the caret.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
     handler_.pressed(*this);
     QLineEdit::mousePressEvent(event);  // the caret and selection, in this cell
+}
+
+void AnswerCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        // Only where there is a selection to paste is a middle click a paste.
+        if (QGuiApplication::clipboard()->supportsSelection())
+            handler_.pasteRefused(*this);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void AnswerCell::dragEnterEvent(QDragEnterEvent* event) { letTextDragOn(event); }
+
+void AnswerCell::dragMoveEvent(QDragMoveEvent* event) { letTextDragOn(event); }
+
+void AnswerCell::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+
+void AnswerCell::dropEvent(QDropEvent* event)
+{
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+    handler_.pasteRefused(*this);
+}
+
+void AnswerCell::fitText()
+{
+    const QString shown = text();
+    if (isOneCharacter(shown)) {
+        // The board's font, the window's, as every other cell has it.
+        if (testAttribute(Qt::WA_SetFont))
+            setFont(QFont());
+        return;
+    }
+    // The line edit scrolls a text wider than its line, which is the
+    // contents less a margin each side, to show the caret: smaller, the
+    // whole text fits the line and none of it scrolls out of sight.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int margin = 2;  // QLineEdit's own each side of the line
+    const qreal line = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width() - 2 * margin;
+    QFont fitted = parentWidget()->font();
+    for (qreal size = fitted.pointSizeF(); size >= smallestPointSize; size -= 0.5) {
+        fitted.setPointSizeF(size);
+        const QFontMetricsF metrics(fitted);
+        const qreal used = metrics.horizontalAdvance(shown) + 1 + qMax(0.0, -metrics.minLeftBearing())
+                           + qMax(0.0, -metrics.minRightBearing());
+        if (used <= line)
+            break;
+    }
+    setFont(fitted);
 }

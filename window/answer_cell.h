@@ -13,6 +13,15 @@
 // The cell hands its keys, input-method events and clicks to its handler,
 // which decides what becomes of them and calls back the line edit's own
 // handling below, in whichever cell the key rules say.
+//
+// Every answer is typed: the line edit's own ways of bringing text in (the
+// paste keys, the undo and redo keys, a middle click's paste of the X
+// selection, a drop) are refused here, the cell, its caret and the focus
+// left as they were, and the handler told.
+//
+// A cell holding more than one character shows them all, in a smaller font
+// that fits them into the cell, so that nothing that counts scrolls out of
+// sight; one character shows in the board's font.
 class AnswerCell : public QLineEdit {
     Q_OBJECT
 public:
@@ -23,6 +32,8 @@ public:
         virtual void pressed(AnswerCell& cell) = 0;
         // Tab or Backtab is about to take the focus out of the cell.
         virtual void leaving(AnswerCell& cell) = 0;
+        // A paste, an undo or redo, or a drop was refused.
+        virtual void pasteRefused(AnswerCell& cell) = 0;
 
     protected:
         ~Handler() = default;
@@ -61,8 +72,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void fitText();
+
     Handler& handler_;
     int index_;
     bool showsPreedit_ = false;

@@ -204,6 +204,8 @@ void ExamWindow::connectExam()
     connect(&exam_, &exam::Exam::promptRevealed, this, &ExamWindow::showPrompt);
     connect(&exam_, &exam::Exam::finished, this, &ExamWindow::showScore);
     connect(&exam_, &exam::Exam::failed, this, &ExamWindow::reportFailure);
+    connect(input_, &InputRouter::pasteWasRefused, &exam_, &exam::Exam::noteRefusedPaste);
+    connect(input_, &InputRouter::commitWasRefused, &exam_, &exam::Exam::noteRefusedCommit);
 }
 
 void ExamWindow::keepFocusedCellInView()
@@ -238,6 +240,9 @@ void ExamWindow::changeEvent(QEvent* event)
     // frame (moveEvent).
     if (event->type() == QEvent::WindowStateChange)
         fitScreen();
+    // The exam counts the time the candidate spends in another window.
+    if (event->type() == QEvent::ActivationChange)
+        exam_.setWindowActive(isActiveWindow());
     QWidget::changeEvent(event);
 }
 

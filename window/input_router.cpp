@@ -7,6 +7,20 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 
+namespace {
+
+// The longest commit that is entered, in characters. Measured under Xvfb
+// with each input method's default settings, typing syllables without a
+// pause and then Return: IBus Chewing commits at most 25 characters at once
+// and Fcitx 5 Chewing 18 (a longer buffer is committed from its front as it
+// grows); IBus Cangjie 5 commits one character, or on Return the raw code of
+// at most five letters. libchewing itself keeps at most 39 characters in its
+// buffer whatever it is set to, so no phrase typed in any setting is longer;
+// a longer commit is a pasted text (Fcitx 5's clipboard, for one).
+constexpr qsizetype longestCommit = 39;
+
+}  // namespace
+
 AnswerCell* InputRouter::focusedCell() const { return qobject_cast<AnswerCell*>(QApplication::focusWidget()); }
 
 void InputRouter::focusCell(int cell) { moveFocus(*cells_[cell]); }
@@ -100,17 +114,24 @@ void InputRouter::keyPressed(AnswerCell& cell, QKeyEvent* event)
     // send the cursor.
     const int k = cell.index();
     apply(k, exam::keyDown(k, Qt::Key(event->key())), Focus::Follows);
-    // Delete carries a character (DEL) but is an editing key, as the arrows are.
-    if (event->key() != Qt::Key_Delete) {
-        for (const char32_t character : event->text().toUcs4())
-            apply(k, exam::characterTyped(k, character, cell.text()), Focus::Follows);
-    }
+    for (const char32_t character : event->text().toUcs4())
+        apply(k, exam::characterTyped(k, character, cell.text()), Focus::Follows);
     cell.editKey(event);
 }
 
 void InputRouter::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event)
 {
     QString commit = event->commitString();
+    bool replaces = event->replacementLength() > 0;
+    if (commit.toUcs4().size() > longestCommit) {
+        // Refused wherever it would go, a settled composition's cell too,
+        // which it answers all the same.
+        if (state_ == State::Settled)
+            state_ = State::Typing;
+        commit.clear();
+        replaces = false;
+        emit commitWasRefused();
+    }
     if (state_ == State::Settled && !commit.isEmpty()) {
         // The answer to a settled composition: it goes where that was open.
         state_ = State::Typing;
@@ -135,7 +156,7 @@ void InputRouter::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event
             showComposition(*cells_[cell_], QString(), {});
         cell.removeReplaced(event->replacementStart(), event->replacementLength());
         enterCommitted(cell.index(), commit, Focus::Follows);
-    } else {
+    } else if (replaces) {
         cell.removeReplaced(event->replacementStart(), event->replacementLength());
     }
 
@@ -151,6 +172,8 @@ void InputRouter::pressed(AnswerCell& cell)
         settle(cell_, false);
     moveFocus(cell);
 }
+
+void InputRouter::pasteRefused(AnswerCell&) { emit pasteWasRefused(); }
 
 void InputRouter::leaving(AnswerCell& cell)
 {

@@ -36,6 +36,10 @@
 // from inside a commit must not set off another. Fcitx 5 answers a reset with
 // a commit at once, IBus some time later into whichever cell has the focus
 // by then; both end up where the composition was open.
+//
+// A commit longer than any phrase an input method commits is refused whole,
+// whenever it comes (a clipboard pasted through the input method): nothing
+// of it is entered.
 class InputRouter final : public QObject, public AnswerCell::Handler {
     Q_OBJECT
 public:
@@ -59,6 +63,13 @@ public:
     void inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event) override;
     void pressed(AnswerCell& cell) override;
     void leaving(AnswerCell& cell) override;
+    void pasteRefused(AnswerCell& cell) override;
+
+signals:
+    // A cell refused a paste, an undo or redo, or a drop.
+    void pasteWasRefused();
+    // A commit too long to have been typed was refused.
+    void commitWasRefused();
 
 private:
     enum class State { Typing, Composing, Settled };

@@ -52,9 +52,11 @@ struct Board {
             cells[focus].clear();
     }
 
+    // The line edit inserts no control character (Escape, Ctrl+A's select-all
+    // leaves the text).
     void ordinaryHandling(int cell, char32_t character)
     {
-        if (locked || character == 0)
+        if (locked || character == 0 || (character != backspace && (character < 0x20 || character == 0x7f)))
             return;
         if (character == backspace)
             cells[cell].chop(1);
@@ -156,6 +158,23 @@ private slots:
         QTest::newRow("non-BMP after one character") << 3 << uint(nonBmp) << u"中"_s << 4 << false << false;
         QTest::newRow("a character after one non-BMP") << 3 << zhong << textOf(nonBmp) << 3 << true << false;
         QTest::newRow("Backspace after one non-BMP") << 3 << back << textOf(nonBmp) << 3 << false << false;
+
+        // Control characters are no typed characters: no rule at all, not
+        // even the lone space's removal.
+        QTest::newRow("Escape in an empty cell") << 10 << 0x1bu << none << 10 << false << false;
+        QTest::newRow("Escape in a lone space") << 10 << 0x1bu << u" "_s << 10 << false << false;
+        QTest::newRow("Escape in the last cell") << 149 << 0x1bu << none << 149 << false << false;
+        QTest::newRow("Ctrl+A in a cell holding two") << 5 << 0x01u << u"中文"_s << 5 << false << false;
+        QTest::newRow("Ctrl+A in a cell holding one") << 5 << 0x01u << u"中"_s << 5 << false << false;
+        QTest::newRow("Return (CR)") << 5 << 0x0du << none << 5 << false << false;
+        QTest::newRow("Tab (HT)") << 5 << 0x09u << none << 5 << false << false;
+        QTest::newRow("NUL") << 5 << 0x00u << none << 5 << false << false;
+        QTest::newRow("US, the last C0") << 5 << 0x1fu << u"中文"_s << 5 << false << false;
+        QTest::newRow("DEL (Delete)") << 5 << 0x7fu << u"中文"_s << 5 << false << false;
+        QTest::newRow("a C1 control (NEL)") << 5 << 0x85u << none << 5 << false << false;
+        QTest::newRow("APC, the last C1") << 5 << 0x9fu << u"中文"_s << 5 << false << false;
+        QTest::newRow("NBSP after the C1 range is a character") << 5 << 0xa0u << none << 6 << false << false;
+        QTest::newRow("tilde before DEL is a character") << 5 << uint(U'~') << none << 6 << false << false;
     }
 
     void characterTyped()

@@ -33,7 +33,8 @@ void type(const QString& token)
     QWidget* receiver = QApplication::focusWidget();
     QVERIFY(receiver);
     if (const keytable::NamedKey* key = keytable::named(token))
-        QTest::keyClick(receiver, key->key);
+        QTest::sendKeyEvent(QTest::Click, receiver, key->key,
+                            key->character ? QString(QChar(key->character)) : QString(), key->modifiers);
     else
         QTest::sendKeyEvent(QTest::Click, receiver, Qt::Key_unknown, token, Qt::NoModifier);
 }

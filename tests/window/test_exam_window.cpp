@@ -301,7 +301,8 @@ private slots:
     }
 
     // Enter starts an exam on the window; during the exam, with start
-    // disabled, it is a key of the focused cell like any other.
+    // disabled, it is a key of the focused cell, whose control character
+    // (CR) is no typed character: the cursor stays.
     void enterClicksStartOnlyWhileEnabled()
     {
         QFETCH(Qt::Key, key);
@@ -331,7 +332,8 @@ private slots:
         parts.input().focusCell(7);
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QCOMPARE(clicked.count(), 1);
-        QCOMPARE(QApplication::focusWidget(), parts.cell(8));
+        QCOMPARE(QApplication::focusWidget(), parts.cell(7));
+        QVERIFY(parts.cell(7)->text().isEmpty());
         QCOMPARE(states.count(), 0);
         QCOMPARE(fixture.exam.expected(), expected);
 
@@ -339,7 +341,29 @@ private slots:
         parts.startButton()->setEnabled(true);
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QCOMPARE(clicked.count(), 2);
-        QCOMPARE(QApplication::focusWidget(), parts.cell(8));
+        QCOMPARE(QApplication::focusWidget(), parts.cell(7));
+    }
+
+    // Time the candidate spends in another window during an exam is
+    // counted by the exam, from the window's own activation.
+    void timeInAnotherWindowIsCounted()
+    {
+        WindowFixture fixture(numberedPassage(1000).bytes, noTick);
+        QVERIFY(fixture.show());
+        QVERIFY(fixture.startAndReveal());
+        QCOMPARE(fixture.exam.integrity().inactive.count(), 0);
+
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QTest::qWait(300);
+        fixture.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fixture.window));
+
+        const auto inactive = fixture.exam.integrity().inactive;
+        QVERIFY2(inactive >= std::chrono::milliseconds(300) && inactive < fixture.exam.elapsed(),
+                 qPrintable(QString::number(inactive.count())));
     }
 
     // Each prompt is on the screen before the next one is revealed.

@@ -354,6 +354,56 @@ private slots:
         QCOMPARE(filled(), QStringList{"4=中"});
     }
 
+    // The focused cell locked and unlocked again, as an exam's end and the
+    // next start do to it: the input method hears each change, and answers
+    // to the query as it hears it.
+    void lockingTheFocusedCellTellsTheInputMethod()
+    {
+        input().focusCell(4);
+        commit(cell(4), QStringLiteral("中"));
+        input().focusCell(4);
+        for (const bool locked : {true, false, true, false}) {
+            recorded::clear();
+            input().setLocked(4, locked);
+            QVERIFY2(updatesImEnabled(recorded::calls()), qPrintable(recorded::calls().join(u", ")));
+            QCOMPARE(cell(4)->inputMethodQuery(Qt::ImEnabled).toBool(), !locked);
+            QCOMPARE(focused(), cell(4));
+        }
+        commit(cell(4), QStringLiteral("文"));
+        QCOMPARE(filled(), QStringList{"4=中文"});
+    }
+
+    // A commit too long to have been typed that answers a settled
+    // composition is refused too: nothing lands where the composition was,
+    // and the next commit is ordinary input.
+    void aLongLateCommitIsRefused()
+    {
+        QSignalSpy refused(&input(), &InputRouter::commitWasRefused);
+        input().focusCell(0);
+        preedit(cell(0), QStringLiteral("ㄓ"));
+        QTest::mouseClick(cell(5), Qt::LeftButton);
+        commit(cell(5), QStringLiteral("中").repeated(40));
+        QCOMPARE(filled(), QStringList());
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(focused(), cell(5));
+
+        commit(cell(5), QStringLiteral("文"));
+        QCOMPARE(filled(), QStringList{"5=文"});
+        QCOMPARE(focused(), cell(6));
+    }
+
+    // Refused whole, with the text it would have replaced left in place.
+    void aLongCommitReplacesNothing()
+    {
+        QSignalSpy refused(&input(), &InputRouter::commitWasRefused);
+        fill({"6=中"});
+        input().focusCell(6);
+        commit(cell(6), QStringLiteral("文").repeated(40), -1, 1);
+        QCOMPARE(filled(), QStringList{"6=中"});
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(focused(), cell(6));
+    }
+
     void candidateWindowFollowsTheFocusedCell()
     {
         for (int k : {0, 37, 149}) {

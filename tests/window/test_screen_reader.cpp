@@ -232,6 +232,49 @@ private slots:
         }
     }
 
+    // The program's write into the focused cell, or one showing a
+    // composition, is an edit: a screen reader hears what was removed and
+    // what inserted, never a whole new text (as QLineEdit::setText tells it,
+    // which also resets the input method and forgets the cell's edits).
+    void writesIntoTheFocusedCellAreEdits_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<bool>("composing");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a character replaced") << "中" << false << "文" << QStringList{"remove", "insert"};
+        // An empty insertion: the line edit tells of the edit as a whole.
+        QTest::newRow("a cell emptied") << "中文" << false << "" << QStringList{"remove", "insert"};
+        QTest::newRow("a blank marked") << "" << false << "X" << QStringList{"insert"};
+        QTest::newRow("a composing cell emptied") << "中" << true << "" << QStringList{"remove", "insert"};
+    }
+
+    void writesIntoTheFocusedCellAreEdits()
+    {
+        QFETCH(QString, initial);
+        QFETCH(bool, composing);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        InputRouter& input = parts().input();
+        AnswerCell* cell = parts().cell(12);
+        input.writeText(12, initial);
+        input.focusCell(12);
+        if (composing)
+            preedit(cell, QStringLiteral("ㄓ"));
+        heard().clear();
+        recorded::clear();
+
+        input.writeText(12, text);
+
+        QCOMPARE(cell->text(), text);
+        QStringList events = eventsFor(cell);
+        events.removeAll(QStringLiteral("selection"));
+        events.removeAll(QStringLiteral("caret"));
+        QVERIFY2(events == expected, qPrintable(events.join(u' ')));
+        // Only a composition discarded asks the input method anything.
+        QCOMPARE(recorded::count(QStringLiteral("reset")), composing ? 1 : 0);
+    }
+
     // A cell without the focus is written without a word to the input
     // method: a composition open in the focused cell stays open.
     void writingElsewhereLeavesTheInputMethodAlone()

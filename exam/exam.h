@@ -21,11 +21,11 @@ namespace exam {
 
 // One exam's life, from a click on start to the scored board, and the next.
 //
-//   Idle ──start()──▶ Revealing ──150th prompt──▶ Running ──120th tick──▶ Finished
-//                         │                                                 │
-//                         └──unreadable or short passage──▶ Failed          │
-//   Finished ──start()──▶ Revealing                                         │
-//   any state ──stop()──▶ Stopped (the window closed: nothing runs again) ◀─┘
+//   Idle ──start()──▶ Revealing ──150th prompt──▶ Running ──start + 120 s──▶ Finished
+//                         │                                                    │
+//                         └──unreadable or short passage──▶ Failed             │
+//   Finished ──start()──▶ Revealing                                            │
+//   any state ──stop()──▶ Stopped (the window closed: nothing runs again) ◀────┘
 //
 // Stopped while Revealing or Running, the exam is abandoned: scored as it
 // stands and reported, so that it leaves a record too.
@@ -144,8 +144,8 @@ private:
     std::chrono::nanoseconds startedOn_{0};
     std::chrono::nanoseconds base_{0};
     int secondsAtBase_ = 0;
-    std::chrono::nanoseconds tickDue_{0};        // when the armed tick is due, on monotonic_
-    std::chrono::nanoseconds bootAhead_{0};      // bootTime_ less monotonic_ at the last reading
+    std::chrono::nanoseconds tickDue_{0};    // when the armed tick is due, on monotonic_
+    std::chrono::nanoseconds bootAhead_{0};  // bootTime_ less monotonic_ at the last reading
     std::chrono::milliseconds elapsedAtEnd_{0};
     Integrity integrity_;
     bool windowActive_ = true;

@@ -447,8 +447,7 @@ private slots:
         }
         const auto due = std::max(startedOn + exam::examSeconds * second, lastHoldEnd) - startedOn;
         QVERIFY2(countdown.timeOut() >= due && countdown.timeOut() < due + 250ms,
-                 qPrintable(u"time-out %1 ms after the start, due after %2 ms"_s
-                                .arg(countdown.timeOut().count() / 1e6)
+                 qPrintable(u"time-out %1 ms after the start, due after %2 ms"_s.arg(countdown.timeOut().count() / 1e6)
                                 .arg(due.count() / 1e6)));
         QCOMPARE(f.exam.elapsed(), std::chrono::duration_cast<std::chrono::milliseconds>(countdown.timeOut()));
         const exam::Integrity& integrity = f.exam.integrity();
@@ -617,16 +616,17 @@ private slots:
         QTest::addColumn<int>("pastes");
         QTest::addColumn<int>("commits");
         QTest::newRow("clean") << QStringList{} << QStringList{"+30", "end"} << QStringList{} << 0 << 0 << 0;
-        QTest::newRow("away twice") << QStringList{} << QStringList{"+2", "out", "+3", "in", "+1", "out", "+4", "in", "end"}
+        QTest::newRow("away twice") << QStringList{}
+                                    << QStringList{"+2", "out", "+3", "in", "+1", "out", "+4", "in", "end"}
                                     << QStringList{} << 7 << 0 << 0;
-        QTest::newRow("away at the time-out") << QStringList{} << QStringList{"+2", "out", "+5", "end"}
-                                              << QStringList{} << 5 << 0 << 0;
-        QTest::newRow("away when closed") << QStringList{} << QStringList{"out", "+6", "stop"} << QStringList{} << 6
-                                          << 0 << 0;
-        QTest::newRow("away from before the start") << QStringList{"out", "+50", "paste"} << QStringList{"+4", "in", "end"}
-                                                    << QStringList{} << 4 << 0 << 0;
-        QTest::newRow("away after the end") << QStringList{} << QStringList{"end"} << QStringList{"out", "+9", "in", "paste"}
-                                            << 0 << 0 << 0;
+        QTest::newRow("away at the time-out")
+            << QStringList{} << QStringList{"+2", "out", "+5", "end"} << QStringList{} << 5 << 0 << 0;
+        QTest::newRow("away when closed")
+            << QStringList{} << QStringList{"out", "+6", "stop"} << QStringList{} << 6 << 0 << 0;
+        QTest::newRow("away from before the start")
+            << QStringList{"out", "+50", "paste"} << QStringList{"+4", "in", "end"} << QStringList{} << 4 << 0 << 0;
+        QTest::newRow("away after the end")
+            << QStringList{} << QStringList{"end"} << QStringList{"out", "+9", "in", "paste"} << 0 << 0 << 0;
         QTest::newRow("refusals") << QStringList{} << QStringList{"paste", "commit", "+1", "paste", "end"}
                                   << QStringList{"paste", "commit"} << 0 << 2 << 1;
     }

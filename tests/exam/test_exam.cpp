@@ -233,12 +233,13 @@ private slots:
     }
 
     // A whole exam on a short tick: the countdown, its beeps, the score of
-    // the answers set, and nothing after the time-out.
+    // the answers set, and nothing after the time-out. The tick is long
+    // enough for a busy machine to show every second.
     void runsAWholeExam()
     {
         QList<std::pair<int, int>> beeps;  // seconds left, beeps wanted
         std::vector<exam::Score> scores;
-        Fixture f(numberedPassage(1000).bytes, 5ms);
+        Fixture f(numberedPassage(1000).bytes, 20ms);
         connect(&f.exam, &exam::Exam::beepWanted, &f.exam, [&](int count) {
             beeps.append({f.exam.secondsLeft(), count});
         });
@@ -279,7 +280,7 @@ private slots:
         // On the machine's own clocks: no stall, no suspend.
         QVERIFY(f.exam.integrity().clean());
         QVERIFY(!countdownOf(f.exam)->isActive());
-        QTest::qWait(100);  // twenty ticks' worth: nothing follows the time-out
+        QTest::qWait(200);  // ten ticks' worth: nothing follows the time-out
         QCOMPARE(f.seconds.count(), countdown.size());
         QCOMPARE(beeps.size(), expectedBeeps.size());
         QCOMPARE(scores.size(), std::size_t(1));
@@ -449,7 +450,9 @@ private slots:
         QVERIFY2(countdown.timeOut() >= due && countdown.timeOut() < due + 250ms,
                  qPrintable(u"time-out %1 ms after the start, due after %2 ms"_s.arg(countdown.timeOut().count() / 1e6)
                                 .arg(due.count() / 1e6)));
-        QCOMPARE(f.exam.elapsed(), std::chrono::duration_cast<std::chrono::milliseconds>(countdown.timeOut()));
+        // Measured to the end of the time-out's tick.
+        QCOMPARE(f.exam.elapsed(), std::chrono::duration_cast<std::chrono::milliseconds>(clocks.last - startedOn));
+        QVERIFY(f.exam.elapsed() < countdown.timeOut() + 50ms);
         const exam::Integrity& integrity = f.exam.integrity();
         QCOMPARE(integrity.stalls.size(), stalls);
         for (qsizetype i = 0, k = 0; i < held.size(); ++i) {

@@ -101,16 +101,17 @@ void Exam::start()
     answers_.fill(QString());
     id_ = QUuid::createUuid();
     startedAt_ = QDateTime::currentDateTime();
+    elapsedAtEnd_ = {};
+    integrity_ = {};
+    inactiveSince_ = {};
+    setState(State::Revealing);
+    // The exam is timed from here, once the window has opened the board: the
+    // first tick comes a full second from now.
     const nanoseconds now = monotonic_();
     startedOn_ = now;
     base_ = now;
     secondsAtBase_ = examSeconds;
     bootAhead_ = bootTime_() - now;
-    elapsedAtEnd_ = {};
-    integrity_ = {};
-    inactiveSince_ = {};
-    setState(State::Revealing);
-    // Started afresh, so the first tick comes a full second from now.
     scheduleTick(now);
     secondsLeft_ = examSeconds;
     emit secondsLeftChanged(secondsLeft_);

@@ -3,16 +3,17 @@
 
 // Tick timing on the real window over one full exam with the real one-second
 // tick: when each tick lands against the schedule fixed by the countdown's
-// start at the exam start (start + n seconds), and how far the time-out tick
-// is from start + 120 s.
+// start at the exam start (start + n seconds for the tick showing 120 - n),
+// how far the time-out tick is from start + 120 s, and whether each tick shows
+// the seconds truly left.
 //
 // Two loads are put on the timer on purpose:
 // - the reveal is stretched to about three seconds by keeping the event loop
 //   busy for 20 ms after each prompt, so the first ticks come due, and are
 //   handled, inside the reveal;
 // - half a second after the clock shows "60" the event loop is blocked for
-//   0.8 s, so the tick that shows "59" comes about 0.3 s late. The ticks after
-//   it must be back on schedule.
+//   0.8 s, so the tick that shows "59" comes about 0.3 s late, and must still
+//   show the seconds truly left. The ticks after it must be back on schedule.
 //
 // Run it under an X server: bench/tick_bench.sh BUILD_DIR.
 
@@ -51,6 +52,7 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 struct TickLog {
     Clock::time_point restart;
     std::vector<Clock::time_point> ticks;       // the clock showing 119, 118, ..., 0
+    std::vector<int> shown;                     // the seconds each of them showed
     std::vector<bool> nested;                   // whether that tick came during the reveal
     int stalledTick = -1;                       // the place in ticks of the tick after the stall
     std::vector<Clock::time_point> promptEnds;  // the end of each prompt's turn
@@ -75,10 +77,12 @@ int main(int argc, char* argv[])
             // Shown at the exam start right after the countdown started.
             log.restart = now;
             log.ticks.clear();
+            log.shown.clear();
             log.nested.clear();
             return;
         }
         log.ticks.push_back(now);
+        log.shown.push_back(seconds);
         log.nested.push_back(exam.state() == State::Revealing);
         if (seconds == stallAfterClock) {
             QTimer::singleShot(stallDelay, Qt::PreciseTimer, &exam, [&] {
@@ -130,10 +134,20 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // Lateness of tick n (1-based) against restart + n seconds.
+    // Lateness of each tick against restart + n seconds, n the seconds gone
+    // by that it shows. A tick shows the seconds truly left when it runs
+    // within the second it shows (the restart is noted a little after the
+    // countdown's start, so a tick may read a little early).
     std::vector<double> late(examTicks);
-    for (int i = 0; i < examTicks; ++i)
-        late[i] = ms(log.ticks[i] - log.restart) - 1000.0 * (i + 1);
+    int untrue = 0;
+    for (int i = 0; i < examTicks; ++i) {
+        late[i] = ms(log.ticks[i] - log.restart) - 1000.0 * (exam::examSeconds - log.shown[i]);
+        if (late[i] < -1.0 || late[i] >= 1000.0) {
+            std::fprintf(stderr, "tick_bench: tick %d shows %d, %.3f ms from that second\n", i + 1, log.shown[i],
+                         late[i]);
+            ++untrue;
+        }
+    }
 
     auto worst = [&](auto keep) {
         double result = 0;
@@ -191,6 +205,7 @@ int main(int argc, char* argv[])
         figure("tick: lateness of the tick after a 0.8 s stall (about 300 ms)", late[stalled], "ms", "-");
         figure("tick: the tick after that, back on schedule", std::abs(late[stalled + 1]), "ms", "<= 5 ms");
     }
+    figure("tick: ticks showing other than the seconds truly left", untrue, "ticks", "<= 0 ticks");
     figure("tick: growth of mean lateness, ticks 1-20 to ticks 101-120", std::abs(mean(100, 120) - mean(0, 20)), "ms",
            "<= 1 ms");
     return 0;

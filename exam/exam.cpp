@@ -6,24 +6,53 @@
 #include "exam/deal.h"
 #include "exam/passage_reader.h"
 
+#include <time.h>
+
+#include <algorithm>
+
 namespace exam {
 
 namespace {
 
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
 constexpr int warningFrom = 10;   // seconds left from which every tick beeps
 constexpr int timeOutBeeps = 11;  // the tick that ends the exam
+
+// A tick later than this was held up by more than the event loop's ordinary
+// business: the program itself did not run (frozen, stopped, swapped out).
+constexpr std::chrono::seconds stallFrom{1};
+// Two readings of the two clocks taken one after the other differ by
+// microseconds, a suspend by seconds.
+constexpr milliseconds suspendFrom{100};
+
+nanoseconds readClock(clockid_t id)
+{
+    timespec now{};
+    clock_gettime(id, &now);
+    return std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec);
+}
+
+// CLOCK_MONOTONIC, the clock Qt's timers run on; it stands still while the
+// machine is suspended, and CLOCK_BOOTTIME does not.
+nanoseconds monotonicNow() { return readClock(CLOCK_MONOTONIC); }
+nanoseconds bootTimeNow() { return readClock(CLOCK_BOOTTIME); }
 
 }  // namespace
 
 Exam::Exam(QString passagePath, QObject* parent)
-    : QObject(parent), passagePath_(std::move(passagePath)), draw_(timeOfDayDraw)
+    : QObject(parent), passagePath_(std::move(passagePath)), draw_(timeOfDayDraw), monotonic_(monotonicNow),
+      bootTime_(bootTimeNow)
 {
     countdown_.setObjectName(QStringLiteral("countdown"));
     reveal_.setObjectName(QStringLiteral("reveal"));
-    // Precise: each tick is scheduled from the one before it, so the time-out
-    // comes 120 s after the start and not a little later for each tick.
+    // Precise and armed at each tick for the next whole second since the
+    // start: a late tick does not delay the ones after it, and the time-out
+    // comes 120 s after the start.
     countdown_.setTimerType(Qt::PreciseTimer);
-    countdown_.setInterval(std::chrono::seconds(1));
+    countdown_.setSingleShot(true);
     connect(&countdown_, &QTimer::timeout, this, &Exam::tick);
     // One prompt per turn of the event loop: the window paints each one
     // before the next, and ticks and keys are handled in between.
@@ -31,7 +60,23 @@ Exam::Exam(QString passagePath, QObject* parent)
     connect(&reveal_, &QTimer::timeout, this, &Exam::revealNext);
 }
 
-void Exam::setTickInterval(std::chrono::milliseconds interval) { countdown_.setInterval(interval); }
+void Exam::setTickInterval(std::chrono::milliseconds interval)
+{
+    Q_ASSERT(interval.count() > 0);
+    second_ = interval;
+    if (!countdown_.isActive())
+        return;
+    const nanoseconds now = monotonic_();
+    base_ = now;
+    secondsAtBase_ = secondsLeft_;
+    scheduleTick(now);
+}
+
+void Exam::setClocks(ClockReading monotonic, ClockReading bootTime)
+{
+    monotonic_ = std::move(monotonic);
+    bootTime_ = std::move(bootTime);
+}
 
 void Exam::setDraw(std::function<double()> draw) { draw_ = std::move(draw); }
 
@@ -56,13 +101,18 @@ void Exam::start()
     answers_.fill(QString());
     id_ = QUuid::createUuid();
     startedAt_ = QDateTime::currentDateTime();
-    clock_.start();
     elapsedAtEnd_ = {};
     integrity_ = {};
     inactiveSince_ = {};
     setState(State::Revealing);
-    // Started afresh, so the first tick comes a full period from now.
-    countdown_.start();
+    // The exam is timed from here, once the window has opened the board: the
+    // first tick comes a full second from now.
+    const nanoseconds now = monotonic_();
+    startedOn_ = now;
+    base_ = now;
+    secondsAtBase_ = examSeconds;
+    bootAhead_ = bootTime_() - now;
+    scheduleTick(now);
     secondsLeft_ = examSeconds;
     emit secondsLeftChanged(secondsLeft_);
 
@@ -99,13 +149,15 @@ void Exam::stop()
 std::chrono::milliseconds Exam::elapsed() const
 {
     if (state_ == State::Revealing || state_ == State::Running)
-        return std::chrono::milliseconds(clock_.elapsed());
+        return sinceStart();
     return elapsedAtEnd_;
 }
 
+std::chrono::milliseconds Exam::sinceStart() const { return duration_cast<milliseconds>(monotonic_() - startedOn_); }
+
 void Exam::end()
 {
-    elapsedAtEnd_ = std::chrono::milliseconds(clock_.elapsed());
+    elapsedAtEnd_ = sinceStart();
     if (!windowActive_)
         integrity_.inactive += elapsedAtEnd_ - inactiveSince_;
 }
@@ -129,7 +181,7 @@ void Exam::setWindowActive(bool active)
     windowActive_ = active;
     if (state_ != State::Revealing && state_ != State::Running)
         return;
-    const std::chrono::milliseconds now(clock_.elapsed());
+    const milliseconds now = sinceStart();
     if (active)
         integrity_.inactive += now - inactiveSince_;
     else
@@ -156,20 +208,51 @@ void Exam::revealNext()
         setState(State::Running);
 }
 
+void Exam::scheduleTick(nanoseconds now)
+{
+    tickDue_ = base_ + ((now - base_) / second_ + 1) * second_;
+    // Rounded up: no tick comes before its second.
+    countdown_.start(std::chrono::ceil<milliseconds>(tickDue_ - now));
+}
+
+void Exam::noteClocks(nanoseconds now)
+{
+    const nanoseconds late = now - tickDue_;
+    if (late > stallFrom)
+        integrity_.stalls.append(duration_cast<milliseconds>(late));
+    // The monotonic clock stands still while the machine sleeps, and so does
+    // the exam: after the wake-up it goes on with the seconds it had left, as
+    // if the suspend had not been. The suspend is only noted.
+    const nanoseconds ahead = bootTime_() - now;
+    if (ahead - bootAhead_ > suspendFrom)
+        integrity_.suspended += duration_cast<milliseconds>(ahead - bootAhead_);
+    bootAhead_ = ahead;
+}
+
 void Exam::tick()
 {
-    --secondsLeft_;
+    const nanoseconds now = monotonic_();
+    noteClocks(now);
+    // The seconds truly left: after a stall the clock shows the true time at
+    // once, and the seconds the stall swallowed are neither shown nor beeped.
+    const int left = int(std::max<qint64>(0, secondsAtBase_ - (now - base_) / second_));
+    if (left > 0)
+        scheduleTick(now);
+    if (left == secondsLeft_)
+        return;  // not a whole second further (a clock set by a test)
+    secondsLeft_ = left;
     emit secondsLeftChanged(secondsLeft_);
-    if (!countdown_.isActive())
+    if (state_ != State::Revealing && state_ != State::Running)
         return;  // stopped by a receiver of the signal
     if (secondsLeft_ > 0) {
+        // Only the tick within its own second gets here with it: a beep is
+        // never rung for a second gone by.
         if (secondsLeft_ <= warningFrom)
             emit beepWanted(1);
         return;
     }
 
     emit beepWanted(timeOutBeeps);
-    countdown_.stop();
     // Only a countdown far shorter than a second outruns the reveal; the
     // board is scored with every prompt shown all the same.
     while (state_ == State::Revealing)

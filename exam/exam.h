@@ -9,7 +9,6 @@
 #include "exam/scoring.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -22,18 +21,22 @@ namespace exam {
 
 // One exam's life, from a click on start to the scored board, and the next.
 //
-//   Idle ──start()──▶ Revealing ──150th prompt──▶ Running ──120th tick──▶ Finished
-//                         │                                                 │
-//                         └──unreadable or short passage──▶ Failed          │
-//   Finished ──start()──▶ Revealing                                         │
-//   any state ──stop()──▶ Stopped (the window closed: nothing runs again) ◀─┘
+//   Idle ──start()──▶ Revealing ──150th prompt──▶ Running ──start + 120 s──▶ Finished
+//                         │                                                    │
+//                         └──unreadable or short passage──▶ Failed             │
+//   Finished ──start()──▶ Revealing                                            │
+//   any state ──stop()──▶ Stopped (the window closed: nothing runs again) ◀────┘
 //
 // Stopped while Revealing or Running, the exam is abandoned: scored as it
 // stands and reported, so that it leaves a record too.
 //
 // The countdown runs from the start, so ticks also arrive while the prompts
-// are revealed, one prompt per turn of the event loop. The window shows what
-// the signals say and mirrors each answer cell's text back with setAnswer().
+// are revealed, one prompt per turn of the event loop. It is measured on the
+// monotonic clock: each tick shows the seconds truly left, so a program held
+// (frozen, stopped) for a while shows the true time once it runs again, and
+// the time-out comes 120 s after the start however late the ticks were. The
+// window shows what the signals say and mirrors each answer cell's text back
+// with setAnswer().
 class Exam : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +45,15 @@ public:
 
     explicit Exam(QString passagePath, QObject* parent = nullptr);
 
-    // The countdown's period: a second, unless a test shortens it.
+    // The exam's second: a second, unless a test shortens it. Set during an
+    // exam, the countdown goes on from the seconds it shows, the next tick a
+    // whole new second away.
     void setTickInterval(std::chrono::milliseconds interval);
+    // The machine's two clocks, read at every tick: the monotonic one, which
+    // the exam is measured on, and the boot-time one, which also runs while
+    // the machine is suspended. The machine's own unless a test sets them.
+    using ClockReading = std::function<std::chrono::nanoseconds()>;
+    void setClocks(ClockReading monotonic, ClockReading bootTime);
     // The draw from [0, 1) that picks each exam's stretch; timeOfDayDraw
     // unless a test picks the stretch itself.
     void setDraw(std::function<double()> draw);
@@ -100,16 +110,21 @@ signals:
 private:
     void setState(State state);
     void tick();
+    // Arms the countdown for the next whole second of the exam after `now`.
+    void scheduleTick(std::chrono::nanoseconds now);
+    // What the clocks say of the time since the last tick: a stall, a suspend.
+    void noteClocks(std::chrono::nanoseconds now);
     void revealNext();
     void fail(const PassageProblem& problem);
     // The exam is over, scored or abandoned: its time and integrity are final.
     void end();
+    std::chrono::milliseconds sinceStart() const;
 
     QString passagePath_;
     std::function<double()> draw_;
     // Children named "countdown" and "reveal", so that a test or a benchmark
     // finds them.
-    QTimer countdown_{this};
+    QTimer countdown_{this};  // single-shot, armed afresh at every tick
     QTimer reveal_{this};
     State state_ = State::Idle;
     int secondsLeft_ = 0;
@@ -120,11 +135,21 @@ private:
     Answers answers_;
     QUuid id_;
     QDateTime startedAt_;
-    QElapsedTimer clock_;  // monotonic, from the start
+    ClockReading monotonic_;
+    ClockReading bootTime_;
+    std::chrono::nanoseconds second_{std::chrono::seconds(1)};
+    // Readings of monotonic_: the start, and the moment from which the
+    // countdown counts secondsAtBase_ down (the start, or the last change of
+    // the exam's second).
+    std::chrono::nanoseconds startedOn_{0};
+    std::chrono::nanoseconds base_{0};
+    int secondsAtBase_ = 0;
+    std::chrono::nanoseconds tickDue_{0};    // when the armed tick is due, on monotonic_
+    std::chrono::nanoseconds bootAhead_{0};  // bootTime_ less monotonic_ at the last reading
     std::chrono::milliseconds elapsedAtEnd_{0};
     Integrity integrity_;
     bool windowActive_ = true;
-    std::chrono::milliseconds inactiveSince_{0};  // on clock_, while the window is not active
+    std::chrono::milliseconds inactiveSince_{0};  // since the start, while the window is not active
 };
 
 }  // namespace exam

@@ -20,8 +20,9 @@ Score score(const Answers& answers, QStringView expected)
         ScoredCell& cell = result.cells[k];
         cell.marked = answers[k].isEmpty() || answers[k] == u" ";
         cell.text = cell.marked ? QStringLiteral("X") : answers[k];
-        // Marking comes first: what is compared is what the cell shows.
-        cell.right = cell.text.front() == expected[k];
+        // The mark only shows the blank: under an "X" prompt it would
+        // otherwise count as typed.
+        cell.right = !cell.marked && cell.text.front() == expected[k];
         if (cell.right)
             ++result.hits;
     }

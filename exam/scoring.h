@@ -15,10 +15,10 @@ namespace exam {
 struct ScoredCell {
     QString text;         // what the cell shows: the answer, or "X" for a blank
     bool marked = false;  // blank (empty or a lone space), so marked "X"
-    bool right = false;   // its first character is the expected one
+    bool right = false;   // not blank, and its first character is the expected one
 
-    // Marked blanks stay red even when "X" was expected.
-    bool red() const { return marked || !right; }
+    // A blank is never right, so it is red too.
+    bool red() const { return !right; }
 };
 
 struct Score {
@@ -28,8 +28,8 @@ struct Score {
     bool passed = false;  // 10 characters per minute or more
 };
 
-// Marks the blanks, then compares each cell's first UTF-16 unit with its
-// expected character: a blank whose expected character is "X" counts.
+// Marks the blanks, which are wrong whatever the prompt ("X" included), and
+// compares every other cell's first UTF-16 unit with its expected character.
 Score score(const Answers& answers, QStringView expected);
 
 }  // namespace exam

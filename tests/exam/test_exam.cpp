@@ -79,6 +79,68 @@ void compareReveal(const QSignalSpy& prompts, const QString& expected)
     return exam.state() == state;
 }
 
+// The machine's clocks as an exam reads them: the steady clock, moved on by
+// `moved` (the monotonic clock, as if the program had been held that long
+// without a tick), the boot-time clock ahead of it by `slept` more (as after
+// a suspend). `last` is the monotonic reading the exam took last; the
+// boot-time reading is taken right after one, and made from it.
+struct TestClocks {
+    explicit TestClocks(exam::Exam& exam)
+    {
+        exam.setClocks([this] { return last = steady() + moved; }, [this] { return last + slept; });
+    }
+
+    static std::chrono::nanoseconds steady() { return std::chrono::steady_clock::now().time_since_epoch(); }
+
+    std::chrono::nanoseconds moved{0};
+    std::chrono::nanoseconds slept{0};
+    std::chrono::nanoseconds last{0};
+};
+
+// Every change of the clock and every beep of one exam, with the monotonic
+// reading the exam took for it; the start's reading is the first.
+struct Countdown {
+    Countdown(exam::Exam& exam, const TestClocks& clocks)
+    {
+        QObject::connect(&exam, &exam::Exam::secondsLeftChanged, &context, [this, &clocks](int left) {
+            shown << left;
+            readings.push_back(clocks.last);
+        });
+        QObject::connect(&exam, &exam::Exam::beepWanted, &context, [this, &exam](int count) {
+            beeps.append({exam.secondsLeft(), count});
+        });
+    }
+
+    // Fails unless every second shown is the time truly left at its tick
+    // and lower than the one before, and a beep came for each of the last
+    // ten seconds shown and for none other, eleven at the time-out.
+    void check(std::chrono::milliseconds second) const
+    {
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.front(), exam::examSeconds);
+        QCOMPARE(shown.back(), 0);
+        QList<std::pair<int, int>> wanted;
+        for (qsizetype i = 1; i < shown.size(); ++i) {
+            const auto since = readings[i] - readings.front();
+            const int left = int(std::max<qint64>(0, exam::examSeconds - since / second));
+            QVERIFY2(shown[i] == left, qPrintable(u"tick %1 shows %2, %3 left"_s.arg(i).arg(shown[i]).arg(left)));
+            QVERIFY2(shown[i] < shown[i - 1], qPrintable(u"tick %1"_s.arg(i)));
+            if (shown[i] > 0 && shown[i] <= 10)
+                wanted.append({shown[i], 1});
+        }
+        wanted.append({0, 11});
+        QCOMPARE(beeps, wanted);
+    }
+
+    // The start's reading to the time-out's.
+    std::chrono::nanoseconds timeOut() const { return readings.back() - readings.front(); }
+
+    QObject context;
+    QList<int> shown;
+    std::vector<std::chrono::nanoseconds> readings;
+    QList<std::pair<int, int>> beeps;  // seconds left, beeps wanted
+};
+
 // When the first tick comes, in milliseconds since `clock` started; -1 until then.
 struct FirstTick {
     FirstTick(exam::Exam& exam, const QElapsedTimer& clock)
@@ -93,7 +155,12 @@ struct FirstTick {
     qint64 at = -1;
 };
 
+// When an exam is stopped.
+enum class Moment { Idle, Revealing, Running, Finished, Failed };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Moment)
 
 class TestExam : public QObject {
     Q_OBJECT
@@ -139,6 +206,8 @@ private slots:
         QList<int> revealedAtTick;
         QList<State> stateAtTick;
         Fixture f(numberedPassage(1000).bytes, 1ms);
+        const TestClocks clocks(f.exam);
+        const Countdown countdown(f.exam, clocks);
         connect(&f.exam, &exam::Exam::promptRevealed, &f.exam, [&](int cell, QChar) {
             ++revealed;
             if (cell == 10)
@@ -159,18 +228,18 @@ private slots:
         QVERIFY2(inside != revealedAtTick.cend(), "no tick between two prompts");
         QCOMPARE(stateAtTick.at(inside - revealedAtTick.cbegin()), State::Revealing);
         compareReveal(f.prompts, f.exam.expected());
-        const QList<int> left = intsOf(f.seconds);
-        for (qsizetype i = 1; i < left.size(); ++i)
-            QCOMPARE(left.at(i), left.at(i - 1) - 1);
+        QVERIFY(waitForState(f.exam, State::Finished));
+        countdown.check(1ms);
     }
 
     // A whole exam on a short tick: the countdown, its beeps, the score of
-    // the answers set, and nothing after the time-out.
+    // the answers set, and nothing after the time-out. The tick is long
+    // enough for a busy machine to show every second.
     void runsAWholeExam()
     {
         QList<std::pair<int, int>> beeps;  // seconds left, beeps wanted
         std::vector<exam::Score> scores;
-        Fixture f(numberedPassage(1000).bytes, 5ms);
+        Fixture f(numberedPassage(1000).bytes, 20ms);
         connect(&f.exam, &exam::Exam::beepWanted, &f.exam, [&](int count) {
             beeps.append({f.exam.secondsLeft(), count});
         });
@@ -208,8 +277,10 @@ private slots:
         QCOMPARE(f.exam.state(), State::Finished);
         QCOMPARE(statesOf(f.states), (QList<State>{State::Revealing, State::Running, State::Finished}));
         QCOMPARE(f.exam.secondsLeft(), 0);
+        // On the machine's own clocks: no stall, no suspend.
+        QVERIFY(f.exam.integrity().clean());
         QVERIFY(!countdownOf(f.exam)->isActive());
-        QTest::qWait(100);  // twenty ticks' worth: nothing follows the time-out
+        QTest::qWait(200);  // ten ticks' worth: nothing follows the time-out
         QCOMPARE(f.seconds.count(), countdown.size());
         QCOMPARE(beeps.size(), expectedBeeps.size());
         QCOMPARE(scores.size(), std::size_t(1));
@@ -325,6 +396,299 @@ private slots:
             QVERIFY(waitForState(exam, State::Finished));
         }
         QVERIFY(offsets.size() > 1);
+    }
+
+    void heldLoop_data()
+    {
+        // Each hold comes at the first tick showing at most `at` seconds,
+        // and keeps the event loop from running for `held`.
+        QTest::addColumn<QList<int>>("at");
+        QTest::addColumn<QList<int>>("held");  // milliseconds
+        QTest::addColumn<int>("stalls");       // holds of more than a second
+        QTest::newRow("never held") << QList<int>{} << QList<int>{} << 0;
+        QTest::newRow("across the warnings") << QList<int>{12} << QList<int>{200} << 0;
+        QTest::newRow("a stall") << QList<int>{100} << QList<int>{1300} << 1;
+        QTest::newRow("two stalls") << QList<int>{110, 50} << QList<int>{1100, 1100} << 2;
+        QTest::newRow("past the time-out") << QList<int>{3} << QList<int>{1200} << 1;
+    }
+
+    // However long the event loop is held, the clock shows the time truly
+    // left at the next tick, the seconds held through are neither shown nor
+    // beeped, and the time-out comes 120 exam seconds after the start (or
+    // at once when a hold outlasts them). A hold of over a second is noted.
+    void heldLoop()
+    {
+        QFETCH(QList<int>, at);
+        QFETCH(QList<int>, held);
+        QFETCH(int, stalls);
+        constexpr auto second = 25ms;
+        Fixture f(numberedPassage(1000).bytes, second);
+        const TestClocks clocks(f.exam);
+        const Countdown countdown(f.exam, clocks);
+        QList<std::pair<int, int>> swallowed;  // the seconds each hold must swallow, from and to
+        std::chrono::nanoseconds lastHoldEnd{0};
+        connect(&f.exam, &exam::Exam::secondsLeftChanged, &f.exam, [&](int left) {
+            if (swallowed.size() == at.size() || left > at[swallowed.size()])
+                return;
+            const auto hold = std::chrono::milliseconds(held[swallowed.size()]);
+            swallowed.append({left - 1, left - int(hold / second) + 1});
+            std::this_thread::sleep_for(hold);
+            lastHoldEnd = TestClocks::steady();
+        });
+
+        f.exam.start();
+        const auto startedOn = clocks.last;
+        QVERIFY(waitForState(f.exam, State::Finished, 30000));
+
+        countdown.check(second);
+        QCOMPARE(swallowed.size(), at.size());
+        for (const auto& [from, to] : swallowed) {
+            for (int left = from; left >= std::max(to, 1); --left)
+                QVERIFY2(!countdown.shown.contains(left), qPrintable(u"%1 shown after a hold"_s.arg(left)));
+        }
+        const auto due = std::max(startedOn + exam::examSeconds * second, lastHoldEnd) - startedOn;
+        QVERIFY2(countdown.timeOut() >= due && countdown.timeOut() < due + 250ms,
+                 qPrintable(u"time-out %1 ms after the start, due after %2 ms"_s.arg(countdown.timeOut().count() / 1e6)
+                                .arg(due.count() / 1e6)));
+        // Measured to the end of the time-out's tick.
+        QCOMPARE(f.exam.elapsed(), std::chrono::duration_cast<std::chrono::milliseconds>(clocks.last - startedOn));
+        QVERIFY(f.exam.elapsed() < countdown.timeOut() + 50ms);
+        const exam::Integrity& integrity = f.exam.integrity();
+        QCOMPARE(integrity.stalls.size(), stalls);
+        for (qsizetype i = 0, k = 0; i < held.size(); ++i) {
+            if (held[i] <= 1000)
+                continue;
+            // As late as the hold was long, less the part of a second the
+            // tick held was still away.
+            const auto stall = integrity.stalls[k++];
+            QVERIFY2(stall > std::chrono::milliseconds(held[i]) - second - 5ms
+                         && stall < std::chrono::milliseconds(held[i]) + 250ms,
+                     qPrintable(u"a hold of %1 ms noted as a stall of %2 ms"_s.arg(held[i]).arg(stall.count())));
+        }
+        QCOMPARE(integrity.suspended, 0ms);
+    }
+
+    void suspends_data()
+    {
+        // At the first tick showing at most each of `at`, the boot-time
+        // clock jumps ahead by `slept`: the machine slept that long.
+        QTest::addColumn<QList<int>>("at");
+        QTest::addColumn<QList<int>>("slept");  // milliseconds
+        QTest::addColumn<int>("suspended");     // milliseconds noted
+        QTest::newRow("one") << QList<int>{60} << QList<int>{30'000} << 30'000;
+        QTest::newRow("two") << QList<int>{100, 20} << QList<int>{5'000, 600'000} << 605'000;
+        QTest::newRow("a wobble of the readings") << QList<int>{60} << QList<int>{50} << 0;
+    }
+
+    // A suspend is noted, and the exam goes on as if it had not been: the
+    // monotonic clock, which the countdown runs on, stands still meanwhile.
+    void suspends()
+    {
+        QFETCH(QList<int>, at);
+        QFETCH(QList<int>, slept);
+        QFETCH(int, suspended);
+        constexpr auto second = 25ms;
+        Fixture f(numberedPassage(1000).bytes, second);
+        TestClocks clocks(f.exam);
+        const Countdown countdown(f.exam, clocks);
+        qsizetype done = 0;
+        connect(&f.exam, &exam::Exam::secondsLeftChanged, &f.exam, [&](int left) {
+            if (done < at.size() && left <= at[done])
+                clocks.slept += std::chrono::milliseconds(slept[done++]);
+        });
+
+        f.exam.start();
+        QVERIFY(waitForState(f.exam, State::Finished, 30000));
+
+        QCOMPARE(done, at.size());
+        QCOMPARE(f.exam.integrity().suspended, std::chrono::milliseconds(suspended));
+        QVERIFY(f.exam.integrity().stalls.isEmpty());
+        countdown.check(second);
+        QVERIFY2(countdown.timeOut() < exam::examSeconds * second + 250ms,
+                 qPrintable(u"time-out %1 ms after the start"_s.arg(countdown.timeOut().count() / 1e6)));
+    }
+
+    // Each start makes the exam's id and start time afresh; its elapsed
+    // time runs from the start and stands still from the time-out on.
+    void idStartTimeAndElapsed()
+    {
+        constexpr auto second = 5ms;
+        Fixture f(numberedPassage(1000).bytes, second);
+        const TestClocks clocks(f.exam);
+        QVERIFY(f.exam.id().isNull());
+        QList<QUuid> ids;
+        for (int round = 0; round < 3; ++round) {
+            const QDateTime before = QDateTime::currentDateTime();
+            f.exam.start();
+            const QDateTime after = QDateTime::currentDateTime();
+            const auto startedOn = clocks.last;
+            QVERIFY(!f.exam.id().isNull());
+            QVERIFY(!ids.contains(f.exam.id()));
+            ids << f.exam.id();
+            QVERIFY(f.exam.startedAt() >= before && f.exam.startedAt() <= after);
+            QVERIFY(f.exam.startedAt().offsetFromUtc() == before.offsetFromUtc());
+
+            const auto early = f.exam.elapsed();
+            QTest::qWait(20);
+            QVERIFY2(f.exam.elapsed() >= early + 20ms, qPrintable(QString::number(f.exam.elapsed().count())));
+            QVERIFY(waitForState(f.exam, State::Finished));
+            const auto atTimeOut = std::chrono::duration_cast<std::chrono::milliseconds>(clocks.last - startedOn);
+            QCOMPARE(f.exam.elapsed(), atTimeOut);
+            QVERIFY(atTimeOut >= exam::examSeconds * second);
+            QTest::qWait(20);
+            QCOMPARE(f.exam.elapsed(), atTimeOut);
+            QCOMPARE(f.exam.id(), ids.back());
+        }
+    }
+
+    void abandoned_data()
+    {
+        QTest::addColumn<Moment>("moment");  // when the exam is stopped
+        QTest::addColumn<int>("typed");      // cells answered right before it
+        QTest::addColumn<bool>("abandons");
+        QTest::newRow("idle") << Moment::Idle << 0 << false;
+        QTest::newRow("revealing") << Moment::Revealing << 0 << true;
+        QTest::newRow("running, nothing typed") << Moment::Running << 0 << true;
+        QTest::newRow("running, 21 typed") << Moment::Running << 21 << true;
+        QTest::newRow("finished") << Moment::Finished << 21 << false;
+        QTest::newRow("failed") << Moment::Failed << 0 << false;
+    }
+
+    // Stopped mid-exam, the exam reports the board scored as it stands, once,
+    // and is never finished; stopped at any other moment it reports nothing.
+    void abandoned()
+    {
+        QFETCH(Moment, moment);
+        QFETCH(int, typed);
+        QFETCH(bool, abandons);
+        Fixture f(numberedPassage(1000).bytes, moment == Moment::Finished ? 5ms : 1h);
+        if (moment == Moment::Failed)
+            f.directory.write("short");
+        const TestClocks clocks(f.exam);
+        QSignalSpy abandoned(&f.exam, &exam::Exam::abandoned);
+        QSignalSpy finished(&f.exam, &exam::Exam::finished);
+        std::chrono::nanoseconds startedOn{0};
+        if (moment != Moment::Idle) {
+            f.exam.start();
+            startedOn = clocks.last;
+        }
+        if (moment == Moment::Running || moment == Moment::Finished)
+            QVERIFY(waitForState(f.exam, State::Running));
+        for (int k = 0; k < typed; ++k)
+            f.exam.setAnswer(k, QString(f.exam.expected()[k]));
+        f.exam.setAnswer(typed, u"錯"_s);
+        if (moment == Moment::Finished)
+            QVERIFY(waitForState(f.exam, State::Finished));
+        QCOMPARE(f.exam.state(), moment == Moment::Revealing ? State::Revealing
+                                 : moment == Moment::Idle    ? State::Idle
+                                 : moment == Moment::Failed  ? State::Failed
+                                 : moment == Moment::Running ? State::Running
+                                                             : State::Finished);
+        const qsizetype finishes = finished.count();
+
+        f.exam.stop();
+
+        QCOMPARE(f.exam.state(), State::Stopped);
+        QCOMPARE(finished.count(), finishes);
+        QCOMPARE(abandoned.count(), abandons ? 1 : 0);
+        if (!abandons)
+            return;
+        const auto score = abandoned.at(0).at(0).value<exam::Score>();
+        QCOMPARE(score.hits, typed);
+        QCOMPARE(score.speed, typed / 2);
+        QCOMPARE(score.cells[typed].text, u"錯"_s);
+        QVERIFY(score.cells[typed].red() && !score.cells[typed].marked);
+        QVERIFY(score.cells[exam::lastCell].marked);
+        const auto atStop = std::chrono::duration_cast<std::chrono::milliseconds>(clocks.last - startedOn);
+        QCOMPARE(f.exam.elapsed(), atStop);
+        QTest::qWait(20);
+        QCOMPARE(f.exam.elapsed(), atStop);
+        QCOMPARE(abandoned.count(), 1);
+    }
+
+    void integrity_data()
+    {
+        // The steps, taken while the exam runs on a clock moved on by hand:
+        // "+N" N seconds pass, "out" the window becomes inactive, "in"
+        // active again, "paste" and "commit" refusals, "stop" the window
+        // closed, "end" the time-out.
+        QTest::addColumn<QStringList>("before");  // taken before the start
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("after");  // taken once the exam is over
+        QTest::addColumn<int>("inactive");       // seconds
+        QTest::addColumn<int>("pastes");
+        QTest::addColumn<int>("commits");
+        QTest::newRow("clean") << QStringList{} << QStringList{"+30", "end"} << QStringList{} << 0 << 0 << 0;
+        QTest::newRow("away twice") << QStringList{}
+                                    << QStringList{"+2", "out", "+3", "in", "+1", "out", "+4", "in", "end"}
+                                    << QStringList{} << 7 << 0 << 0;
+        QTest::newRow("away at the time-out")
+            << QStringList{} << QStringList{"+2", "out", "+5", "end"} << QStringList{} << 5 << 0 << 0;
+        QTest::newRow("away when closed")
+            << QStringList{} << QStringList{"out", "+6", "stop"} << QStringList{} << 6 << 0 << 0;
+        QTest::newRow("away from before the start")
+            << QStringList{"out", "+50", "paste"} << QStringList{"+4", "in", "end"} << QStringList{} << 4 << 0 << 0;
+        QTest::newRow("away after the end")
+            << QStringList{} << QStringList{"end"} << QStringList{"out", "+9", "in", "paste"} << 0 << 0 << 0;
+        QTest::newRow("refusals") << QStringList{} << QStringList{"paste", "commit", "+1", "paste", "end"}
+                                  << QStringList{"paste", "commit"} << 0 << 2 << 1;
+    }
+
+    // Time the window was not active and refused pastes and commits are
+    // counted during an exam only, from its start on.
+    void integrity()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, after);
+        QFETCH(int, inactive);
+        QFETCH(int, pastes);
+        QFETCH(int, commits);
+        Fixture f(numberedPassage(1000).bytes, 1h);
+        TestClocks clocks(f.exam);
+        auto take = [&](const QString& step) {
+            if (step.startsWith(u'+'))
+                clocks.moved += std::chrono::seconds(step.mid(1).toInt());
+            else if (step == u"out" || step == u"in")
+                f.exam.setWindowActive(step == u"in");
+            else if (step == u"paste")
+                f.exam.noteRefusedPaste();
+            else if (step == u"commit")
+                f.exam.noteRefusedCommit();
+            else if (step == u"stop")
+                f.exam.stop();
+            else if (step == u"end") {
+                // The time-out comes at once on a one-millisecond second.
+                f.exam.setTickInterval(1ms);
+                QVERIFY(waitForState(f.exam, State::Finished));
+            }
+        };
+        // A finished exam first: what it counted is not carried over.
+        f.exam.start();
+        f.exam.noteRefusedPaste();
+        f.exam.setTickInterval(1ms);
+        QVERIFY(waitForState(f.exam, State::Finished));
+        f.exam.setTickInterval(1h);
+        for (const QString& step : before)
+            take(step);
+
+        f.exam.start();
+        QVERIFY(waitForState(f.exam, State::Running));
+        for (const QString& step : steps)
+            take(step);
+        const exam::Integrity atEnd = f.exam.integrity();
+        for (const QString& step : after)
+            take(step);
+
+        for (const exam::Integrity& integrity : {atEnd, f.exam.integrity()}) {
+            // The real time the steps took comes on top of the moves.
+            QVERIFY2(integrity.inactive >= std::chrono::seconds(inactive)
+                         && integrity.inactive < std::chrono::seconds(inactive) + (inactive ? 2s : 1ms),
+                     qPrintable(QString::number(integrity.inactive.count())));
+            QCOMPARE(integrity.refusedPastes, pastes);
+            QCOMPARE(integrity.refusedCommits, commits);
+            QCOMPARE(integrity.clean(), inactive == 0 && pastes == 0 && commits == 0);
+        }
     }
 
     void failures_data()

@@ -82,9 +82,51 @@ private slots:
         QTest::newRow("two, right second") << u"家國"_s << u"國"_s << u"家國"_s << false << false << true;
         QTest::newRow("wrong") << u"家"_s << u"國"_s << u"家"_s << false << false << true;
         QTest::newRow("case differs") << u"x"_s << u"X"_s << u"x"_s << false << false << true;
-        // Marked first, then compared: the "X" counts, and stays red.
-        QTest::newRow("blank, expected X") << QString() << u"X"_s << u"X"_s << true << true << true;
-        QTest::newRow("space, expected X") << u" "_s << u"X"_s << u"X"_s << true << true << true;
+        // The mark shows a blank; it is never what was typed.
+        QTest::newRow("blank, expected X") << QString() << u"X"_s << u"X"_s << true << false << true;
+        QTest::newRow("space, expected X") << u" "_s << u"X"_s << u"X"_s << true << false << true;
+        QTest::newRow("X typed, expected X") << u"X"_s << u"X"_s << u"X"_s << false << true << false;
+    }
+
+    void blanksUnderXPrompts_data()
+    {
+        QTest::addColumn<QString>("line");   // repeated to fill the board's prompts
+        QTest::addColumn<QString>("typed");  // what every cell under an "X" holds; the others stay empty
+        QTest::addColumn<int>("hits");
+        QTest::newRow("X光, nothing typed") << u"X光檢查很重要。"_s << QString() << 0;
+        QTest::newRow("X光, spaces") << u"X光檢查很重要。"_s << u" "_s << 0;
+        QTest::newRow("X光, X typed") << u"X光檢查很重要。"_s << u"X"_s << 19;
+        QTest::newRow("all X, nothing typed") << u"X"_s << QString() << 0;
+        QTest::newRow("all X, spaces") << u"X"_s << u" "_s << 0;
+        QTest::newRow("all X, X typed") << u"X"_s << u"X"_s << 150;
+    }
+
+    // A board whose prompts hold "X": blanks read "X" in red and score
+    // nothing; only an "X" typed counts.
+    void blanksUnderXPrompts()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(int, hits);
+        const QString expected = line.repeated(exam::cellCount / line.size() + 1).left(exam::cellCount);
+        exam::Answers answers;
+        for (int k = 0; k < exam::cellCount; ++k)
+            answers[k] = expected[k] == u'X' ? typed : QString();
+
+        const exam::Score score = exam::score(answers, expected);
+
+        for (int k = 0; k < exam::cellCount; ++k) {
+            const exam::ScoredCell& cell = score.cells[k];
+            const QByteArray where = "cell " + QByteArray::number(k);
+            const bool typedX = expected[k] == u'X' && typed == u"X";
+            QVERIFY2(cell.text == u"X"_s, where.constData());
+            QVERIFY2(cell.marked == !typedX, where.constData());
+            QVERIFY2(cell.right == typedX, where.constData());
+            QVERIFY2(cell.red() == !typedX, where.constData());
+        }
+        QCOMPARE(score.hits, hits);
+        QCOMPARE(score.speed, hits / 2);
+        QCOMPARE(score.passed, hits >= 20);
     }
 
     // Cell 0 is the case; cell 1 is right and every other cell wrong, so the

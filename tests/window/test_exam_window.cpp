@@ -441,8 +441,10 @@ private slots:
         }
         QWidget* const focused = QApplication::focusWidget();
 
+        // Waited for by the signal: QTRY_'s polling sleeps, holding back ticks.
+        QSignalSpy finished(&exam, &exam::Exam::finished);
         exam.setTickInterval(shortTick);
-        QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, examTimeoutMs);
+        QVERIFY(finished.wait(examTimeoutMs));
 
         QStringList shown;
         for (const QList<QVariant>& change : clocks)

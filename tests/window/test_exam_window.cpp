@@ -25,8 +25,11 @@ namespace {
 
 // No tick comes while the case runs.
 constexpr std::chrono::hours noTick(1);
-// A whole exam in little more than a second.
-constexpr std::chrono::milliseconds shortTick = 10ms;
+// A whole exam in about five seconds. The clock follows the time truly
+// elapsed, so a turn of the event loop held longer than a second of this
+// exam skips a second: the countdown asserted second by second needs seconds
+// longer than a loaded machine (or a sanitizer build) holds a turn.
+constexpr std::chrono::milliseconds shortTick = 40ms;
 // Generous: a loaded machine may take long over 120 short ticks.
 constexpr int examTimeoutMs = 60000;
 

@@ -80,6 +80,8 @@ void Exam::setClocks(ClockReading monotonic, ClockReading bootTime)
 
 void Exam::setDraw(std::function<double()> draw) { draw_ = std::move(draw); }
 
+void Exam::setDrawableTest(PassageReader::DrawableTest canDraw) { canDraw_ = std::move(canDraw); }
+
 void Exam::setAnswer(int cell, const QString& text)
 {
     Q_ASSERT(cell >= 0 && cell < cellCount);
@@ -117,14 +119,10 @@ void Exam::start()
     emit secondsLeftChanged(secondsLeft_);
 
     // Read afresh at every exam, so an edited file counts at the next start.
-    PassageReader reader(passagePath_);
-    const std::optional<QString> passage = reader.read();
+    PassageReader reader(passagePath_, canDraw_);
+    const std::optional<QString> passage = reader.readPassage();
     if (!passage)
         return fail(*reader.problem());
-    if (passage->size() < cellCount)
-        // Also a first line that is empty or opens with a comma: the report
-        // says where the passage is taken from.
-        return fail({.kind = PassageProblem::Kind::TooShort, .path = passagePath_, .length = passage->size()});
 
     Deal dealt = deal(*passage, draw_());
     offset_ = dealt.offset;

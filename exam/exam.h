@@ -6,6 +6,7 @@
 #include "exam/board.h"
 #include "exam/integrity.h"
 #include "exam/passage_problem.h"
+#include "exam/passage_reader.h"
 #include "exam/scoring.h"
 
 #include <QDateTime>
@@ -57,6 +58,9 @@ public:
     // The draw from [0, 1) that picks each exam's stretch; timeOfDayDraw
     // unless a test picks the stretch itself.
     void setDraw(std::function<double()> draw);
+    // Which characters some installed font draws, which the window's layer
+    // knows: a passage with any other is refused. Unset, all are drawable.
+    void setDrawableTest(PassageReader::DrawableTest canDraw);
 
     State state() const { return state_; }
     int secondsLeft() const { return secondsLeft_; }
@@ -122,6 +126,7 @@ private:
 
     QString passagePath_;
     std::function<double()> draw_;
+    PassageReader::DrawableTest canDraw_;
     // Children named "countdown" and "reveal", so that a test or a benchmark
     // finds them.
     QTimer countdown_{this};  // single-shot, armed afresh at every tick

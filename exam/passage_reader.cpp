@@ -3,6 +3,7 @@
 
 #include "exam/passage_reader.h"
 
+#include "exam/board.h"
 #include "exam/file_descriptor.h"
 
 #include <QByteArrayView>
@@ -10,8 +11,10 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,10 +43,59 @@ qsizetype fieldEnd(QByteArrayView bytes, qsizetype from, char closing)
 struct ConverterClose {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
 };
+using Converter = std::unique_ptr<UConverter, ConverterClose>;
+
+// Code page 950 to UTF-16, exactly Microsoft's table (its F9D6–F9FE
+// extension and the euro sign included). Every invalid sequence, a lead
+// byte cut off at the end too, becomes U+FFFD and what follows is kept.
+Converter openConverter(UErrorCode& code)
+{
+    Converter converter(ucnv_open("windows-950-2000", &code));
+    if (U_SUCCESS(code))
+        ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &code);
+    return converter;
+}
+
+// Whether the field holds non-ASCII bytes that make valid UTF-8: Big5 text
+// of any length hardly ever does, as its lead bytes are followed by trail
+// bytes from 0x40 up, most of which UTF-8 refuses there.
+bool looksLikeUtf8(QByteArrayView field)
+{
+    const bool ascii = std::all_of(field.begin(), field.end(), [](char c) { return uchar(c) < 0x80; });
+    return !ascii && field.isValidUtf8();
+}
+
+// The bytes of the field that became its unit'th character: the text is
+// decoded once more, as far as that character, with the offsets that ICU
+// reports, which only a refusal pays for.
+QByteArray bytesOf(QByteArrayView field, qsizetype unit)
+{
+    UErrorCode code = U_ZERO_ERROR;
+    const Converter converter = openConverter(code);
+    if (U_FAILURE(code))
+        return QByteArray();
+    // Two units: where the character begins and where the next one does.
+    const qsizetype wanted = unit + 2;
+    std::vector<UChar> text(std::size_t(wanted), 0);
+    std::vector<int32_t> offsets(std::size_t(wanted), -1);
+    UChar* target = text.data();
+    const char* source = field.data();
+    ucnv_toUnicode(converter.get(), &target, text.data() + wanted, &source, source + field.size(), offsets.data(),
+                   true, &code);
+    const qsizetype written = target - text.data();
+    if (written <= unit || offsets[std::size_t(unit)] < 0)
+        return QByteArray();
+    const qsizetype begin = offsets[std::size_t(unit)];
+    const qsizetype end = written > unit + 1 ? qsizetype(offsets[std::size_t(unit + 1)]) : field.size();
+    return field.sliced(begin, end - begin).toByteArray();
+}
 
 }  // namespace
 
-PassageReader::PassageReader(QString path) : path_(std::move(path)) {}
+PassageReader::PassageReader(QString path, DrawableTest canDraw)
+    : path_(std::move(path)), canDraw_(std::move(canDraw))
+{
+}
 
 std::optional<QString> PassageReader::fail(PassageProblem problem)
 {
@@ -72,11 +124,12 @@ std::optional<QString> PassageReader::read()
     if (const FileKind kind = fileKind(status.st_mode); kind != FileKind::Regular)
         return fail({.kind = PassageProblem::Kind::NotAFile, .fileKind = kind});
 
-    // O_NONBLOCK does nothing to a regular file's reads.
+    // O_NONBLOCK does nothing to a regular file's reads. Past the limit no
+    // more is read, whatever the file's size.
     QByteArray bytes;
     char closing = ',';
     qsizetype end = -1;
-    while (end < 0) {
+    while (end < 0 && bytes.size() <= fieldLimit + 1) {
         const qsizetype had = bytes.size();
         const std::optional<QByteArray> got = descriptor.readAt(had, readSize);
         if (!got)
@@ -97,16 +150,16 @@ std::optional<QString> PassageReader::read()
     const qsizetype begin = closing == '"' ? 1 : 0;
     if (end < 0)
         end = bytes.size();
+    if (end - begin > fieldLimit)
+        return fail({.kind = PassageProblem::Kind::NoFieldEnd});
     const QByteArrayView field = QByteArrayView(bytes).sliced(begin, end - begin);
+    if (looksLikeUtf8(field))
+        return fail({.kind = PassageProblem::Kind::LooksLikeUtf8});
 
-    // Code page 950 to UTF-16, exactly Microsoft's table (its F9D6–F9FE
-    // extension and the euro sign included). Every invalid sequence, a lead
-    // byte cut off at the end too, becomes U+FFFD and what follows is kept.
     UErrorCode code = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open("windows-950-2000", &code));
+    const Converter converter = openConverter(code);
     if (U_FAILURE(code))
         return fail({.kind = PassageProblem::Kind::NoConverter, .errorName = QString::fromLatin1(u_errorName(code))});
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &code);
 
     // Each character takes one or two bytes and becomes one UTF-16 unit, and
     // each invalid sequence one U+FFFD: the text is never longer than the bytes.
@@ -120,7 +173,47 @@ std::optional<QString> PassageReader::read()
     if (U_FAILURE(code))
         return fail({.kind = PassageProblem::Kind::Unconvertible, .errorName = QString::fromLatin1(u_errorName(code))});
     text.truncate(target - first);
+    if (std::optional<PassageProblem> refused = refusedCharacter(text, field, begin + 1))
+        return fail(std::move(*refused));
     return text;
+}
+
+std::optional<QString> PassageReader::readPassage()
+{
+    std::optional<QString> passage = read();
+    if (passage && passage->size() < cellCount)
+        // Also a first line that is empty or opens with a comma: the report
+        // says where the passage is taken from.
+        return fail({.kind = PassageProblem::Kind::TooShort, .length = passage->size()});
+    return passage;
+}
+
+std::optional<PassageProblem> PassageReader::refusedCharacter(const QString& text, QByteArrayView field,
+                                                              qsizetype column0) const
+{
+    // Code page 950 yields no surrogates, so each unit is one character. A
+    // character found drawable is not asked about again.
+    std::vector<bool> drawable(0x10000, false);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        std::optional<PassageProblem::Kind> kind;
+        if (c == 0xFFFD)
+            kind = PassageProblem::Kind::Undecodable;
+        else if (QChar::category(c) == QChar::Other_PrivateUse)
+            kind = PassageProblem::Kind::PrivateUse;
+        else if (QChar::category(c) == QChar::Other_Control)
+            kind = PassageProblem::Kind::ControlCharacter;
+        else if (canDraw_ && !drawable[c]) {
+            if (canDraw_(c))
+                drawable[c] = true;
+            else
+                kind = PassageProblem::Kind::Undrawable;
+        }
+        if (kind)
+            return PassageProblem{
+                .kind = *kind, .column = column0 + i, .bytes = bytesOf(field, i), .character = c};
+    }
+    return std::nullopt;
 }
 
 }  // namespace exam

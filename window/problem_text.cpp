@@ -6,6 +6,7 @@
 #include "exam/board.h"
 #include "exam/integrity.h"
 #include "exam/passage_problem.h"
+#include "exam/passage_reader.h"
 #include "records/exam_record.h"
 #include "records/record_problem.h"
 
@@ -34,6 +35,18 @@ QString seconds(std::chrono::milliseconds duration)
     if (duration < std::chrono::milliseconds(50))
         return ProblemText::tr("不到 0.1 秒");
     return ProblemText::tr("%1 秒").arg(QString::number(double(duration.count()) / 1000.0, 'f', 1));
+}
+
+// Where a refused character stands and what it is: its column in the first
+// line, its bytes in hex as a hex editor shows them and, when it decoded to
+// one, its code point.
+QString where(const exam::PassageProblem& problem, bool withCodePoint)
+{
+    const QString bytes = QString::fromLatin1(problem.bytes.toHex(' ').toUpper());
+    if (!withCodePoint)
+        return ProblemText::tr("第 1 行第 %1 個字（位元組 %2）").arg(problem.column).arg(bytes);
+    const QString codePoint = QStringLiteral("U+%1").arg(uint(problem.character), 4, 16, QLatin1Char('0')).toUpper();
+    return ProblemText::tr("第 1 行第 %1 個字（位元組 %2，%3）").arg(problem.column).arg(bytes, codePoint);
 }
 
 }  // namespace
@@ -65,6 +78,22 @@ QString ProblemText::passage(const exam::PassageProblem& problem)
             .arg(path)
             .arg(problem.length)
             .arg(exam::cellCount);
+    case Kind::NoFieldEnd:
+        return tr("題目檔 %1 的前 %2 MB 沒有換行，不像是題目檔；題目是檔案的第一行，到第一個半形逗號「,」為止。")
+            .arg(path)
+            .arg(exam::PassageReader::fieldLimit / (1024 * 1024));
+    case Kind::LooksLikeUtf8:
+        return tr("題目檔 %1 看來是 UTF-8 編碼，不是 Big5；請用 iconv -f UTF-8 -t CP950 轉換它。").arg(path);
+    case Kind::Undecodable:
+        return tr("題目檔 %1 %2 不是 Big5（字碼頁 950）的字，無法出題。").arg(path, where(problem, false));
+    case Kind::PrivateUse:
+        return tr("題目檔 %1 %2 是造字區的字（香港增補字符集或使用者自造的字），無法顯示，也打不出來。")
+            .arg(path, where(problem, true));
+    case Kind::ControlCharacter:
+        return tr("題目檔 %1 %2 是控制字元，不能當題目。").arg(path, where(problem, true));
+    case Kind::Undrawable:
+        return tr("題目檔 %1 %2「%3」沒有任何已安裝的字型能顯示，題目會是空白的方框。")
+            .arg(path, where(problem, true), QString(QChar(problem.character)));
     }
     return QString();
 }

@@ -107,6 +107,7 @@ std::optional<QString> PassageReader::fail(PassageProblem problem)
 std::optional<QString> PassageReader::read()
 {
     problem_.reset();
+    field_.clear();
 
     // Opened without blocking and looked at before anything is read: opening
     // a FIFO for reading would otherwise wait for a writer for ever, and a
@@ -173,6 +174,7 @@ std::optional<QString> PassageReader::read()
     if (U_FAILURE(code))
         return fail({.kind = PassageProblem::Kind::Unconvertible, .errorName = QString::fromLatin1(u_errorName(code))});
     text.truncate(target - first);
+    field_ = text;
     if (std::optional<PassageProblem> refused = refusedCharacter(text, field, begin + 1))
         return fail(std::move(*refused));
     return text;

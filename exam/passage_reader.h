@@ -52,6 +52,10 @@ public:
     // a field.
     const std::optional<PassageProblem>& problem() const { return problem_; }
 
+    // The field as the last read decoded it, a refused one too: empty when
+    // none was decoded.
+    const QString& field() const { return field_; }
+
 private:
     std::optional<QString> fail(PassageProblem problem);
     // The first character of `text`, decoded from `field`, that no cell can
@@ -61,6 +65,7 @@ private:
     QString path_;
     DrawableTest canDraw_;
     std::optional<PassageProblem> problem_;
+    QString field_;
 };
 
 }  // namespace exam

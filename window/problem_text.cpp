@@ -85,12 +85,12 @@ QString ProblemText::passage(const exam::PassageProblem& problem)
     case Kind::LooksLikeUtf8:
         return tr("題目檔 %1 看來是 UTF-8 編碼，不是 Big5；請用 iconv -f UTF-8 -t CP950 轉換它。").arg(path);
     case Kind::Undecodable:
-        return tr("題目檔 %1 %2 不是 Big5（字碼頁 950）的字，無法出題。").arg(path, where(problem, false));
+        return tr("題目檔 %1 %2不是 Big5（字碼頁 950）的字，無法出題。").arg(path, where(problem, false));
     case Kind::PrivateUse:
-        return tr("題目檔 %1 %2 是造字區的字（香港增補字符集或使用者自造的字），無法顯示，也打不出來。")
+        return tr("題目檔 %1 %2是造字區的字（香港增補字符集或使用者自造的字），無法顯示，也打不出來。")
             .arg(path, where(problem, true));
     case Kind::ControlCharacter:
-        return tr("題目檔 %1 %2 是控制字元，不能當題目。").arg(path, where(problem, true));
+        return tr("題目檔 %1 %2是控制字元，不能當題目。").arg(path, where(problem, true));
     case Kind::Undrawable:
         return tr("題目檔 %1 %2「%3」沒有任何已安裝的字型能顯示，題目會是空白的方框。")
             .arg(path, where(problem, true), QString(QChar(problem.character)));

@@ -3,7 +3,7 @@
 
 // libFuzzer target: the passage reader and its Big5 decoder, on a data.txt
 // that holds the input. Besides crashes and sanitizer reports it stops on a
-// field that breaks what reading the first field promises.
+// field or a refusal that breaks what reading the first field promises.
 #include "exam/passage_reader.h"
 #include "passage_fixture.h"
 
@@ -20,22 +20,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     exam::PassageReader reader(directory.passagePath());
     const std::optional<QString> field = reader.read();
-    // Only an empty file has no field, and only a missing field has a
-    // problem, which names the file.
+    // A field comes without a problem; no field with one that names the file.
     if (!field) {
-        if (size != 0 || !reader.problem() || reader.problem()->path != directory.passagePath())
+        if (!reader.problem() || reader.problem()->path != directory.passagePath())
             std::abort();
+        // A refused character stands where the report says, and its bytes
+        // are the file's own.
+        const exam::PassageProblem& problem = *reader.problem();
+        if (problem.column > 0) {
+            const QString& decoded = reader.field();
+            const qsizetype at = problem.column - 1 - (data[0] == '"' ? 1 : 0);
+            if (at < 0 || at >= decoded.size() || decoded[at] != QChar(problem.character) || problem.bytes.isEmpty()
+                || problem.bytes.size() > 2
+                || !QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)).contains(problem.bytes))
+                std::abort();
+        }
         return 0;
     }
     if (size == 0 || reader.problem())
         std::abort();
     // A character takes at least a byte; line ends never enter the field;
-    // its closing character, a comma or the closing quote, ends it.
+    // its closing character, a comma or the closing quote, ends it; no cell
+    // is dealt a character that cannot be typed.
     if (field->size() > qsizetype(size))
         std::abort();
     const bool quoted = data[0] == '"';
     for (const QChar c : *field)
-        if (c == u'\r' || c == u'\n' || c == (quoted ? u'"' : u','))
+        if (c == u'\r' || c == u'\n' || c == (quoted ? u'"' : u',') || c == QChar(0xFFFD)
+            || c.category() == QChar::Other_PrivateUse || c.category() == QChar::Other_Control)
             std::abort();
     return 0;
 }

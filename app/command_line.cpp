@@ -125,7 +125,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption results(u"results"_s, QString(), u"FILE"_s);
     const QCommandLineOption candidate(u"candidate"_s, QString(), u"NAME"_s);
     const QCommandLineOption seat(u"seat"_s, QString(), u"NAME"_s);
-    parser.addOptions({help, version, results, candidate, seat});
+    const QCommandLineOption check(u"check"_s);
+    parser.addOptions({help, version, results, candidate, seat, check});
     for (const char* name : qtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), u"value"_s);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -159,6 +160,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return refuse(u"the passage's file name is empty (題目檔名是空的)"_s);
         line.passagePath = passages.first();
     }
+    if (parser.isSet(check)) {
+        // Only the passage is looked at: an exam's options beside it would
+        // be silently ignored.
+        if (parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat))
+            return refuse(u"--check takes a passage only, not --results, --candidate or --seat "
+                          u"(--check 只檢查題目檔)"_s);
+        line.action = CommandLine::Action::Check;
+        return line;
+    }
 
     if (parser.values(results).size() > 1)
         return refuse(u"--results given more than once (--results 只能用一次)"_s);
@@ -191,6 +201,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 QString helpText()
 {
     return uR"(用法 Usage: kestrand [選項 OPTIONS] [題目檔 PASSAGE]
+           kestrand --check [題目檔 PASSAGE]
 
 繁體中文打字測驗：從 Big5 題目檔取 150 個字，限時 120 秒輸入。
 A timed typing exam for Traditional Chinese: 150 characters of a Big5
@@ -207,6 +218,12 @@ passage, typed in 120 seconds.
   --seat NAME       座位或電腦的名稱，寫進紀錄；預設是電腦的主機名稱
                     the seat's or computer's name, written into each record;
                     the host name by default
+  --check           只檢查題目檔能不能用來考試，不開視窗：印出字數和不同的字數，
+                    或不能用的字和它的位置；能用時結束狀態是 0，否則是 1
+                    only check whether the passage can be used for an exam,
+                    without a window: print how many characters it holds and
+                    how many distinct, or the character that cannot be used
+                    and where it stands; exit status 0 when usable, else 1
   -h, --help        顯示這段說明
                     show this help
   -v, --version     顯示程式版本

@@ -8,10 +8,10 @@
 
 // What the command line asks for: kestrand [OPTIONS] [PASSAGE].
 struct CommandLine {
-    enum class Action { Run, Help, Version, Refuse };
+    enum class Action { Run, Help, Version, Refuse, Check };
 
     Action action = Action::Run;
-    QString passagePath;  // PASSAGE as given; empty: data.txt beside the program
+    QString passagePath;  // PASSAGE as given (Run and Check); empty: data.txt beside the program
     QString resultsPath;  // --results FILE; empty: no record is written
     QString candidate;    // --candidate NAME; empty when not given
     QString seat;         // --seat NAME; empty when not given (the host name is then used)

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/command_line.h"
+#include "app/display_failure.h"
 #include "app/input_method_choice.h"
+#include "app/passage_check.h"
 #include "exam/exam.h"
 #include "records/exam_recorder.h"
 #include "records/results_file.h"
@@ -69,14 +71,38 @@ void chooseInputMethod(int argc, char* argv[])
 
 void print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
+// The passage lies beside the program unless one is given. A given one is
+// named by its absolute path, in a report as in a record: a record read
+// later, elsewhere, must still say which file it was.
+QString passagePath(const QString& given)
+{
+    return given.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/data.txt")
+                           : QFileInfo(given).absoluteFilePath();
+}
+
+// kestrand --check: the fonts are asked on Qt's offscreen platform, which
+// needs no display, whatever platform the environment names.
+int checkPassage(char* program, const QString& given)
+{
+    char platformOption[] = "-platform";
+    char offscreen[] = "offscreen";
+    char* arguments[] = {program, platformOption, offscreen, nullptr};
+    int count = 3;
+    const QGuiApplication app(count, arguments);
+    const PassageCheck check(passagePath(given), &canDraw);
+    print(stdout, check.report());
+    return check.usable() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     // The command line is read before any application object exists: --help,
     // --version and a refusal answer without a display (a QApplication cannot
-    // be made without one), and the start with no arguments pays only for
-    // this parse, no second application made and destroyed.
+    // be made without one), --check makes an application of its own that
+    // needs none, and the start with no arguments pays only for this parse,
+    // no second application made and destroyed.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QFile::decodeName(argv[i]);
@@ -91,19 +117,10 @@ int main(int argc, char* argv[])
     case CommandLine::Action::Refuse:
         print(stderr, QStringLiteral("kestrand: %1\n").arg(line.error) + helpHint());
         return 2;
+    case CommandLine::Action::Check:
+        return checkPassage(argv[0], line.passagePath);
     case CommandLine::Action::Run:
         break;
-    }
-
-    // The results file is checked before anything else, with no display
-    // needed: no exam is held that nobody can record.
-    std::optional<records::ResultsFile> results;
-    if (!line.resultsPath.isEmpty()) {
-        results.emplace(line.resultsPath);
-        if (!results->check()) {
-            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(results->problem())));
-            return 2;
-        }
     }
 
     // Qt takes its own options from what comes before "--": what follows is
@@ -119,7 +136,11 @@ int main(int argc, char* argv[])
     qtArguments.push_back(nullptr);
 
     chooseInputMethod(qtArgumentCount, qtArguments.data());
+    // The display first: without one the program ends, with status 2,
+    // before any file is made or touched.
+    std::optional<DisplayFailure> displayFailure(std::in_place);
     QApplication app(qtArgumentCount, qtArguments.data());
+    displayFailure.reset();
     // The design's face for everything, at the size the platform gives: a
     // line edit lays out its first, empty, text in the application's font
     // before it takes the window's, and would open a face of its own for it.
@@ -128,13 +149,19 @@ int main(int argc, char* argv[])
     // its last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The passage lies beside the program unless one is given. A given one is
-    // named by its absolute path, in a report as in a record: a record read
-    // later, elsewhere, must still say which file it was.
-    const QString passagePath = line.passagePath.isEmpty()
-                                    ? QCoreApplication::applicationDirPath() + QStringLiteral("/data.txt")
-                                    : QFileInfo(line.passagePath).absoluteFilePath();
-    exam::Exam exam(passagePath);
+    // Then the results file, before any window: no exam is held that nobody
+    // can record.
+    std::optional<records::ResultsFile> results;
+    if (!line.resultsPath.isEmpty()) {
+        results.emplace(line.resultsPath);
+        if (!results->check()) {
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(results->problem())));
+            return 2;
+        }
+    }
+
+    exam::Exam exam(passagePath(line.passagePath));
+    exam.setDrawableTest(&canDraw);
     SoundBeeper beeper;
     ExamWindow window(exam);
     beeper.follow(exam, window);

@@ -3,6 +3,7 @@
 
 #include "window/fonts.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 
 namespace {
@@ -29,4 +30,13 @@ QFont designFont(qreal pointSize, bool bold)
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
+}
+
+bool canDraw(char16_t character)
+{
+    // The metrics of a font ask its whole fallback list, as drawing does:
+    // Qt lays out a character no face has with glyph 0, the empty box, and
+    // inFontUcs4() is false exactly then. Glyphs do not depend on the size.
+    const QFontMetrics metrics(designFont(12));
+    return metrics.inFontUcs4(character);
 }

@@ -9,3 +9,8 @@
 // Qt falls back through Ming/Song faces with Traditional Chinese glyphs, so
 // shared code points never come out in Simplified or Japanese forms.
 QFont designFont(qreal pointSize, bool bold = false);
+
+// Whether the board can show `character`: the design face or a face Qt falls
+// back to has a glyph for it. Without one the prompt would be an empty box.
+// Needs a QGuiApplication, on any platform (the offscreen one too).
+bool canDraw(char16_t character);

@@ -4,10 +4,11 @@
 # The real binary's command line, with no display at all: --help and
 # --version answer on standard output and a bad command line is refused on
 # standard error with status 2, all without a window (a program that went on
-# to make one would abort here, with no display to show it on); and so is
-# --results FILE where FILE cannot take records, on one line naming it. On
-# Qt's offscreen platform, given as -platform offscreen, a new FILE is made
-# at start-up.
+# to make one would abort here, with no display to show it on). On Qt's
+# offscreen platform, given as -platform offscreen, a new FILE is made at
+# start-up; on the same platform, named by QT_QPA_PLATFORM, --results FILE
+# where FILE cannot take records is refused with status 2 on one line naming
+# it (the file is checked once the program has its display).
 # Usage: command_line_test.sh PROGRAM VERSION
 set -u
 program=$1
@@ -39,8 +40,8 @@ for help in -h --help; do
     run help "$help"
     [ "$status" -eq 0 ] || fail "$help: status $status, expected 0: $(cat "$work/help.err")"
     [ -s "$work/help.err" ] && fail "$help wrote to standard error: $(cat "$work/help.err")"
-    for wanted in '用法' 'Usage' '--results FILE' '--candidate NAME' '--seat NAME' 'PASSAGE' '應試者' "candidate's name" \
-        '座位' 'host name'; do
+    for wanted in '用法' 'Usage' '--results FILE' '--candidate NAME' '--seat NAME' '--check' 'PASSAGE' '應試者' \
+        "candidate's name" '座位' 'host name'; do
         grep -qF -- "$wanted" "$work/help.out" || fail "$help does not say '$wanted'"
     done
 done
@@ -103,12 +104,12 @@ header=$(head -n1 "$new")
 [[ $header == $'\xef\xbb\xbf'* ]] || fail "the new results file does not open with a byte-order mark"
 
 # refused WHAT PATH [USER]: --results PATH (run as USER) ends with status 2,
-# with no display, saying why on one line that names PATH.
+# on the offscreen platform, saying why on one line that names PATH.
 chmod 755 "$work"  # for the cases run as another user
 refused() {
     local what=$1 path=$2 as=()
     [ -n "${3:-}" ] && as=(setpriv --reuid="$3" --regid="$3" --clear-groups)
-    "${as[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+    "${as[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE QT_QPA_PLATFORM=offscreen \
         timeout 20 "$program" --results "$path" >"$work/refused.out" 2>"$work/refused.err"
     status=$?
     [ "$status" -eq 2 ] || { fail "$what: status $status, expected 2: $(cat "$work/refused.err")"; return; }

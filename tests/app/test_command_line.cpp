@@ -96,6 +96,10 @@ void TestCommandLine::answers_data()
         << QStringList{u"-platform"_s, u"xcb"_s, u"--help"_s} << CommandLine::Action::Help;
     QTest::newRow("-v") << QStringList{u"-v"_s} << CommandLine::Action::Version;
     QTest::newRow("--version") << QStringList{u"--version"_s, u"p.txt"_s} << CommandLine::Action::Version;
+    QTest::newRow("--check") << QStringList{u"--check"_s, u"p.txt"_s} << CommandLine::Action::Check;
+    QTest::newRow("--check, no passage: data.txt") << QStringList{u"--check"_s} << CommandLine::Action::Check;
+    QTest::newRow("--check after the passage") << QStringList{u"p.txt"_s, u"--check"_s} << CommandLine::Action::Check;
+    QTest::newRow("--help beside --check") << QStringList{u"--check"_s, u"--help"_s} << CommandLine::Action::Help;
 }
 
 void TestCommandLine::answers()
@@ -160,6 +164,11 @@ void TestCommandLine::refuses_data()
     QTest::newRow("--seat twice") << QStringList{u"--seat=a"_s, u"--seat=b"_s} << u"--seat"_s;
     QTest::newRow("a value given to --help") << QStringList{u"--help=yes"_s} << u"--help"_s;
     QTest::newRow("-platform without a value") << QStringList{u"-platform"_s} << u"-platform"_s;
+    QTest::newRow("--check with two passages") << QStringList{u"--check"_s, u"a"_s, u"b"_s} << u"one passage"_s;
+    QTest::newRow("--check with --results") << QStringList{u"--check"_s, u"--results=r.csv"_s} << u"--check takes"_s;
+    QTest::newRow("--check with --candidate") << QStringList{u"--check"_s, u"--candidate=王"_s} << u"--check takes"_s;
+    QTest::newRow("--check with --seat") << QStringList{u"--check"_s, u"--seat=A1"_s} << u"--check takes"_s;
+    QTest::newRow("a value given to --check") << QStringList{u"--check=p.txt"_s} << u"--check"_s;
 }
 
 void TestCommandLine::refuses()

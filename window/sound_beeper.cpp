@@ -16,15 +16,11 @@ namespace {
 // on as one longer, repeated sound, clearly unlike a single warning beep.
 constexpr std::chrono::milliseconds nextBeep(150);
 
-void ringBell(int count)
-{
-    for (int i = 0; i < count; ++i)
-        QApplication::beep();
-}
-
 }  // namespace
 
-SoundBeeper::SoundBeeper() : player_(new QObject)
+SoundBeeper::SoundBeeper() : SoundBeeper(&QApplication::beep) {}
+
+SoundBeeper::SoundBeeper(std::function<void()> bell) : bell_(std::move(bell)), player_(new QObject)
 {
     thread_.setObjectName(QStringLiteral("sound"));
     player_->moveToThread(&thread_);
@@ -46,6 +42,12 @@ SoundBeeper::~SoundBeeper()
     thread_.wait();
     if (context_)
         ca_context_destroy(context_);
+}
+
+void SoundBeeper::ringBell(int count) const
+{
+    for (int i = 0; i < count; ++i)
+        bell_();
 }
 
 void SoundBeeper::beep(int count)

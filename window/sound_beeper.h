@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <functional>
+
 struct ca_context;
 
 // Beeps as desktop applications play alert sounds: the sound theme's "bell"
@@ -21,6 +23,9 @@ class SoundBeeper : public QObject, public Beeper {
     Q_OBJECT
 public:
     SoundBeeper();
+    // `bell` rings the display's bell once: QApplication::beep, unless a
+    // test counts the rings.
+    explicit SoundBeeper(std::function<void()> bell);
     ~SoundBeeper() override;
 
     void beep(int count) override;
@@ -35,7 +40,9 @@ public:
 private:
     void play(int count);  // on the sound thread
     void fallBack(const QString& reason, int count);
+    void ringBell(int count) const;
 
+    std::function<void()> bell_;
     QThread thread_;
     QObject* player_;                // lives on thread_: what play() is queued to
     ca_context* context_ = nullptr;  // used on thread_ only

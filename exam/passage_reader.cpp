@@ -80,8 +80,8 @@ QByteArray bytesOf(QByteArrayView field, qsizetype unit)
     std::vector<int32_t> offsets(std::size_t(wanted), -1);
     UChar* target = text.data();
     const char* source = field.data();
-    ucnv_toUnicode(converter.get(), &target, text.data() + wanted, &source, source + field.size(), offsets.data(),
-                   true, &code);
+    ucnv_toUnicode(converter.get(), &target, text.data() + wanted, &source, source + field.size(), offsets.data(), true,
+                   &code);
     const qsizetype written = target - text.data();
     if (written <= unit || offsets[std::size_t(unit)] < 0)
         return QByteArray();
@@ -92,8 +92,7 @@ QByteArray bytesOf(QByteArrayView field, qsizetype unit)
 
 }  // namespace
 
-PassageReader::PassageReader(QString path, DrawableTest canDraw)
-    : path_(std::move(path)), canDraw_(std::move(canDraw))
+PassageReader::PassageReader(QString path, DrawableTest canDraw) : path_(std::move(path)), canDraw_(std::move(canDraw))
 {
 }
 
@@ -212,8 +211,7 @@ std::optional<PassageProblem> PassageReader::refusedCharacter(const QString& tex
                 kind = PassageProblem::Kind::Undrawable;
         }
         if (kind)
-            return PassageProblem{
-                .kind = *kind, .column = column0 + i, .bytes = bytesOf(field, i), .character = c};
+            return PassageProblem{.kind = *kind, .column = column0 + i, .bytes = bytesOf(field, i), .character = c};
     }
     return std::nullopt;
 }

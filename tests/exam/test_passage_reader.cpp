@@ -356,8 +356,8 @@ private slots:
         const QByteArray later = "\r\n" + numberedPassage(400).bytes;
         QTest::newRow("UTF-8") << u"中文字，一二三四五。"_s.repeated(30).toUtf8() + later << Kind::LooksLikeUtf8
                                << qsizetype(0) << QByteArray() << utf8;
-        QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + u"中文字"_s.toUtf8() << Kind::LooksLikeUtf8
-                                                      << qsizetype(0) << QByteArray() << utf8;
+        QTest::newRow("UTF-8 with a byte-order mark")
+            << "\xEF\xBB\xBF" + u"中文字"_s.toUtf8() << Kind::LooksLikeUtf8 << qsizetype(0) << QByteArray() << utf8;
         QTest::newRow("UTF-8 in quotes, ASCII after it")
             << "\"" + u"中文"_s.toUtf8() + "\",abc" << Kind::LooksLikeUtf8 << qsizetype(0) << QByteArray() << utf8;
 
@@ -389,10 +389,11 @@ private slots:
             << control.arg(u"%1"_s, u"1"_s, u"80"_s, u"U+0080"_s);
         const NumberedPassage hundred = numberedPassage(100);
         QTest::newRow("NUL bytes after a hundred characters")
-            << hundred.bytes + QByteArray(10, '\0') + hundred.bytes + later << Kind::ControlCharacter
-            << qsizetype(101) << QByteArray(1, '\0') << control.arg(u"%1"_s, u"101"_s, u"00"_s, u"U+0000"_s);
+            << hundred.bytes + QByteArray(10, '\0') + hundred.bytes + later << Kind::ControlCharacter << qsizetype(101)
+            << QByteArray(1, '\0') << control.arg(u"%1"_s, u"101"_s, u"00"_s, u"U+0000"_s);
 
-        const QString undecodable = u"題目檔 %1 第 1 行第 %2 個字（位元組 %3）不是 Big5（字碼頁 950）的字，無法出題。"_s;
+        const QString undecodable =
+            u"題目檔 %1 第 1 行第 %2 個字（位元組 %3）不是 Big5（字碼頁 950）的字，無法出題。"_s;
         QTest::newRow("invalid trail byte: the lead byte alone")
             << zhong + "\xA4\x30" + wen << Kind::Undecodable << qsizetype(2) << QByteArray("\xA4")
             << undecodable.arg(u"%1"_s, u"2"_s, u"A4"_s);
@@ -407,12 +408,12 @@ private slots:
             << "\"" + zhong + "\x96\x87\"" << Kind::Undecodable << qsizetype(3) << QByteArray("\x96\x87")
             << undecodable.arg(u"%1"_s, u"3"_s, u"96 87"_s);
         const NumberedPassage long_ = numberedPassage(100'000);
-        QTest::newRow("past the first read") << long_.bytes + "\x96\x87" << Kind::Undecodable << qsizetype(100'001)
-                                             << QByteArray("\x96\x87")
-                                             << undecodable.arg(u"%1"_s, u"100001"_s, u"96 87"_s);
-        QTest::newRow("no valid Big5 at all") << QByteArray("\x96\x87").repeated(200) << Kind::Undecodable
-                                              << qsizetype(1) << QByteArray("\x96\x87")
-                                              << undecodable.arg(u"%1"_s, u"1"_s, u"96 87"_s);
+        QTest::newRow("past the first read")
+            << long_.bytes + "\x96\x87" << Kind::Undecodable << qsizetype(100'001) << QByteArray("\x96\x87")
+            << undecodable.arg(u"%1"_s, u"100001"_s, u"96 87"_s);
+        QTest::newRow("no valid Big5 at all")
+            << QByteArray("\x96\x87").repeated(200) << Kind::Undecodable << qsizetype(1) << QByteArray("\x96\x87")
+            << undecodable.arg(u"%1"_s, u"1"_s, u"96 87"_s);
         QTest::newRow("the first of several faults")
             << zhong + "\xA4\x30" + QByteArray(1, '\0') + "\xFF" << Kind::Undecodable << qsizetype(2)
             << QByteArray("\xA4") << undecodable.arg(u"%1"_s, u"2"_s, u"A4"_s);
@@ -516,8 +517,9 @@ private slots:
         QCOMPARE(reader.problem()->bytes, zi);
         QCOMPARE(reader.problem()->character, u'字');
         QCOMPARE(asked, (QList<char16_t>{u'0', u'字'}));
-        QVERIFY2(said(reader).contains(u"題目檔 %1 第 1 行第 5 個字（位元組 A6 72，U+5B57）「字」沒有任何已安裝的字型能顯示"_s.arg(
-                     directory.passagePath())),
+        QVERIFY2(said(reader).contains(
+                     u"題目檔 %1 第 1 行第 5 個字（位元組 A6 72，U+5B57）「字」沒有任何已安裝的字型能顯示"_s.arg(
+                         directory.passagePath())),
                  qPrintable(said(reader)));
 
         asked.clear();

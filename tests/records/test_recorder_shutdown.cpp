@@ -85,7 +85,8 @@ private slots:
         exam.setTickInterval(5ms);
         SlowSink sink;
         auto recorder = std::make_unique<records::ExamRecorder>(
-            exam, sink, records::ExamRecorder::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
+            exam, sink,
+            records::ExamRecorder::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
             [](const exam::Integrity&) { return QString(); });
 
         exam.start();
@@ -111,7 +112,8 @@ private slots:
         exam::Exam exam(directory.passagePath());
         SlowSink sink;
         auto recorder = std::make_unique<records::ExamRecorder>(
-            exam, sink, records::ExamRecorder::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
+            exam, sink,
+            records::ExamRecorder::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
             [](const exam::Integrity&) { return QString(); });
 
         exam.start();

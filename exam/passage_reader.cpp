@@ -124,8 +124,9 @@ std::optional<QString> PassageReader::read()
     if (const FileKind kind = fileKind(status.st_mode); kind != FileKind::Regular)
         return fail({.kind = PassageProblem::Kind::NotAFile, .fileKind = kind});
 
-    // O_NONBLOCK does nothing to a regular file's reads. Past the limit no
-    // more is read, whatever the file's size.
+    // O_NONBLOCK does nothing to a regular file's reads. Once the bytes hold
+    // more than the limit and an opening quote, no more is read, whatever
+    // the file's size.
     QByteArray bytes;
     char closing = ',';
     qsizetype end = -1;
@@ -190,7 +191,7 @@ std::optional<QString> PassageReader::readPassage()
 }
 
 std::optional<PassageProblem> PassageReader::refusedCharacter(const QString& text, QByteArrayView field,
-                                                              qsizetype column0) const
+                                                              qsizetype firstColumn) const
 {
     // Code page 950 yields no surrogates, so each unit is one character. A
     // character found drawable is not asked about again.
@@ -211,7 +212,7 @@ std::optional<PassageProblem> PassageReader::refusedCharacter(const QString& tex
                 kind = PassageProblem::Kind::Undrawable;
         }
         if (kind)
-            return PassageProblem{.kind = *kind, .column = column0 + i, .bytes = bytesOf(field, i), .character = c};
+            return PassageProblem{.kind = *kind, .column = firstColumn + i, .bytes = bytesOf(field, i), .character = c};
     }
     return std::nullopt;
 }

@@ -59,8 +59,10 @@ public:
 private:
     std::optional<QString> fail(PassageProblem problem);
     // The first character of `text`, decoded from `field`, that no cell can
-    // take, reported as a problem; nothing when there is none.
-    std::optional<PassageProblem> refusedCharacter(const QString& text, QByteArrayView field, qsizetype column0) const;
+    // take, reported as a problem; nothing when there is none. The field's
+    // first character stands in the line's column `firstColumn`.
+    std::optional<PassageProblem> refusedCharacter(const QString& text, QByteArrayView field,
+                                                   qsizetype firstColumn) const;
 
     QString path_;
     DrawableTest canDraw_;

@@ -61,9 +61,10 @@ IM_NAME = {"ibus": "ibus-daemon", "fcitx5": "fcitx5"}
 
 
 def check_parts():
+    """The program still runs, and the input method's daemon, where a run has one."""
     if not alive(PROGRAM_PID):
         raise ProgramEnded()
-    if not alive(IM_PID):
+    if IM_PID is not None and not alive(IM_PID):
         raise DaemonDied()
 
 

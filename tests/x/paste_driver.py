@@ -2,10 +2,10 @@
 # SPDX-FileCopyrightText: 2026 Kestrand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Tries every way of bringing text into a cell other than typing, on the
-running program mid-exam, for paste_test.sh: another program (paste_source.py)
-owns the CLIPBOARD and the PRIMARY selection with more than a board of
-Chinese and drags it; the paste keys, middle clicks and drops reach the
-program through xdotool. After each the board (every cell's text, read
+running program mid-exam, for paste_test.sh: another program
+(paste_source.py, through driver.PasteSource) owns the CLIPBOARD and the
+PRIMARY selection with more than a board of Chinese and drags it; the paste
+keys, middle clicks and drops reach the program through xdotool. After each the board (every cell's text, read
 through the accessibility interface) and the focus are as they were. Then the
 window is closed, and the 中止 row in the results file holds what was typed
 and says how many pastes were refused.
@@ -15,9 +15,7 @@ Usage: paste_driver.py PROGRAM_PID RESULTS, with DISPLAY and the session bus
 passed, 1 failed.
 """
 
-import csv
 import os
-import select
 import subprocess
 import sys
 import time
@@ -25,69 +23,11 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
 import driver  # noqa: E402
-from driver import CELLS, Failure, keys, xdotool  # noqa: E402
-
-SOURCE = os.path.join(here, "paste_source.py")
+from driver import Failure, keys, xdotool  # noqa: E402
 
 
 def log(text):
     print(text, flush=True)
-
-
-class Source:
-    """paste_source.py serving `text`, its drag source shown."""
-
-    def __init__(self, text):
-        self.text = text
-        self.process = subprocess.Popen(["/usr/bin/python3", SOURCE, "serve", text, "--drag"], stdout=subprocess.PIPE)
-        self.pending = b""
-        words = self.line(10).split()
-        if words[0] != "ready":
-            raise Failure(f"paste_source.py said {words!r}, not that it was ready")
-        self.x, self.y = int(words[1]), int(words[2])
-
-    def line(self, timeout):
-        deadline = time.monotonic() + timeout
-        while b"\n" not in self.pending:
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
-                raise Failure(f"paste_source.py said nothing within {timeout} s")
-            chunk = os.read(self.process.stdout.fileno(), 4096)
-            if not chunk:
-                raise Failure(f"paste_source.py ended with status {self.process.wait()}")
-            self.pending += chunk
-        line, self.pending = self.pending.split(b"\n", 1)
-        return line.decode()
-
-    def check_held(self, selection):
-        """The selection still holds the text, as another program gets it."""
-        got = subprocess.run(["/usr/bin/python3", SOURCE, "read", selection], capture_output=True, text=True)
-        if got.returncode != 0 or got.stdout != self.text:
-            raise Failure(f"the {selection} selection no longer holds the source's text: {got.stdout[:10]!r}...")
-
-    def drag_to(self, board, k):
-        """Presses on the drag source, moves in steps onto cell k (a drag
-        starts past a threshold; the target is told of each move) and lets
-        go there. Returns how the source says the drag ended."""
-        x, y = board.centre(k)
-        xdotool("mousemove", str(self.x), str(self.y), "mousedown", "1")
-        steps = 12
-        for i in range(1, steps + 1):
-            time.sleep(0.05)
-            xdotool("mousemove", str(self.x + (x - self.x) * i // steps), str(self.y + (y - self.y) * i // steps))
-        for dx in (1, 0):
-            time.sleep(0.1)
-            xdotool("mousemove", str(x + dx), str(y))
-        time.sleep(0.2)
-        xdotool("mouseup", "1")
-        said = []
-        while not said or said[-1] != "dragged":
-            said.append(self.line(10))
-        return said
-
-    def end(self):
-        self.process.kill()
-        self.process.wait()
 
 
 def middle_click(board, k):
@@ -95,32 +35,11 @@ def middle_click(board, k):
     xdotool("mousemove", str(x), str(y), "click", "2")
 
 
-def start_exam(board):
-    keys("Return")
-    deadline = time.monotonic() + 10
-    while len(board.prompts()) != CELLS:
-        driver.check_parts()
-        if time.monotonic() > deadline:
-            raise Failure(f"the prompts were not dealt: {board.prompts()!r}")
-        time.sleep(0.05)
-    exam = driver.Exam(board)
-    exam.prompt = board.prompts()
-    exam.expect("Enter starts the exam: empty cells, the focus in cell 0", settle=0)
-    return exam
-
-
-def record(path):
-    """The one row of the results file, as a spreadsheet would read it."""
-    with open(path, encoding="utf-8-sig", newline="") as file:
-        rows = list(csv.reader(file))
-    if len(rows) != 2:
-        raise Failure(f"the results file holds {len(rows) - 1} rows, expected one")
-    return dict(zip(rows[0], rows[1]))
-
-
 def run(pid, results):
     board = driver.Board()
-    exam = start_exam(board)
+    exam = driver.Exam(board)
+    exam.prompt = driver.deal(board)
+    exam.expect("Enter starts the exam: empty cells, the focus in cell 0", settle=0)
 
     # Two cells typed, the cursor back in the second, whose caret then
     # stands after its character: a paste would show in it or after it.
@@ -132,7 +51,7 @@ def run(pid, results):
 
     # More than a board of the exam's own prompts: the text a pasted board
     # would score best with.
-    source = Source(exam.prompt + exam.prompt[:30])
+    source = driver.PasteSource(exam.prompt + exam.prompt[:30], drag=True)
     try:
         drops = {}
         # (what, the selection it would paste, how it is done)
@@ -163,13 +82,12 @@ def run(pid, results):
         if time.monotonic() > deadline:
             raise Failure("the program still runs 5 s after the close")
         time.sleep(0.05)
-    fields = record(results)
-    notes = fields["備註"].split("；") if fields["備註"] else []
+    fields = driver.results_row(results)
     checks = [
         ("狀態", fields["狀態"], "中止"),
         # Scored as it stands: the blanks marked.
         ("作答", fields["作答"].split("|"), [t or "X" for t in exam.want]),
-        ("the refusals noted in 備註", [n for n in notes if n.startswith("拒絕")], [f"拒絕貼上 {len(attempts)} 次"]),
+        ("the refusals noted in 備註", driver.refusals(fields), [f"拒絕貼上 {len(attempts)} 次"]),
     ]
     for what, got, want in checks:
         if got != want:

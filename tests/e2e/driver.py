@@ -9,13 +9,16 @@ method and reads the board back from outside, as a screen reader reads it
 Usage: driver.py --passage prints the passage the program is given;
 driver.py ibus|fcitx5, with DISPLAY, the session bus and the input
 method set up by e2e.sh; E2E_PROGRAM_PID and E2E_IM_PID name the program and
-the input method's daemon. With E2E_RECORDING set (a file), PULSE_SERVER names
-the sound server the program plays to: the driver records the end of the
-exam there and counts the beeps. Exit status: 0 passed, 1 failed, 3 the
+the input method's daemon, E2E_RESULTS the results file the program writes.
+With E2E_RECORDING set (a file), PULSE_SERVER names the sound server the
+program plays to: the driver records the end of the exam there and counts
+the beeps. Exit status: 0 passed, 1 failed, 3 the
 input method's daemon died, 4 the program ended.
 """
 
+import csv
 import os
+import select
 import subprocess
 import sys
 import time
@@ -27,6 +30,8 @@ from gi.repository import Atspi  # noqa: E402
 
 import atspi_events  # noqa: E402
 import beeps  # noqa: E402
+
+PASTE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x", "paste_source.py")
 
 CELLS = 150
 COLUMNS = 25
@@ -56,14 +61,15 @@ def alive(pid):
         return False
 
 
-PROGRAM_PID = IM_PID = RECORDING = None  # from the environment, in main()
+PROGRAM_PID = IM_PID = RECORDING = RESULTS = None  # from the environment, in main()
 IM_NAME = {"ibus": "ibus-daemon", "fcitx5": "fcitx5"}
 
 
 def check_parts():
+    """The program still runs, and the input method's daemon, where a run has one."""
     if not alive(PROGRAM_PID):
         raise ProgramEnded()
-    if not alive(IM_PID):
+    if IM_PID is not None and not alive(IM_PID):
         raise DaemonDied()
 
 
@@ -394,6 +400,65 @@ class Exam:
         return sum(1 for k, t in enumerate(self.want) if t.strip() and t[0] == self.prompt[k])
 
 
+class PasteSource:
+    """Another program holding `text` in the CLIPBOARD and the PRIMARY
+    selection (tests/x/paste_source.py), with `drag` also a drag source."""
+
+    def __init__(self, text, drag=False):
+        self.text = text
+        command = ["/usr/bin/python3", PASTE_SOURCE, "serve", text] + (["--drag"] if drag else [])
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE)
+        self.pending = b""
+        words = self.line(10).split()
+        if not words or words[0] != "ready":
+            raise Failure(f"paste_source.py said {words!r}, not that it was ready")
+        if drag:
+            self.x, self.y = int(words[1]), int(words[2])
+
+    def line(self, timeout):
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                raise Failure(f"paste_source.py said nothing within {timeout} s")
+            chunk = os.read(self.process.stdout.fileno(), 4096)
+            if not chunk:
+                raise Failure(f"paste_source.py ended with status {self.process.wait()}")
+            self.pending += chunk
+        line, self.pending = self.pending.split(b"\n", 1)
+        return line.decode()
+
+    def check_held(self, selection):
+        """The selection still holds the text, as another program gets it."""
+        got = subprocess.run(["/usr/bin/python3", PASTE_SOURCE, "read", selection], capture_output=True, text=True)
+        if got.returncode != 0 or got.stdout != self.text:
+            raise Failure(f"the {selection} selection no longer holds the source's text: {got.stdout[:10]!r}...")
+
+    def drag_to(self, board, k):
+        """Presses on the drag source, moves in steps onto cell k (a drag
+        starts past a threshold; the target is told of each move) and lets
+        go there. Returns how the source says the drag ended."""
+        x, y = board.centre(k)
+        xdotool("mousemove", str(self.x), str(self.y), "mousedown", "1")
+        steps = 12
+        for i in range(1, steps + 1):
+            time.sleep(0.05)
+            xdotool("mousemove", str(self.x + (x - self.x) * i // steps), str(self.y + (y - self.y) * i // steps))
+        for dx in (1, 0):
+            time.sleep(0.1)
+            xdotool("mousemove", str(x + dx), str(y))
+        time.sleep(0.2)
+        xdotool("mouseup", "1")
+        said = []
+        while not said or said[-1] != "dragged":
+            said.append(self.line(10))
+        return said
+
+    def end(self):
+        self.process.kill()
+        self.process.wait()
+
+
 class Recorder:
     """What the sound server plays, recorded in the background: from a few
     seconds before the first warning beep until a while after the time-out.
@@ -488,14 +553,43 @@ def text_colour(shot, extents):
     return f"unclear ({red} red, {grey} dark grey pixels)"
 
 
-def run(framework):
-    board = Board()
-    exam = Exam(board)
-    if board.focus() != []:
-        raise Failure(f"at start-up an answer cell has the focus: {board.focus()}")
+def clipboard_commit(exam):
+    """Fcitx 5's clipboard add-on (on by default: Ctrl+; lists what was
+    copied, a digit commits that entry) commits the whole board's prompts,
+    copied by another program, as one input-method commit: refused whole."""
+    source = PasteSource(exam.prompt)
+    try:
+        time.sleep(1)  # Fcitx 5 reads a new clipboard when told it changed
+        keys("ctrl+semicolon", "1")
+        exam.expect(f"the {CELLS} prompts committed from Fcitx 5's clipboard: the board and the focus as they were",
+                    settle=0.5)
+    finally:
+        source.end()
 
-    # Enter clicks `start`.
-    started = time.monotonic()
+
+def results_row(path):
+    """The results file's one row, as a spreadsheet reads it, once written."""
+    deadline = time.monotonic() + 5
+    while True:
+        try:
+            with open(path, encoding="utf-8-sig", newline="") as file:
+                rows = list(csv.reader(file))
+        except FileNotFoundError:
+            rows = []
+        if len(rows) == 2:
+            return dict(zip(rows[0], rows[1]))
+        if len(rows) > 2 or time.monotonic() > deadline:
+            raise Failure(f"the results file {path} holds {max(len(rows) - 1, 0)} rows, expected one")
+        time.sleep(0.05)
+
+
+def refusals(row):
+    """What 備註 says was refused."""
+    return [note for note in row["備註"].split("；") if note.startswith("拒絕")]
+
+
+def deal(board):
+    """Enter clicks `start`: the prompts the board is then dealt."""
     keys("Return")
     deadline = time.monotonic() + 10
     while len(board.prompts()) != CELLS:
@@ -503,7 +597,17 @@ def run(framework):
         if time.monotonic() > deadline:
             raise Failure(f"the prompts were not dealt: {board.prompts()!r}")
         time.sleep(0.05)
-    exam.prompt = board.prompts()
+    return board.prompts()
+
+
+def run(framework):
+    board = Board()
+    exam = Exam(board)
+    if board.focus() != []:
+        raise Failure(f"at start-up an answer cell has the focus: {board.focus()}")
+
+    started = time.monotonic()
+    exam.prompt = deal(board)
     board.check_descriptions(exam.prompt)
     log("ok   every cell named by its row and column and described by its character")
     t = time.monotonic()
@@ -529,6 +633,7 @@ def run(framework):
     else:
         exam.cases(CHEWING, 0)
         exam.phrase(CHEWING)
+        clipboard_commit(exam)
         wanted_hits = 19  # speed 9: a fail
 
     # Fill on from cell 100 to a known score, a few wrong cells after.
@@ -625,6 +730,21 @@ def time_out(framework, board, exam, started, wanted_hits, listener):
         raise Failure("colours after the time-out: " + "; ".join(wrong_colours))
     log(f"ok   colours: {len(red)} red cells, {CELLS - len(red)} dark grey, the verdict {verdict_colour}")
 
+    # The record says what the board showed, and what was refused.
+    row = results_row(RESULTS)
+    refused = ["拒絕過長的輸入 1 次"] if framework == "fcitx5" else []
+    checks = [
+        ("狀態", row["狀態"], "完成"),
+        ("作答", row["作答"].split("|"), exam.want),
+        ("正確字數", row["正確字數"], str(wanted_hits)),
+        ("評定", row["評定"], verdict),
+        ("the refusals noted in 備註", refusals(row), refused),
+    ]
+    for what, got, want in checks:
+        if got != want:
+            raise Failure(f"the record's {what} is {got!r}, expected {want!r}")
+    log(f"ok   the record: {row['正確字數']} right, {row['評定']}, 備註 {row['備註']!r}")
+
     # 重新開始: the next exam opens the cells again, the first one included
     # (it takes the focus while still locked).
     exam.want, exam.want_focus = [""] * CELLS, 0
@@ -638,9 +758,10 @@ def main():
     if framework == "--passage":
         print(PASSAGE * PASSAGE_REPEATS, end="")
         return 0
-    global PROGRAM_PID, IM_PID, RECORDING
+    global PROGRAM_PID, IM_PID, RECORDING, RESULTS
     PROGRAM_PID = int(os.environ["E2E_PROGRAM_PID"])
     IM_PID = int(os.environ["E2E_IM_PID"])
+    RESULTS = os.environ["E2E_RESULTS"]
     RECORDING = os.environ.get("E2E_RECORDING")
     try:
         run(framework)

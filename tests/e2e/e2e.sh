@@ -5,9 +5,11 @@
 # a private X server with a window manager, a private session bus, the
 # accessibility bus and IBus (table:cangjie5, then chewing) or Fcitx 5
 # (chewing). driver.py types with xdotool and reads the board back through
-# the accessibility interface and a screenshot. The IBus run has a sound
-# server and the driver records the countdown's beeps from it; the Fcitx 5
-# run has none, and the program must say so once and go on.
+# the accessibility interface and a screenshot, and the exam's row from the
+# results file; in the Fcitx 5 run another program's copied text is
+# committed through Fcitx 5's clipboard add-on, and refused. The IBus run has
+# a sound server and the driver records the countdown's beeps from it; the
+# Fcitx 5 run has none, and the program must say so once and go on.
 #
 # Usage: e2e.sh ibus|fcitx5 PROGRAM
 # A run whose input-method daemon died is reported as such and tried once
@@ -34,10 +36,10 @@ attempt() (
         sound_start
         recording=$x_dir/sound.raw
     fi
-    im_start_program "$x_dir/app/kestrand"
+    im_start_program "$x_dir/app/kestrand" --results "$x_dir/results.csv"
 
-    E2E_PROGRAM_PID=$im_program_pid E2E_IM_PID=$im_pid E2E_RECORDING=$recording PYTHONDONTWRITEBYTECODE=1 \
-        /usr/bin/python3 "$here/driver.py" "$framework"
+    E2E_PROGRAM_PID=$im_program_pid E2E_IM_PID=$im_pid E2E_RESULTS=$x_dir/results.csv E2E_RECORDING=$recording \
+        PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$here/driver.py" "$framework"
     status=$?
     if [ "$status" -eq 0 ]; then
         if [ -n "$recording" ]; then

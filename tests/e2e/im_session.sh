@@ -6,9 +6,11 @@
 # session.sh ends it by PID when the sourcing script exits.
 #
 #   im_start ibus|fcitx5 [ENGINE]   ENGINE for IBus: table:cangjie5 or chewing
-#   im_start_program PROGRAM        starts PROGRAM (sets im_program_pid) and
-#                                   returns once its window has the input
-#                                   method's focused input context
+#   im_start_program PROGRAM [ARG...]
+#                                   starts PROGRAM with ARGs (sets
+#                                   im_program_pid) and returns once its
+#                                   window has the input method's focused
+#                                   input context
 #   im_alive                        whether the input method still runs
 
 im_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -69,7 +71,9 @@ im_start() {
         ;;
     fcitx5)
         export QT_IM_MODULE=fcitx
-        # Chewing as the default input method, active from the start.
+        # Chewing as the default input method, active from the start. The
+        # clipboard add-on stays on, as it is by default: the run commits
+        # through it.
         mkdir -p "$XDG_CONFIG_HOME/fcitx5"
         cp "$im_here/fcitx5/profile" "$im_here/fcitx5/config" "$XDG_CONFIG_HOME/fcitx5/"
         fcitx5 --disable=wayland,waylandim,kimpanel,notificationitem >"$x_dir/im.log" 2>&1 &
@@ -105,9 +109,10 @@ im_fcitx_focused() {
 # bypass it (Fcitx 5 let "l" and " " through as plain keys).
 im_start_program() {
     local program=$1 name before ready=
+    shift
     name=$(basename "$program")
     [ "$im_framework" = ibus ] && before=$(im_ibus_context)
-    "$program" >"$x_dir/program.log" 2>&1 &
+    "$program" "$@" >"$x_dir/program.log" 2>&1 &
     im_program_pid=$!
     x_pids+=("$im_program_pid")
     x_wait_window Kestrand

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Every answer is typed: on the real program under an X server with a window
+# manager, mid-exam, the paste keys, middle clicks and drops of another
+# program's text (the CLIPBOARD, the PRIMARY selection, a drag) leave the
+# board and the focus as they were, and the 中止 row of the exam, closed
+# mid-way, counts them in 備註 (x/paste_driver.py).
+# Usage: paste_test.sh PROGRAM
+set -u
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session.sh"
+. "$here/../e2e/im_session.sh"
+im_start_bus
+im_start_a11y
+
+mkdir "$x_dir/program"
+cp "$program" "$x_dir/program/kestrand"
+cp "$here/../../data/data.txt" "$x_dir/program/data.txt"
+"$x_dir/program/kestrand" --results "$x_dir/results.csv" 2>"$x_dir/stderr" &
+pid=$!
+x_pids+=("$pid")
+x_wait_window Kestrand
+sleep 0.5  # let the first paint land before the first key
+
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$here/paste_driver.py" "$pid" "$x_dir/results.csv" \
+    || { cat "$x_dir/stderr" >&2; x_fail "the pastes were not all refused and counted"; }
+x_wait_end "$pid" "closed mid-exam"
+[ "$x_status" -eq 0 ] || { cat "$x_dir/stderr" >&2; x_fail "exit status $x_status, expected 0"; }

@@ -4,9 +4,10 @@
 """One real exam whose program is stopped (SIGSTOP) for 10 s in its middle,
 read from outside through the accessibility interface, for stop_test.sh:
 once it runs again the clock shows the time truly left since Enter, and the
-time-out comes 120 s after Enter, not 10 s later.
+time-out comes 120 s after Enter, not 10 s later; and the exam's row in the
+results file notes the stop.
 
-Usage: stop_driver.py PID    the program's window must be on the screen
+Usage: stop_driver.py PID RESULTS    the program's window must be on the screen
 Exit status: 0, or 1 with the fault on standard error.
 """
 
@@ -17,6 +18,9 @@ import sys
 import time
 
 import gi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import driver  # noqa: E402
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
@@ -80,7 +84,7 @@ def wait_for(what, read, until, deadline):
         time.sleep(POLL)
 
 
-def run(pid):
+def run(pid, results):
     deadline = time.monotonic() + 15
     parts = None
     while parts is None:
@@ -122,11 +126,25 @@ def run(pid):
     speed, _ = wait_for("the speed line", lambda: text(result), lambda v: v.startswith("速度"), time.monotonic() + 5)
     log(f"ok   the time-out {EXAM_SECONDS} s after Enter despite a {STOPPED:.0f} s stop: {speed}")
 
+    # The invigilator reads of the stop in the exam's row: one stall of
+    # about the 10 s the program was held, and the time measured is the
+    # exam's 120 s.
+    row = driver.results_row(results)
+    notes = row["備註"]
+    if "程式停頓 1 次共" not in notes:
+        raise Failure(f"the row's 備註 does not note the stop: {notes!r}")
+    held = float(notes.split("程式停頓 1 次共 ")[1].split(" 秒")[0])
+    if abs(held - STOPPED) > 1.5:
+        raise Failure(f"the row's 備註 notes a stop of {held} s, not about {STOPPED:.0f} s: {notes!r}")
+    if row["狀態"] != "完成" or abs(float(row["實際秒數"]) - EXAM_SECONDS) > TIME_OUT_MARGIN:
+        raise Failure(f"the row says {row['狀態']} after {row['實際秒數']} s")
+    log(f"ok   the row notes it: {notes}, {row['實際秒數']} s")
+
 
 def main():
     try:
-        run(int(sys.argv[1]))
-    except (Failure, GLib.Error, subprocess.CalledProcessError) as fault:
+        run(int(sys.argv[1]), sys.argv[2])
+    except (Failure, driver.Failure, GLib.Error, subprocess.CalledProcessError) as fault:
         log(f"FAIL: {fault}")
         return 1
     return 0

@@ -27,6 +27,38 @@ QString openingReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Why a record could not be written, from the errno of the call that
+// failed: the common reasons in words an invigilator acts on, with the
+// system's own words beside them.
+QString writingReason(int error)
+{
+    const QString system = qt_error_string(error);
+    switch (error) {
+    case ENOSPC:
+        return ProblemText::tr("磁碟已滿（%1）").arg(system);
+    case EDQUOT:
+        return ProblemText::tr("已用完磁碟配額（%1）").arg(system);
+    case EROFS:
+        return ProblemText::tr("所在的檔案系統是唯讀的（%1）").arg(system);
+    case EACCES:
+    case EPERM:
+        return ProblemText::tr("沒有寫入權限（%1）").arg(system);
+    case ENOENT:
+        return ProblemText::tr("所在的資料夾已不存在（%1）").arg(system);
+    case ENOTCONN:
+    case ESTALE:
+    case EIO:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+        return ProblemText::tr("共用資料夾已斷線或無法存取（%1）").arg(system);
+    default:
+        return system;
+    }
+}
+
 // A duration in seconds, to a tenth; one too short for that still shows that
 // there was one.
 QString seconds(std::chrono::milliseconds duration)
@@ -73,14 +105,20 @@ QString ProblemText::record(const records::RecordProblem& problem)
 {
     using Kind = records::RecordProblem::Kind;
     const QString& path = problem.path;
-    const QString reason = qt_error_string(problem.error);
+    const QString reason = writingReason(problem.error);
     switch (problem.kind) {
     case Kind::NoPath:
         return tr("沒有指定成績檔的路徑。");
     case Kind::NotAFile:
         return tr("成績檔 %1 是一個%2，不是一般檔案，不能寫入成績。").arg(path, fileKind(problem.fileKind));
     case Kind::NoFolder:
+        if (problem.error != 0 && problem.error != ENOENT)
+            return tr("找不到成績檔 %1 所在的資料夾 %2：%3").arg(path, problem.folder, reason);
         return tr("成績檔 %1 所在的資料夾 %2 不存在。").arg(path, problem.folder);
+    case Kind::DanglingLink:
+        return tr("成績檔 %1 是一個符號連結，指向不存在的檔案 %2；不經過它建立檔案。"
+                  "請指定真正的檔案，或先建立它指向的檔案。")
+            .arg(path, problem.linkTarget);
     case Kind::FolderNotAFolder:
         return tr("成績檔 %1 所在的 %2 不是資料夾。").arg(path, problem.folder);
     case Kind::Unopenable:
@@ -96,10 +134,12 @@ QString ProblemText::record(const records::RecordProblem& problem)
                   "不寫入成績，也不改動它。請指定新的成績檔檔名。")
             .arg(path);
     case Kind::LockNotPermitted:
-        return tr("無法在資料夾 %1 建立鎖定檔 %2（沒有寫入權限），不能安全地寫入成績檔 %3。")
-            .arg(problem.folder, problem.lockFile, path);
     case Kind::LockUnmade:
-        return tr("無法建立鎖定檔 %1，不能安全地寫入成績檔 %2。").arg(problem.lockFile, path);
+        if (problem.error == 0)
+            return tr("無法在資料夾 %1 建立鎖定檔 %2，不能安全地寫入成績檔 %3。")
+                .arg(problem.folder, problem.lockFile, path);
+        return tr("無法在資料夾 %1 建立鎖定檔 %2，不能安全地寫入成績檔 %3：%4")
+            .arg(problem.folder, problem.lockFile, path, reason);
     case Kind::LockHeld:
         return tr("成績檔 %1 被另一個程式鎖住（鎖定檔 %2：電腦 %3 上的 %4，pid %5），"
                   "等了 %6 秒仍未放開。")

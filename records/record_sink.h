@@ -5,6 +5,7 @@
 
 #include "records/record_problem.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace records {
@@ -20,6 +21,10 @@ public:
 
     // Keeps one record; false when it could not, problem() saying why.
     virtual bool append(const ExamRecord& record) = 0;
+    // Keeps a row a spool kept for exam `examId`, unless one of that exam
+    // is kept already (a program that died after appending it, before it
+    // was removed from the spool); true then too.
+    virtual bool appendOnce(const QByteArray& row, const QString& examId) = 0;
     // What went wrong in the last call that failed.
     virtual const RecordProblem& problem() const = 0;
     // Where the records go, as the user named it: a file's path.

@@ -299,9 +299,14 @@ bool ResultsFile::hasHeader(const exam::FileDescriptor& file)
     return fail({.kind = RecordProblem::Kind::ForeignFile});
 }
 
-bool ResultsFile::append(const ExamRecord& record)
+bool ResultsFile::append(const ExamRecord& record) { return appendRow(csvRow(record), QString()); }
+
+bool ResultsFile::appendOnce(const QByteArray& row, const QString& examId) { return appendRow(row, examId); }
+
+// `onceFor`, an exam id or empty: the row is not appended when a row of that
+// exam is in the file already.
+bool ResultsFile::appendRow(const QByteArray& row, const QString& onceFor)
 {
-    const QByteArray row = csvRow(record);
     QLockFile lockFile(path_ + QStringLiteral(".lock"));
     std::optional<Opened> opened = openLocked(lockFile);
     if (!opened)
@@ -332,6 +337,15 @@ bool ResultsFile::append(const ExamRecord& record)
             bytes = "\n";
         else if (!kept.endsWith('\n'))
             bytes = "\r\n";
+    }
+    if (!onceFor.isEmpty() && size > 0) {
+        // Rare (a record the spool kept), so the whole file is read.
+        const std::optional<QByteArray> whole = file.readAt(0, size);
+        if (!whole || whole->size() != size)
+            return fail({.kind = RecordProblem::Kind::EndUnreadable, .error = whole ? EIO : errno});
+        const QByteArray field = ',' + onceFor.toLatin1();
+        if (whole->contains(field + "\r\n") || whole->contains(field + '\n') || whole->endsWith(field))
+            return true;
     }
     bytes += row;
     if (!writeRow(file, bytes, opened->created))

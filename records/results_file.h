@@ -41,6 +41,9 @@ public:
     // plug) is closed off first, so the new row stands on a line of its own;
     // a file removed since check() is made again with the mark and header.
     bool append(const ExamRecord& record) override;
+    // As append(), looking first, under the same lock, for a row ending in
+    // the exam's id.
+    bool appendOnce(const QByteArray& row, const QString& examId) override;
 
     // What went wrong in the last check() or append(), naming the file.
     const RecordProblem& problem() const override { return problem_; }
@@ -60,6 +63,7 @@ private:
     exam::FileDescriptor open(bool& created);
     bool hasHeader(const exam::FileDescriptor& file);
     bool writeRow(const exam::FileDescriptor& file, const QByteArray& bytes, bool created);
+    bool appendRow(const QByteArray& row, const QString& onceFor);
     bool fail(RecordProblem problem);
 
     QString path_;

@@ -11,8 +11,9 @@
 
 namespace records {
 
-// Why records cannot go where they are to go: what went wrong and the few
-// values a report of it names. The window puts it into words.
+// Why records cannot go where they are to go, or that the file they go to
+// is not the one checked: what went wrong and the few values a report of it
+// names. The window puts it into words.
 struct RecordProblem {
     enum class Kind {
         NoPath,            // no results file named
@@ -30,6 +31,10 @@ struct RecordProblem {
         WriteFailed,       // write(2), ftruncate(2) or close(2) refused: error
         SyncFailed,        // fsync(2) refused: error
         EndUnreadable,     // the file's end could not be read: error
+        // Not failures: the row went in, but into another file than the one
+        // checked, so the rows before it are not where they were.
+        RemovedSinceCheck,   // no file at the path since the check: made anew
+        ReplacedSinceCheck,  // another file (device, inode) at the path since the check
     };
 
     // Who holds a lock file, as it says itself.

@@ -274,6 +274,7 @@ bool ResultsFile::check()
     }
     if (opened->file.close() != 0)
         return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
+    checked_ = {opened->status.st_dev, opened->status.st_ino};
     return true;
 }
 
@@ -352,6 +353,14 @@ bool ResultsFile::appendRow(const QByteArray& row, const QString& onceFor)
         return false;
     if (opened->file.close() != 0)
         return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
+    const std::pair<dev_t, ino_t> identity{opened->status.st_dev, opened->status.st_ino};
+    // Made anew means removed, even if the new file took the old one's freed inode.
+    if (checked_ && (opened->created || *checked_ != identity)) {
+        change_ = RecordProblem{.kind = opened->created ? RecordProblem::Kind::RemovedSinceCheck
+                                                        : RecordProblem::Kind::ReplacedSinceCheck,
+                                .path = path_};
+    }
+    checked_ = identity;
     return true;
 }
 

@@ -10,6 +10,9 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
+
+#include <sys/types.h>
 
 class QLockFile;
 
@@ -45,6 +48,7 @@ public:
     // the exam's id.
     bool appendOnce(const QByteArray& row, const QString& examId) override;
 
+    std::optional<RecordProblem> takeChange() override { return std::exchange(change_, std::nullopt); }
     // What went wrong in the last check() or append(), naming the file.
     const RecordProblem& problem() const override { return problem_; }
     QString where() const override { return path_; }
@@ -68,6 +72,10 @@ private:
 
     QString path_;
     RecordProblem problem_;
+    // The file check() and every append since found at the path, told apart
+    // from one put in its place by its device and inode.
+    std::optional<std::pair<dev_t, ino_t>> checked_;
+    std::optional<RecordProblem> change_;
     std::chrono::milliseconds lockTimeout_;
 };
 

@@ -7,6 +7,7 @@
 #include "exam/integrity.h"
 #include "exam/passage_problem.h"
 #include "records/exam_record.h"
+#include "records/record_failure.h"
 #include "records/record_problem.h"
 
 #include <QStringList>
@@ -152,6 +153,14 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("成績檔 %1 無法確實寫進磁碟：%2").arg(path, reason);
     case Kind::EndUnreadable:
         return tr("讀不了成績檔 %1 的結尾：%2").arg(path, reason);
+    case Kind::RemovedSinceCheck:
+        return tr("成績檔 %1 在程式啟動後被刪除了，已重新建立並寫入這次的成績；"
+                  "之前寫進去的成績不在新檔裡，請找回舊檔。")
+            .arg(path);
+    case Kind::ReplacedSinceCheck:
+        return tr("成績檔 %1 在程式啟動後被換成了另一個檔案，這次的成績寫進了新的檔案；"
+                  "之前寫進去的成績不在這個檔裡，請找回舊檔。")
+            .arg(path);
     }
     return QString();
 }
@@ -178,6 +187,27 @@ QString ProblemText::integrity(const exam::Integrity& integrity)
 QString ProblemText::recordNotWritten(const QString& where)
 {
     return tr("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。").arg(where);
+}
+
+QString ProblemText::recordKept(const records::RecordFailure& failure)
+{
+    if (failure.keptIn.isEmpty())
+        return tr("這筆成績也無法暫存到 %1（%2），只留在這個畫面上：請現在把它抄下來。")
+            .arg(failure.spoolFolder, writingReason(failure.keepError));
+    return tr("成績已暫存在 %1；程式每 30 秒、以及下次啟動時，都會再試著把它寫進成績檔 %2。")
+        .arg(failure.keptIn, failure.where);
+}
+
+QString ProblemText::examResult(const records::ExamRecord& record)
+{
+    const QString verdict = record.status == records::ExamRecord::Status::Abandoned ? tr("中止")
+                            : record.passed                                          ? tr("合格")
+                                                                                     : tr("不合格");
+    const QString candidate = record.candidate.isEmpty() ? tr("（未填）") : record.candidate;
+    return tr("考生：%1　座位：%2　速度：每分鐘 %3 字　評定：%4　時間：%5")
+        .arg(candidate, record.seat)
+        .arg(record.speed)
+        .arg(verdict, record.ended.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 QString ProblemText::fileKind(exam::FileKind kind)

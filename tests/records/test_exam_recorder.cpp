@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include "records/exam_recorder.h"
+#include "records/record_spool.h"
 #include "records/results_file.h"
 #include "window/problem_text.h"
 #include "window/record_failure_box.h"
@@ -104,11 +105,11 @@ QByteArrayList rowsOf(const QByteArray& file)
 
 // Each failure the recorder reports shown over the window, as the program
 // shows it.
-void showFailures(const ExamRecorder& recorder, QWidget& window)
+void showFailures(ExamRecorder& recorder, QWidget& window)
 {
     QObject::connect(&recorder, &ExamRecorder::recordFailed, &window,
-                     [&window](const QString& where, const records::RecordProblem& problem) {
-                         openRecordFailureBox(&window, where, problem);
+                     [&window, &recorder](const records::RecordFailure& failure) {
+                         openRecordFailureBox(&window, recorder, failure);
                      });
 }
 
@@ -132,11 +133,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
         fixture.exam.setDraw([] { return 0.5; });
         const QString candidate = QStringLiteral("林, \"小\"華");
-        ExamRecorder recorder(fixture.exam, file, sitting(candidate), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(candidate), &ProblemText::integrity);
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
@@ -187,11 +189,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, sitting(QStringLiteral("甲")), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("甲")), &ProblemText::integrity);
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
@@ -200,10 +203,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
         QCOMPARE(written.last().at(0).toBool(), false);
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.last().at(0).toString(), path);
-        const auto problem = failed.last().at(1).value<records::RecordProblem>();
+        const auto failure = failed.last().at(0).value<records::RecordFailure>();
+        QCOMPARE(failure.where, path);
+        const records::RecordProblem& problem = failure.problem;
         QCOMPARE(problem.kind, records::RecordProblem::Kind::WriteFailed);
         QCOMPARE(problem.error, ENOSPC);
+        const QString examId = fixture.exam.id().toString(QUuid::WithoutBraces);
+        QCOMPARE(failure.keptIn, spool.folder() + u'/' + examId + QStringLiteral(".record"));
+        QCOMPARE(fileBytes(failure.keptIn), path.toUtf8() + '\n' + records::csvRow(failure.record));
+        QCOMPARE(failure.record.examId, fixture.exam.id());
 
         QMessageBox* box = warningOver(fixture.window);
         QVERIFY(box);
@@ -213,7 +221,11 @@ private slots:
         QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY2(box->text().contains(QStringLiteral("沒有記錄")) && box->text().contains(path),
                  qPrintable(box->text()));
-        QVERIFY2(box->informativeText().contains(qt_error_string(ENOSPC)), qPrintable(box->informativeText()));
+        for (const QString& shown : {qt_error_string(ENOSPC), QStringLiteral("磁碟已滿"), failure.keptIn,
+                                     QStringLiteral("考生：甲"), sitting(QStringLiteral("甲")).seat,
+                                     QStringLiteral("每分鐘 0 字"), QStringLiteral("評定：不合格"),
+                                     failure.record.ended.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))})
+            QVERIFY2(box->informativeText().contains(shown), qPrintable(shown + u'\n' + box->informativeText()));
         QCOMPARE(fixture.exam.state(), State::Finished);
         QVERIFY(fixture.parts.verdictBox()->isVisible());
         QCOMPARE(fixture.parts.verdictBox()->text(), QStringLiteral("不合格"));
@@ -223,14 +235,35 @@ private slots:
                      qPrintable(QString::number(k)));
         QVERIFY(fixture.parts.startButton()->isEnabled());
 
-        // The box is read and closed; the next exam can be recorded again.
-        box->accept();
+        // Tried again while the disk is still full: the box stays, and so
+        // does the record.
+        QSignalSpy waiting(&recorder, &ExamRecorder::keptWaiting);
+        QSignalSpy delivered(&recorder, &ExamRecorder::keptDelivered);
+        auto* retry = box->findChild<QAbstractButton*>(QStringLiteral("retry"));
+        QVERIFY(retry);
+        retry->click();
+        QTRY_COMPARE(waiting.size(), 1);
+        QCOMPARE(waiting.last().at(1).value<records::RecordProblem>().error, ENOSPC);
+        QCOMPARE(delivered.size(), 0);
+        QCOMPARE(warningOver(fixture.window), box);
+        QVERIFY(QFileInfo::exists(failure.keptIn));
+
+        // Room again: tried again, the record is delivered once and the box goes.
         QVERIFY(QFile::remove(path));
+        retry->click();
+        QTRY_VERIFY(!warningOver(fixture.window));
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(delivered.last().at(0).toString(), examId);
+        QVERIFY(!QFileInfo::exists(failure.keptIn));
+        QCOMPARE(rowsOf(fileBytes(path)), QByteArrayList{records::csvRow(failure.record)});
+
+        // The next exam is recorded as any other.
         fixture.parts.startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 2, examTimeoutMs);
         QCOMPARE(written.last().at(0).toBool(), true);
         QCOMPARE(failed.size(), 1);
-        QTRY_VERIFY(!warningOver(fixture.window));
+        QCOMPARE(rowsOf(fileBytes(path)).size(), 2);
+        QVERIFY(!warningOver(fixture.window));
     }
 
     // Another program holds the file's lock: the window goes on answering
@@ -241,12 +274,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         file.setLockTimeout(std::chrono::minutes(1));
         QLockFile held(path + QStringLiteral(".lock"));
         QVERIFY(held.lock());
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, sitting(QStringLiteral("丙")), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("丙")), &ProblemText::integrity);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QVERIFY(fixture.show());
         fixture.parts.startButton()->click();
@@ -274,10 +308,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
         auto recorder =
-            std::make_unique<ExamRecorder>(fixture.exam, file, sitting(QStringLiteral("乙")), &ProblemText::integrity);
+            std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("乙")), &ProblemText::integrity);
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         // Connected after the recorder: runs once it has taken the record.
         connect(&fixture.exam, &exam::Exam::finished, this, [&] { recorder.reset(); });
@@ -312,12 +347,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes,
                               when == u"finished" ? shortTick : std::chrono::milliseconds(1s));
         fixture.exam.setDraw([] { return 0.25; });
         auto recorder =
-            std::make_unique<ExamRecorder>(fixture.exam, file, sitting(QStringLiteral("丁")), &ProblemText::integrity);
+            std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("丁")), &ProblemText::integrity);
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         QSignalSpy abandoned(&fixture.exam, &exam::Exam::abandoned);
         // As the program does: the window's end is the program's, and the

@@ -68,6 +68,7 @@ public:
             ::raise(SIGKILL);
         return false;
     }
+    std::optional<records::RecordProblem> takeChange() override { return file_.takeChange(); }
     const records::RecordProblem& problem() const override { return file_.problem(); }
     QString where() const override { return file_.where(); }
 

@@ -336,6 +336,59 @@ private slots:
         QCOMPARE(fileBytes(path), resultsFileStart() + records::csvRow(plainRecord()));
     }
 
+    // The row goes to the path whatever file is there, and the append says
+    // once that it is not the file checked, so the rows missing are noticed.
+    void appendSaysTheFileIsNotTheOneChecked_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<std::optional<Kind>>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("as checked") << "none" << std::optional<Kind>() << QString();
+        QTest::newRow("removed") << "removed" << std::optional(Kind::RemovedSinceCheck) << QStringLiteral("被刪除");
+        QTest::newRow("replaced") << "replaced" << std::optional(Kind::ReplacedSinceCheck)
+                                  << QStringLiteral("換成了另一個檔案");
+    }
+    void appendSaysTheFileIsNotTheOneChecked()
+    {
+        QFETCH(QString, change);
+        QFETCH(std::optional<Kind>, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(::said(file)));
+        const records::ExamRecord first = plainRecord();
+        QVERIFY2(file.append(first), qPrintable(::said(file)));
+        QCOMPARE(file.takeChange(), std::nullopt);
+        QByteArray expected = resultsFileStart() + records::csvRow(first);
+        if (change == u"removed") {
+            QVERIFY(QFile::remove(path));
+            expected = resultsFileStart();
+        } else if (change == u"replaced") {
+            // A copy put in its place, as a sync tool or an editor saving does.
+            writeFile(dir.filePath(QStringLiteral("copy.csv")), resultsFileStart());
+            QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("copy.csv"))).constData(),
+                              QFile::encodeName(path).constData()),
+                     0);
+            expected = resultsFileStart();
+        }
+        records::ExamRecord next = plainRecord();
+        next.examId = QUuid::createUuid();
+        QVERIFY2(file.append(next), qPrintable(::said(file)));
+        QCOMPARE(fileBytes(path), expected + records::csvRow(next));
+        const std::optional<records::RecordProblem> changed = file.takeChange();
+        QCOMPARE(changed ? std::optional(changed->kind) : std::nullopt, kind);
+        if (changed) {
+            QCOMPARE(changed->path, path);
+            const QString text = ProblemText::record(*changed);
+            QVERIFY2(text.contains(path) && text.contains(said), qPrintable(text));
+        }
+        QCOMPARE(file.takeChange(), std::nullopt);
+        // Said once: the file now there is the one the next append expects.
+        QVERIFY2(file.append(plainRecord()), qPrintable(::said(file)));
+        QCOMPARE(file.takeChange(), std::nullopt);
+    }
+
     // A program that died holding the lock does not hold up the next one.
     void appendTakesOverALockLeftByADeadProgram()
     {

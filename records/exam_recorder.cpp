@@ -117,11 +117,18 @@ void ExamRecorder::deliverKept()
 {
     QMetaObject::invokeMethod(writing_, [this] {
         const QStringList delivered = spool_.deliver(sink_);
+        // A record delivered may be the first to find the file removed or replaced.
+        const std::optional<RecordProblem> change = delivered.isEmpty() ? std::nullopt : sink_.takeChange();
         const bool waiting = !spool_.keptFor(sink_.where()).isEmpty();
         const std::optional<RecordProblem> problem =
             waiting ? std::optional<RecordProblem>(sink_.problem()) : std::nullopt;
         QMetaObject::invokeMethod(
-            this, [this, delivered, where = sink_.where(), problem] { reportDelivery(delivered, where, problem); },
+            this,
+            [this, delivered, change, where = sink_.where(), problem] {
+                if (change)
+                    emit resultsFileChanged(where, *change);
+                reportDelivery(delivered, where, problem);
+            },
             Qt::QueuedConnection);
     });
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "results_fixture.h"
+#include "small_file_system.h"
 #include "window_fixture.h"
 
 #include "records/exam_recorder.h"
@@ -264,6 +265,151 @@ private slots:
         QCOMPARE(failed.size(), 1);
         QCOMPARE(rowsOf(fileBytes(path)).size(), 2);
         QVERIFY(!warningOver(fixture.window));
+    }
+
+    // Faults on a real file system at the time-out: the box names the true
+    // reason and shows the result, the spool keeps the record, and once the
+    // fault is cleared "try again" delivers it, once.
+    void aRecordRefusedByTheDiskIsKeptAndDeliveredOnce_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the disk full") << "full" << ENOSPC << QStringLiteral("磁碟已滿");
+        QTest::newRow("remounted read-only") << "read-only" << EROFS << QStringLiteral("唯讀");
+        QTest::newRow("the folder removed") << "no folder" << ENOENT << QStringLiteral("資料夾已不存在");
+    }
+    void aRecordRefusedByTheDiskIsKeptAndDeliveredOnce()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        SmallFileSystem disk;
+        if (!disk.mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        QTemporaryDir dir;
+        const QString folder = disk.filePath(QStringLiteral("班級"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/results.csv");
+        records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("戊")), &ProblemText::integrity);
+        QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
+        QSignalSpy delivered(&recorder, &ExamRecorder::keptDelivered);
+        showFailures(recorder, fixture.window);
+        if (fault == u"full")
+            QVERIFY(disk.fill());
+        else if (fault == u"read-only")
+            QVERIFY(disk.remount(true));
+        else
+            QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(fixture.show());
+        fixture.parts.startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, examTimeoutMs);
+
+        const auto failure = failed.last().at(0).value<records::RecordFailure>();
+        QCOMPARE(failure.problem.error, error);
+        QCOMPARE(QFileInfo(failure.keptIn).dir().absolutePath(), spool.folder());
+        QCOMPARE(fileBytes(failure.keptIn), path.toUtf8() + '\n' + records::csvRow(failure.record));
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = warningOver(fixture.window)));
+        for (const QString& shown : {reason, qt_error_string(error), failure.keptIn, QStringLiteral("考生：戊"),
+                                     QStringLiteral("每分鐘 0 字"), QStringLiteral("評定：不合格")})
+            QVERIFY2(box->informativeText().contains(shown), qPrintable(shown + u'\n' + box->informativeText()));
+
+        if (fault == u"full")
+            QVERIFY(disk.empty());
+        else if (fault == u"read-only")
+            QVERIFY(disk.remount(false));
+        else
+            QVERIFY(QDir().mkdir(folder));
+        auto* retry = box->findChild<QAbstractButton*>(QStringLiteral("retry"));
+        QVERIFY(retry);
+        retry->click();
+        QTRY_VERIFY(!warningOver(fixture.window));
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(rowsOf(fileBytes(path)), QByteArrayList{records::csvRow(failure.record)});
+        QVERIFY(spool.keptFor(path).isEmpty());
+
+        // Asked again, there is nothing left to deliver.
+        QSignalSpy waiting(&recorder, &ExamRecorder::keptWaiting);
+        recorder.deliverKept();
+        QTest::qWait(200);
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(waiting.size(), 0);
+        QCOMPARE(rowsOf(fileBytes(path)), QByteArrayList{records::csvRow(failure.record)});
+    }
+
+    // Neither the results file nor the spool can keep the record: the box
+    // says so plainly, keeps the result on screen, and offers no retry.
+    void aRecordTheSpoolCannotKeepStaysOnScreen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY(QFile(dir.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly));
+        records::RecordSpool spool(dir.filePath(QStringLiteral("plain/kestrand")));
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+        WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("己")), &ProblemText::integrity);
+        QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
+        showFailures(recorder, fixture.window);
+        QVERIFY(fixture.show());
+        fixture.parts.startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, examTimeoutMs);
+        const auto failure = failed.last().at(0).value<records::RecordFailure>();
+        QCOMPARE(failure.keptIn, QString());
+        QCOMPARE(failure.keepError, ENOTDIR);
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = warningOver(fixture.window)));
+        for (const QString& shown : {QStringLiteral("也無法暫存"), spool.folder(), qt_error_string(ENOTDIR),
+                                     QStringLiteral("請現在把它抄下來"), QStringLiteral("考生：己"),
+                                     QStringLiteral("評定：不合格")})
+            QVERIFY2(box->informativeText().contains(shown), qPrintable(shown + u'\n' + box->informativeText()));
+        QVERIFY(!box->findChild<QAbstractButton*>(QStringLiteral("retry")));
+        QVERIFY(fixture.parts.verdictBox()->isVisible());
+    }
+
+    // The results file replaced after the check: the record goes to the file
+    // now at the path, and the recorder says that it is not the one checked.
+    void aReplacedResultsFileIsSaid()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QFile copy(dir.filePath(QStringLiteral("copy.csv")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        QCOMPARE(copy.write(resultsFileStart()), resultsFileStart().size());
+        copy.close();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(copy.fileName(), path));
+        WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("庚")), &ProblemText::integrity);
+        QSignalSpy changed(&recorder, &ExamRecorder::resultsFileChanged);
+        QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
+        connect(&recorder, &ExamRecorder::resultsFileChanged, &fixture.window,
+                [&fixture](const QString&, const records::RecordProblem& change) {
+                    openResultsFileChangedBox(&fixture.window, change);
+                });
+        QVERIFY(fixture.show());
+        fixture.parts.startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
+        QCOMPARE(written.last().at(0).toBool(), true);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.last().at(0).toString(), path);
+        QCOMPARE(changed.last().at(1).value<records::RecordProblem>().kind,
+                 records::RecordProblem::Kind::ReplacedSinceCheck);
+        QCOMPARE(rowsOf(fileBytes(path)).size(), 1);
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = warningOver(fixture.window)));
+        QVERIFY2(box->text().contains(path) && box->text().contains(QStringLiteral("換成了另一個檔案")),
+                 qPrintable(box->text()));
     }
 
     // Another program holds the file's lock: the window goes on answering

@@ -72,7 +72,8 @@ QString RecordSpool::keep(const QString& destination, const ExamRecord& record)
     const QString id = record.examId.toString(QUuid::WithoutBraces);
     const QString path = folder_ + u'/' + id + suffix;
     const QString temporary = folder_ + QStringLiteral("/.") + id + QStringLiteral(".part");
-    const QByteArray bytes = destination.toUtf8() + '\n' + csvRow(record);
+    // By its absolute path: the next start may be from another folder.
+    const QByteArray bytes = QFileInfo(destination).absoluteFilePath().toUtf8() + '\n' + csvRow(record);
     const QByteArray temporaryName = QFile::encodeName(temporary);
     exam::FileDescriptor file(::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!file.isOpen()) {
@@ -109,6 +110,7 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
         timespec modified;
     };
     QList<Found> found;
+    const QString wanted = QFileInfo(destination).absoluteFilePath();
     const QDir folder(folder_);
     // A file still being written has another name, never taken for a record.
     for (const QString& name : folder.entryList({u'*' + suffix}, QDir::Files, QDir::Name)) {
@@ -118,12 +120,12 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
             continue;
         const QByteArray bytes = file.readAll();
         const qsizetype lineEnd = bytes.indexOf('\n');
-        if (lineEnd < 0 || QString::fromUtf8(bytes.first(lineEnd)) != destination)
+        if (lineEnd < 0 || QString::fromUtf8(bytes.first(lineEnd)) != wanted)
             continue;
         struct stat status {};
         if (::fstat(file.handle(), &status) != 0)
             continue;
-        found.append({{path, destination, bytes.sliced(lineEnd + 1), name.chopped(suffix.size())}, status.st_mtim});
+        found.append({{path, wanted, bytes.sliced(lineEnd + 1), name.chopped(suffix.size())}, status.st_mtim});
     }
     // Oldest first by when each was kept; the name, for records kept within
     // the file system's clock step, keeps the order the same at every look.

@@ -23,7 +23,7 @@ class RecordSpool {
 public:
     struct Kept {
         QString file;         // the spool file
-        QString destination;  // the results file it is meant for
+        QString destination;  // the results file it is meant for, by its absolute path
         QByteArray row;       // as csvRow() wrote it
         QString examId;
     };
@@ -41,7 +41,8 @@ public:
     // The errno of the call that failed in the last keep().
     int error() const { return error_; }
 
-    // The records kept for `destination`, oldest first.
+    // The records kept for `destination` (relative paths taken from the
+    // working folder), oldest first.
     QList<Kept> keptFor(const QString& destination) const;
 
     // Appends the records kept for `sink` to it, oldest first, each removed

@@ -26,8 +26,6 @@ QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& record
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kestrand"),
                                 ProblemText::recordNotWritten(failure.where), QMessageBox::Ok, window);
     box->setInformativeText(informativeText(failure, failure.problem));
-    // The result selectable, so it can be copied as well as written down.
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (!failure.keptIn.isEmpty()) {
         // Cut from the box's own handling, which would close it at any click:
         // the box stays until the record has gone.

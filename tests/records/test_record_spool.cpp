@@ -129,6 +129,24 @@ private slots:
         QVERIFY(spool.keptFor(QStringLiteral("/srv/other.csv")).isEmpty());
     }
 
+    // A results file named by a relative path is kept for by its absolute
+    // one: the next start may be from another working folder.
+    void keepsTheDestinationByItsAbsolutePath()
+    {
+        QTemporaryDir dir;
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        const records::ExamRecord record = recordOf(0);
+        const QString kept = spool.keep(QStringLiteral("班級/results.csv"), record);
+        QVERIFY(QDir::setCurrent(saved));
+        const QString absolute = QFileInfo(dir.filePath(QStringLiteral("班級/results.csv"))).absoluteFilePath();
+        QCOMPARE(fileBytes(kept), absolute.toUtf8() + '\n' + records::csvRow(record));
+        const QList<RecordSpool::Kept> all = spool.keptFor(absolute);
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all[0].destination, absolute);
+    }
+
     void keepSaysWhyItCannot_data()
     {
         QTest::addColumn<QString>("fault");

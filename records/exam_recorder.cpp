@@ -22,8 +22,7 @@ constexpr auto retryInterval = 30s;
 
 }  // namespace
 
-ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, RecordSpool& spool, Sitting sitting,
-                           Describer describe)
+ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, RecordSpool& spool, Sitting sitting, Describer describe)
     : exam_(exam), sink_(sink), spool_(spool), sitting_(std::move(sitting)), describe_(std::move(describe))
 {
     // A started zero-interval timer, not a queued call or singleShot(0):
@@ -98,12 +97,14 @@ void ExamRecorder::writePending()
             } else {
                 // Kept at once, before anything else can go wrong.
                 const QString keptIn = spool_.keep(sink_.where(), record);
-                failure = RecordFailure{sink_.where(), sink_.problem(), record, keptIn,
-                                        keptIn.isEmpty() ? spool_.error() : 0, spool_.folder()};
+                failure = RecordFailure{
+                    sink_.where(),  sink_.problem(), record, keptIn, keptIn.isEmpty() ? spool_.error() : 0,
+                    spool_.folder()};
             }
             // Dropped when the recorder has gone meanwhile.
             QMetaObject::invokeMethod(
-                this, [this, failure, change, where = sink_.where()] {
+                this,
+                [this, failure, change, where = sink_.where()] {
                     if (change)
                         emit resultsFileChanged(where, *change);
                     report(failure);

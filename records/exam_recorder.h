@@ -90,7 +90,7 @@ private:
     Sitting sitting_;
     Describer describe_;
     QTimer turn_;
-    QTimer retry_;  // runs while records are kept for the sink
+    QTimer retry_;               // runs while records are kept for the sink
     QList<ExamRecord> pending_;  // taken, not yet handed to the writer
     QThread writer_;
     QObject* writing_;  // lives on writer_: what runs there runs in turn

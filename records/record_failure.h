@@ -14,11 +14,11 @@ namespace records {
 // record itself (so its result can be shown, and written down), and where the
 // spool keeps it until it can be.
 struct RecordFailure {
-    QString where;        // the results file
+    QString where;  // the results file
     RecordProblem problem;
     ExamRecord record;
-    QString keptIn;       // the spool file; empty when the spool could not keep it either
-    int keepError = 0;    // then the errno of the spool's failing call
+    QString keptIn;     // the spool file; empty when the spool could not keep it either
+    int keepError = 0;  // then the errno of the spool's failing call
     QString spoolFolder;
 };
 

@@ -45,8 +45,7 @@ public:
         const QByteArray block(512, 'f');
         int error = 0;
         for (qsizetype size = block.size(); size > 0; size /= 2) {
-            while (::write(descriptor, block.constData(), size_t(size)) == size) {
-            }
+            while (::write(descriptor, block.constData(), size_t(size)) == size) {}
             error = errno;
         }
         ::close(descriptor);

@@ -201,8 +201,8 @@ QString ProblemText::recordKept(const records::RecordFailure& failure)
 QString ProblemText::examResult(const records::ExamRecord& record)
 {
     const QString verdict = record.status == records::ExamRecord::Status::Abandoned ? tr("中止")
-                            : record.passed                                          ? tr("合格")
-                                                                                     : tr("不合格");
+                            : record.passed                                         ? tr("合格")
+                                                                                    : tr("不合格");
     const QString candidate = record.candidate.isEmpty() ? tr("（未填）") : record.candidate;
     return tr("考生：%1　座位：%2　速度：每分鐘 %3 字　評定：%4　時間：%5")
         .arg(candidate, record.seat)

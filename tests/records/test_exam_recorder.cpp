@@ -222,10 +222,10 @@ private slots:
         QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY2(box->text().contains(QStringLiteral("沒有記錄")) && box->text().contains(path),
                  qPrintable(box->text()));
-        for (const QString& shown : {qt_error_string(ENOSPC), QStringLiteral("磁碟已滿"), failure.keptIn,
-                                     QStringLiteral("考生：甲"), sitting(QStringLiteral("甲")).seat,
-                                     QStringLiteral("每分鐘 0 字"), QStringLiteral("評定：不合格"),
-                                     failure.record.ended.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))})
+        for (const QString& shown :
+             {qt_error_string(ENOSPC), QStringLiteral("磁碟已滿"), failure.keptIn, QStringLiteral("考生：甲"),
+              sitting(QStringLiteral("甲")).seat, QStringLiteral("每分鐘 0 字"), QStringLiteral("評定：不合格"),
+              failure.record.ended.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))})
             QVERIFY2(box->informativeText().contains(shown), qPrintable(shown + u'\n' + box->informativeText()));
         QCOMPARE(fixture.exam.state(), State::Finished);
         QVERIFY(fixture.parts.verdictBox()->isVisible());
@@ -366,9 +366,9 @@ private slots:
         QCOMPARE(failure.keepError, ENOTDIR);
         QMessageBox* box = nullptr;
         QTRY_VERIFY((box = warningOver(fixture.window)));
-        for (const QString& shown : {QStringLiteral("也無法暫存"), spool.folder(), qt_error_string(ENOTDIR),
-                                     QStringLiteral("請現在把它抄下來"), QStringLiteral("考生：己"),
-                                     QStringLiteral("評定：不合格")})
+        for (const QString& shown :
+             {QStringLiteral("也無法暫存"), spool.folder(), qt_error_string(ENOTDIR),
+              QStringLiteral("請現在把它抄下來"), QStringLiteral("考生：己"), QStringLiteral("評定：不合格")})
             QVERIFY2(box->informativeText().contains(shown), qPrintable(shown + u'\n' + box->informativeText()));
         QVERIFY(!box->findChild<QAbstractButton*>(QStringLiteral("retry")));
         QVERIFY(fixture.parts.verdictBox()->isVisible());
@@ -457,8 +457,8 @@ private slots:
         records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        auto recorder =
-            std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("乙")), &ProblemText::integrity);
+        auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("乙")),
+                                                       &ProblemText::integrity);
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         // Connected after the recorder: runs once it has taken the record.
         connect(&fixture.exam, &exam::Exam::finished, this, [&] { recorder.reset(); });
@@ -498,8 +498,8 @@ private slots:
         WindowFixture fixture(numberedPassage(1000).bytes,
                               when == u"finished" ? shortTick : std::chrono::milliseconds(1s));
         fixture.exam.setDraw([] { return 0.25; });
-        auto recorder =
-            std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("丁")), &ProblemText::integrity);
+        auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("丁")),
+                                                       &ProblemText::integrity);
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         QSignalSpy abandoned(&fixture.exam, &exam::Exam::abandoned);
         // As the program does: the window's end is the program's, and the

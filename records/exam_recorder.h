@@ -57,7 +57,7 @@ public:
     // the window may close right after the time-out.
     ~ExamRecorder() override;
 
-    // Hands the records the spool keeps for the sink to it now, on the
+    // Hands the records the spool keeps for the sink to it at once, on the
     // recorder's thread; keptDelivered() and keptWaiting() tell how it went.
     void deliverKept();
 
@@ -71,7 +71,7 @@ signals:
     void resultsFileChanged(const QString& where, const records::RecordProblem& change);
     // After each attempt to append a record.
     void recordWritten(bool ok);
-    // A record the spool kept has been appended to the sink (or was found
+    // A record the spool kept has been appended to the sink (or is found
     // there), and is kept no more.
     void keptDelivered(const QString& examId);
     // A delivery stopped with records still kept: the sink's problem.

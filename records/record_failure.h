@@ -10,7 +10,7 @@
 
 namespace records {
 
-// A record that could not be appended: where it was to go and why not, the
+// A record that could not be appended: where it is meant to go and why not, the
 // record itself (so its result can be shown, and written down), and where the
 // spool keeps it until it can be.
 struct RecordFailure {

@@ -25,7 +25,7 @@ public:
     virtual bool append(const ExamRecord& record) = 0;
     // Keeps a row a spool kept for exam `examId`, unless one of that exam
     // is kept already (a program that died after appending it, before it
-    // was removed from the spool); true then too.
+    // could be removed from the spool); true then too.
     virtual bool appendOnce(const QByteArray& row, const QString& examId) = 0;
     // Taken once after an append that succeeded: that the file at where()
     // is not the one the last append or check found there (removed, or

@@ -127,7 +127,7 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
             continue;
         found.append({{path, wanted, bytes.sliced(lineEnd + 1), name.chopped(suffix.size())}, status.st_mtim});
     }
-    // Oldest first by when each was kept; the name, for records kept within
+    // Oldest first by when each is kept; the name, for records kept within
     // the file system's clock step, keeps the order the same at every look.
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.modified.tv_sec != b.modified.tv_sec ? a.modified.tv_sec < b.modified.tv_sec
@@ -146,7 +146,7 @@ QStringList RecordSpool::deliver(RecordSink& sink)
     for (const Kept& kept : keptFor(sink.where())) {
         if (!sink.appendOnce(kept.row, kept.examId))
             break;
-        // Removed only now: a crash before this leaves the record kept, and
+        // Removed only once appended: a crash before this leaves the record kept, and
         // appendOnce() then finds it appended already.
         QFile::remove(kept.file);
         syncFolder(folder_);

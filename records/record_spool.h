@@ -15,7 +15,7 @@ struct ExamRecord;
 
 // Where a record that could not be appended is kept until it can be: a
 // folder of the program's own, one file per record named by its exam's id,
-// holding the results file it was meant for and its CSV row. A record is
+// holding the results file it is meant for and its CSV row. A record is
 // handed over from here oldest first, and removed only once appended; a
 // program that dies in between leaves it kept, and the results file's check
 // for its exam's id keeps it from being appended twice.

@@ -14,7 +14,7 @@ struct RecordProblem;
 
 // Opens a box over `window` saying that the exam just scored went
 // unrecorded, where and why, where it is kept, and its result, to be written
-// down; and returns at once. It offers to try again now, asking `recorder`;
+// down; and returns at once. It offers to try again at once, asking `recorder`;
 // it closes once the record has been delivered, and says why not when it is
 // still refused. It goes when it is closed.
 QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& recorder,

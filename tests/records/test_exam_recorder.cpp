@@ -375,7 +375,7 @@ private slots:
     }
 
     // The results file replaced after the check: the record goes to the file
-    // now at the path, and the recorder says that it is not the one checked.
+    // at the path, and the recorder says that it is not the one checked.
     void aReplacedResultsFileIsSaid()
     {
         QTemporaryDir dir;

@@ -108,7 +108,7 @@ private slots:
     }
 
     // A record kept is one private file named by its exam, holding where it
-    // was meant to go and its row, and no file half-written beside it.
+    // is meant to go and its row, and no file half-written beside it.
     void keepsARecordInAFileOfItsOwn()
     {
         QTemporaryDir dir;
@@ -229,8 +229,8 @@ private slots:
         QCOMPARE(rowsOf(path).size(), 2);
     }
 
-    // The program killed (SIGKILL) after a delivered row was appended, before
-    // its spool file was removed: the next delivery finds the row there,
+    // The program killed (SIGKILL) between appending a delivered row and
+    // removing its spool file: the next delivery finds the row there,
     // removes the spool file and appends nothing.
     void aKillBetweenAppendAndRemovalDeliversNothingTwice()
     {

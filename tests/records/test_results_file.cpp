@@ -384,7 +384,7 @@ private slots:
             QVERIFY2(text.contains(path) && text.contains(said), qPrintable(text));
         }
         QCOMPARE(file.takeChange(), std::nullopt);
-        // Said once: the file now there is the one the next append expects.
+        // Said once: the file at the path is the one the next append expects.
         QVERIFY2(file.append(plainRecord()), qPrintable(::said(file)));
         QCOMPARE(file.takeChange(), std::nullopt);
     }

@@ -453,6 +453,32 @@ private slots:
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
     }
 
+    // Each errno an invigilator acts on, in words, the system's own beside them.
+    void reasonsAreSaidInWords_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("ENOSPC") << ENOSPC << QStringLiteral("磁碟已滿");
+        QTest::newRow("EDQUOT") << EDQUOT << QStringLiteral("磁碟配額");
+        QTest::newRow("EROFS") << EROFS << QStringLiteral("唯讀");
+        QTest::newRow("EACCES") << EACCES << QStringLiteral("沒有寫入權限");
+        QTest::newRow("ENOENT") << ENOENT << QStringLiteral("資料夾已不存在");
+        QTest::newRow("ENOTCONN") << ENOTCONN << QStringLiteral("共用資料夾已斷線");
+        QTest::newRow("ESTALE") << ESTALE << QStringLiteral("共用資料夾已斷線");
+        QTest::newRow("EIO") << EIO << QStringLiteral("共用資料夾已斷線");
+    }
+    void reasonsAreSaidInWords()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, words);
+        for (const Kind kind : {Kind::WriteFailed, Kind::SyncFailed, Kind::Unopenable, Kind::LockUnmade}) {
+            const QString text = ProblemText::record(
+                {.kind = kind, .path = QStringLiteral("/srv/r.csv"), .error = error, .lockFile = u"/srv/r.csv.lock"_s});
+            QVERIFY2(text.contains(words) && text.contains(qt_error_string(error)) && text.contains(u"/srv/r.csv"),
+                     qPrintable(text));
+        }
+    }
+
     // A fault on a real file system after the check: the append names the
     // errno of the call that failed, not a step before it (the lock file is
     // the first thing made, and QLockFile says only that it could not).

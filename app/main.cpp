@@ -7,6 +7,7 @@
 #include "app/passage_check.h"
 #include "exam/exam.h"
 #include "records/exam_recorder.h"
+#include "records/record_spool.h"
 #include "records/results_file.h"
 #include "window/exam_window.h"
 #include "window/fonts.h"
@@ -166,17 +167,28 @@ int main(int argc, char* argv[])
     ExamWindow window(exam);
     beeper.follow(exam, window);
     window.setWindowTitle(windowTitle(line.candidate));
+    // Records that could not be written, by this run or an earlier one.
+    records::RecordSpool spool(records::RecordSpool::stateFolder());
     std::optional<records::ExamRecorder> recorder;
     if (results) {
         // A room's machines are told apart by their host names unless the
         // invigilator names the seats.
         const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
-        recorder.emplace(exam, *results, records::ExamRecorder::Sitting{line.candidate, seat, programVersion()},
+        recorder.emplace(exam, *results, spool, records::ExamRecorder::Sitting{line.candidate, seat, programVersion()},
                          &ProblemText::integrity);
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
-                         [&window](const QString& where, const records::RecordProblem& problem) {
-                             openRecordFailureBox(&window, where, problem);
+                         [&window, &recorder](const records::RecordFailure& failure) {
+                             openRecordFailureBox(&window, *recorder, failure);
                          });
+        // Said where it is seen and where it is logged: the rows missing from
+        // the file are to be looked for.
+        QObject::connect(&*recorder, &records::ExamRecorder::resultsFileChanged, &window,
+                         [&window](const QString&, const records::RecordProblem& change) {
+                             print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(change)));
+                             openResultsFileChangedBox(&window, change);
+                         });
+        // Those an earlier run kept for this results file go first, oldest first.
+        recorder->deliverKept();
     }
     QObject::connect(&window, &ExamWindow::ended, &app, &QCoreApplication::exit);
     window.showMaximized();

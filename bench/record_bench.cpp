@@ -20,6 +20,7 @@
 #include "figures.h"
 #include "results_fixture.h"
 #include "records/exam_recorder.h"
+#include "records/record_spool.h"
 #include "records/results_file.h"
 #include "window/problem_text.h"
 
@@ -146,7 +147,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::record(file.problem())));
         return 1;
     }
-    records::ExamRecorder recorder(exam, file, {QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
+    // Unused on the healthy path this measures: the spool costs nothing there.
+    records::RecordSpool spool(folder.filePath(QStringLiteral("spool")));
+    records::ExamRecorder recorder(exam, file, spool,
+                                   {QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
                                    &ProblemText::integrity);
     window.showMaximized();
 

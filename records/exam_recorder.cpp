@@ -6,13 +6,24 @@
 #include "exam/exam.h"
 #include "exam/scoring.h"
 #include "records/record_sink.h"
+#include "records/record_spool.h"
 
 #include <QDateTime>
 
 namespace records {
 
-ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, Sitting sitting, Describer describe)
-    : exam_(exam), sink_(sink), sitting_(std::move(sitting)), describe_(std::move(describe))
+namespace {
+
+using namespace std::chrono_literals;
+
+// Often enough that a share back after a blip gets its rows within the next
+// exam, seldom enough to cost a shared folder nothing.
+constexpr auto retryInterval = 30s;
+
+}  // namespace
+
+ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, RecordSpool& spool, Sitting sitting, Describer describe)
+    : exam_(exam), sink_(sink), spool_(spool), sitting_(std::move(sitting)), describe_(std::move(describe))
 {
     // A started zero-interval timer, not a queued call or singleShot(0):
     // the scored board's paint is an update request posted at low priority,
@@ -21,6 +32,8 @@ ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, Sitting sitting, 
     turn_.setSingleShot(true);
     turn_.setInterval(0);
     connect(&turn_, &QTimer::timeout, this, &ExamRecorder::writePending);
+    retry_.setInterval(retryInterval);
+    connect(&retry_, &QTimer::timeout, this, &ExamRecorder::deliverKept);
     connect(&exam_, &exam::Exam::finished, this,
             [this](const exam::Score& score) { take(score, ExamRecord::Status::Completed); });
     // Stopped mid-exam, as the window closes: with nothing to paint, handed
@@ -77,21 +90,71 @@ void ExamRecorder::writePending()
 {
     while (!pending_.isEmpty()) {
         QMetaObject::invokeMethod(writing_, [this, record = pending_.takeFirst()] {
-            const std::optional<RecordProblem> problem =
-                sink_.append(record) ? std::nullopt : std::optional<RecordProblem>(sink_.problem());
-            const QString where = sink_.where();
+            std::optional<RecordFailure> failure;
+            std::optional<RecordProblem> change;
+            if (sink_.append(record)) {
+                change = sink_.takeChange();
+            } else {
+                // Kept at once, before anything else can go wrong.
+                const QString keptIn = spool_.keep(sink_.where(), record);
+                failure = RecordFailure{
+                    sink_.where(),  sink_.problem(), record, keptIn, keptIn.isEmpty() ? spool_.error() : 0,
+                    spool_.folder()};
+            }
             // Dropped when the recorder has gone meanwhile.
             QMetaObject::invokeMethod(
-                this, [this, where, problem] { report(where, problem); }, Qt::QueuedConnection);
+                this,
+                [this, failure, change, where = sink_.where()] {
+                    if (change)
+                        emit resultsFileChanged(where, *change);
+                    report(failure);
+                },
+                Qt::QueuedConnection);
         });
     }
 }
 
-void ExamRecorder::report(const QString& where, const std::optional<RecordProblem>& problem)
+void ExamRecorder::deliverKept()
 {
-    if (problem)
-        emit recordFailed(where, *problem);
-    emit recordWritten(!problem);
+    QMetaObject::invokeMethod(writing_, [this] {
+        const QStringList delivered = spool_.deliver(sink_);
+        // A record delivered may be the first to find the file removed or replaced.
+        const std::optional<RecordProblem> change = delivered.isEmpty() ? std::nullopt : sink_.takeChange();
+        const bool waiting = !spool_.keptFor(sink_.where()).isEmpty();
+        const std::optional<RecordProblem> problem =
+            waiting ? std::optional<RecordProblem>(sink_.problem()) : std::nullopt;
+        QMetaObject::invokeMethod(
+            this,
+            [this, delivered, change, where = sink_.where(), problem] {
+                if (change)
+                    emit resultsFileChanged(where, *change);
+                reportDelivery(delivered, where, problem);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ExamRecorder::report(const std::optional<RecordFailure>& failure)
+{
+    if (failure) {
+        if (!failure->keptIn.isEmpty())
+            retry_.start();
+        emit recordFailed(*failure);
+    }
+    emit recordWritten(!failure);
+}
+
+void ExamRecorder::reportDelivery(const QStringList& delivered, const QString& where,
+                                  const std::optional<RecordProblem>& problem)
+{
+    for (const QString& examId : delivered)
+        emit keptDelivered(examId);
+    if (problem) {
+        retry_.start();
+        emit keptWaiting(where, *problem);
+    } else {
+        retry_.stop();
+    }
 }
 
 }  // namespace records

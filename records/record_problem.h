@@ -11,24 +11,30 @@
 
 namespace records {
 
-// Why records cannot go where they are to go: what went wrong and the few
-// values a report of it names. The window puts it into words.
+// Why records cannot go where they are to go, or that the file they go to
+// is not the one checked: what went wrong and the few values a report of it
+// names. The window puts it into words.
 struct RecordProblem {
     enum class Kind {
         NoPath,            // no results file named
         NotAFile,          // a folder, a FIFO, a device...: fileKind
-        NoFolder,          // the folder it is to be made in does not exist: folder
+        NoFolder,          // the folder it is to be made in cannot be found: folder, error (stat(2)'s)
+        DanglingLink,      // a symbolic link to a file that does not exist: linkTarget
         FolderNotAFolder,  // what it is to be made in is no folder: folder
         Unopenable,        // open(2) refused: error
         Unstatable,        // stat(2) or fstat(2) refused: error
         ForeignFile,       // it does not open with this program's header line
         EarlierVersion,    // it opens with the header of an earlier version, with fewer columns
-        LockNotPermitted,  // no right to make the lock file in folder: lockFile
-        LockUnmade,        // the lock file could not be made otherwise: lockFile
+        LockNotPermitted,  // no right to make the lock file in folder: lockFile, error
+        LockUnmade,        // the lock file could not be made in folder otherwise: lockFile, error
         LockHeld,          // another live program kept lockFile for `waited`: its holder
         WriteFailed,       // write(2), ftruncate(2) or close(2) refused: error
         SyncFailed,        // fsync(2) refused: error
         EndUnreadable,     // the file's end could not be read: error
+        // Not failures: the row went in, but into another file than the one
+        // checked, so the rows before it are not where they were.
+        RemovedSinceCheck,   // no file at the path since the check: made anew
+        ReplacedSinceCheck,  // another file (device, inode) at the path since the check
     };
 
     // Who holds a lock file, as it says itself.
@@ -40,10 +46,11 @@ struct RecordProblem {
 
     Kind kind = Kind::NoPath;
     QString path{};  // the results file
-    int error = 0;   // errno
+    int error = 0;   // errno of the call that failed; 0 when none says more
     exam::FileKind fileKind = exam::FileKind::Regular;
     QString folder{};
     QString lockFile{};
+    QString linkTarget{};
     LockHolder holder{};
     std::chrono::milliseconds waited{0};
 };

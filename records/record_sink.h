@@ -5,7 +5,10 @@
 
 #include "records/record_problem.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace records {
 
@@ -20,6 +23,14 @@ public:
 
     // Keeps one record; false when it could not, problem() saying why.
     virtual bool append(const ExamRecord& record) = 0;
+    // Keeps a row a spool kept for exam `examId`, unless one of that exam
+    // is kept already (a program that died after appending it, before it
+    // could be removed from the spool); true then too.
+    virtual bool appendOnce(const QByteArray& row, const QString& examId) = 0;
+    // Taken once after an append that succeeded: that the file at where()
+    // is not the one the last append or check found there (removed, or
+    // replaced), so rows written before are missing from it.
+    virtual std::optional<RecordProblem> takeChange() = 0;
     // What went wrong in the last call that failed.
     virtual const RecordProblem& problem() const = 0;
     // Where the records go, as the user named it: a file's path.

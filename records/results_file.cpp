@@ -74,6 +74,37 @@ int cutCharacter(QByteArrayView bytes)
     return 0;
 }
 
+// QLockFile does not say why it could not make its lock file: a file is made
+// beside it and written to, as QLockFile would, and that call's own errno
+// names the reason (a read-only file system, a full disk, a folder gone).
+// 0 when the probe went through.
+int lockFolderError(const QString& lockFile)
+{
+    const QByteArray probe = QFile::encodeName(lockFile + QStringLiteral(".probe"));
+    exam::FileDescriptor file(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.isOpen())
+        return errno;
+    int error = 0;
+    if (::write(file.get(), "x", 1) != 1 || ::fsync(file.get()) != 0)
+        error = errno;
+    if (file.close() != 0 && error == 0)
+        error = errno;
+    ::unlink(probe.constData());
+    return error;
+}
+
+// Where a symbolic link at `name` points when what it points to does not
+// exist: stat(2) and open(2) then say only ENOENT and, with O_EXCL, EEXIST.
+std::optional<QString> danglingLinkTarget(const QByteArray& name)
+{
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return std::nullopt;
+    if (::stat(name.constData(), &status) == 0)
+        return std::nullopt;
+    return QFile::symLinkTarget(QFile::decodeName(name));
+}
+
 }  // namespace
 
 struct ResultsFile::Opened {
@@ -99,11 +130,14 @@ bool ResultsFile::lock(QLockFile& lockFile)
     while (!lockFile.tryLock(0)) {
         switch (lockFile.error()) {
         case QLockFile::PermissionError:
-            return fail({.kind = RecordProblem::Kind::LockNotPermitted,
+        case QLockFile::UnknownError: {
+            const int error = lockFolderError(lockFile.fileName());
+            return fail({.kind = error == EACCES || error == EPERM ? RecordProblem::Kind::LockNotPermitted
+                                                                   : RecordProblem::Kind::LockUnmade,
+                         .error = error,
                          .folder = QFileInfo(lockFile.fileName()).absolutePath(),
                          .lockFile = lockFile.fileName()});
-        case QLockFile::UnknownError:
-            return fail({.kind = RecordProblem::Kind::LockUnmade, .lockFile = lockFile.fileName()});
+        }
         case QLockFile::LockFailedError:
         case QLockFile::NoError:
             break;
@@ -143,8 +177,13 @@ exam::FileDescriptor ResultsFile::open(bool& created)
         if (descriptor >= 0 || errno != EEXIST)
             break;
     }
-    if (descriptor < 0)
-        fail({.kind = RecordProblem::Kind::Unopenable, .error = errno});
+    if (descriptor < 0) {
+        const int error = errno;
+        if (const std::optional<QString> target = error == EEXIST ? danglingLinkTarget(name) : std::nullopt)
+            fail({.kind = RecordProblem::Kind::DanglingLink, .linkTarget = *target});
+        else
+            fail({.kind = RecordProblem::Kind::Unopenable, .error = error});
+    }
     return exam::FileDescriptor(descriptor);
 }
 
@@ -207,10 +246,12 @@ bool ResultsFile::check()
                 return false;
         }
     } else if (errno == ENOENT) {
+        if (const std::optional<QString> target = danglingLinkTarget(name))
+            return fail({.kind = RecordProblem::Kind::DanglingLink, .linkTarget = *target});
         const QString folder = QFileInfo(path_).absolutePath();
         struct stat folderStatus {};
         if (::stat(QFile::encodeName(folder).constData(), &folderStatus) != 0)
-            return fail({.kind = RecordProblem::Kind::NoFolder, .folder = folder});
+            return fail({.kind = RecordProblem::Kind::NoFolder, .error = errno, .folder = folder});
         if (!S_ISDIR(folderStatus.st_mode))
             return fail({.kind = RecordProblem::Kind::FolderNotAFolder, .folder = folder});
     } else {
@@ -233,6 +274,7 @@ bool ResultsFile::check()
     }
     if (opened->file.close() != 0)
         return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
+    checked_ = {opened->status.st_dev, opened->status.st_ino};
     return true;
 }
 
@@ -258,9 +300,14 @@ bool ResultsFile::hasHeader(const exam::FileDescriptor& file)
     return fail({.kind = RecordProblem::Kind::ForeignFile});
 }
 
-bool ResultsFile::append(const ExamRecord& record)
+bool ResultsFile::append(const ExamRecord& record) { return appendRow(csvRow(record), QString()); }
+
+bool ResultsFile::appendOnce(const QByteArray& row, const QString& examId) { return appendRow(row, examId); }
+
+// `onceFor`, an exam id or empty: the row is not appended when a row of that
+// exam is in the file already.
+bool ResultsFile::appendRow(const QByteArray& row, const QString& onceFor)
 {
-    const QByteArray row = csvRow(record);
     QLockFile lockFile(path_ + QStringLiteral(".lock"));
     std::optional<Opened> opened = openLocked(lockFile);
     if (!opened)
@@ -292,11 +339,28 @@ bool ResultsFile::append(const ExamRecord& record)
         else if (!kept.endsWith('\n'))
             bytes = "\r\n";
     }
+    if (!onceFor.isEmpty() && size > 0) {
+        // Rare (a record the spool kept), so the whole file is read.
+        const std::optional<QByteArray> whole = file.readAt(0, size);
+        if (!whole || whole->size() != size)
+            return fail({.kind = RecordProblem::Kind::EndUnreadable, .error = whole ? EIO : errno});
+        const QByteArray field = ',' + onceFor.toLatin1();
+        if (whole->contains(field + "\r\n") || whole->contains(field + '\n') || whole->endsWith(field))
+            return true;
+    }
     bytes += row;
     if (!writeRow(file, bytes, opened->created))
         return false;
     if (opened->file.close() != 0)
         return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
+    const std::pair<dev_t, ino_t> identity{opened->status.st_dev, opened->status.st_ino};
+    // Made anew means removed, even if the new file took the old one's freed inode.
+    if (checked_ && (opened->created || *checked_ != identity)) {
+        change_ = RecordProblem{.kind = opened->created ? RecordProblem::Kind::RemovedSinceCheck
+                                                        : RecordProblem::Kind::ReplacedSinceCheck,
+                                .path = path_};
+    }
+    checked_ = identity;
     return true;
 }
 

@@ -10,6 +10,9 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
+
+#include <sys/types.h>
 
 class QLockFile;
 
@@ -41,7 +44,11 @@ public:
     // plug) is closed off first, so the new row stands on a line of its own;
     // a file removed since check() is made again with the mark and header.
     bool append(const ExamRecord& record) override;
+    // As append(), looking first, under the same lock, for a row ending in
+    // the exam's id.
+    bool appendOnce(const QByteArray& row, const QString& examId) override;
 
+    std::optional<RecordProblem> takeChange() override { return std::exchange(change_, std::nullopt); }
     // What went wrong in the last check() or append(), naming the file.
     const RecordProblem& problem() const override { return problem_; }
     QString where() const override { return path_; }
@@ -60,10 +67,15 @@ private:
     exam::FileDescriptor open(bool& created);
     bool hasHeader(const exam::FileDescriptor& file);
     bool writeRow(const exam::FileDescriptor& file, const QByteArray& bytes, bool created);
+    bool appendRow(const QByteArray& row, const QString& onceFor);
     bool fail(RecordProblem problem);
 
     QString path_;
     RecordProblem problem_;
+    // The file check() and every append since found at the path, told apart
+    // from one put in its place by its device and inode.
+    std::optional<std::pair<dev_t, ino_t>> checked_;
+    std::optional<RecordProblem> change_;
     std::chrono::milliseconds lockTimeout_;
 };
 

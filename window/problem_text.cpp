@@ -8,6 +8,7 @@
 #include "exam/passage_problem.h"
 #include "exam/passage_reader.h"
 #include "records/exam_record.h"
+#include "records/record_failure.h"
 #include "records/record_problem.h"
 
 #include <QStringList>
@@ -26,6 +27,38 @@ QString openingReason(int error)
     if (error == EACCES || error == EPERM)
         return ProblemText::tr("沒有讀取它的權限");
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why a record could not be written, from the errno of the call that
+// failed: the common reasons in words an invigilator acts on, with the
+// system's own words beside them.
+QString writingReason(int error)
+{
+    const QString system = qt_error_string(error);
+    switch (error) {
+    case ENOSPC:
+        return ProblemText::tr("磁碟已滿（%1）").arg(system);
+    case EDQUOT:
+        return ProblemText::tr("已用完磁碟配額（%1）").arg(system);
+    case EROFS:
+        return ProblemText::tr("所在的檔案系統是唯讀的（%1）").arg(system);
+    case EACCES:
+    case EPERM:
+        return ProblemText::tr("沒有寫入權限（%1）").arg(system);
+    case ENOENT:
+        return ProblemText::tr("所在的資料夾已不存在（%1）").arg(system);
+    case ENOTCONN:
+    case ESTALE:
+    case EIO:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+        return ProblemText::tr("共用資料夾已斷線或無法存取（%1）").arg(system);
+    default:
+        return system;
+    }
 }
 
 // A duration in seconds, to a tenth; one too short for that still shows that
@@ -102,14 +135,20 @@ QString ProblemText::record(const records::RecordProblem& problem)
 {
     using Kind = records::RecordProblem::Kind;
     const QString& path = problem.path;
-    const QString reason = qt_error_string(problem.error);
+    const QString reason = writingReason(problem.error);
     switch (problem.kind) {
     case Kind::NoPath:
         return tr("沒有指定成績檔的路徑。");
     case Kind::NotAFile:
         return tr("成績檔 %1 是一個%2，不是一般檔案，不能寫入成績。").arg(path, fileKind(problem.fileKind));
     case Kind::NoFolder:
+        if (problem.error != 0 && problem.error != ENOENT)
+            return tr("找不到成績檔 %1 所在的資料夾 %2：%3").arg(path, problem.folder, reason);
         return tr("成績檔 %1 所在的資料夾 %2 不存在。").arg(path, problem.folder);
+    case Kind::DanglingLink:
+        return tr("成績檔 %1 是一個符號連結，指向不存在的檔案 %2；不經過它建立檔案。"
+                  "請指定真正的檔案，或先建立它指向的檔案。")
+            .arg(path, problem.linkTarget);
     case Kind::FolderNotAFolder:
         return tr("成績檔 %1 所在的 %2 不是資料夾。").arg(path, problem.folder);
     case Kind::Unopenable:
@@ -125,10 +164,12 @@ QString ProblemText::record(const records::RecordProblem& problem)
                   "不寫入成績，也不改動它。請指定新的成績檔檔名。")
             .arg(path);
     case Kind::LockNotPermitted:
-        return tr("無法在資料夾 %1 建立鎖定檔 %2（沒有寫入權限），不能安全地寫入成績檔 %3。")
-            .arg(problem.folder, problem.lockFile, path);
     case Kind::LockUnmade:
-        return tr("無法建立鎖定檔 %1，不能安全地寫入成績檔 %2。").arg(problem.lockFile, path);
+        if (problem.error == 0)
+            return tr("無法在資料夾 %1 建立鎖定檔 %2，不能安全地寫入成績檔 %3。")
+                .arg(problem.folder, problem.lockFile, path);
+        return tr("無法在資料夾 %1 建立鎖定檔 %2，不能安全地寫入成績檔 %3：%4")
+            .arg(problem.folder, problem.lockFile, path, reason);
     case Kind::LockHeld:
         return tr("成績檔 %1 被另一個程式鎖住（鎖定檔 %2：電腦 %3 上的 %4，pid %5），"
                   "等了 %6 秒仍未放開。")
@@ -141,6 +182,14 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("成績檔 %1 無法確實寫進磁碟：%2").arg(path, reason);
     case Kind::EndUnreadable:
         return tr("讀不了成績檔 %1 的結尾：%2").arg(path, reason);
+    case Kind::RemovedSinceCheck:
+        return tr("成績檔 %1 在程式啟動後被刪除了，已重新建立並寫入這次的成績；"
+                  "之前寫進去的成績不在新檔裡，請找回舊檔。")
+            .arg(path);
+    case Kind::ReplacedSinceCheck:
+        return tr("成績檔 %1 在程式啟動後被換成了另一個檔案，這次的成績寫進了新的檔案；"
+                  "之前寫進去的成績不在這個檔裡，請找回舊檔。")
+            .arg(path);
     }
     return QString();
 }
@@ -167,6 +216,27 @@ QString ProblemText::integrity(const exam::Integrity& integrity)
 QString ProblemText::recordNotWritten(const QString& where)
 {
     return tr("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。").arg(where);
+}
+
+QString ProblemText::recordKept(const records::RecordFailure& failure)
+{
+    if (failure.keptIn.isEmpty())
+        return tr("這筆成績也無法暫存到 %1（%2），只留在這個畫面上：請現在把它抄下來。")
+            .arg(failure.spoolFolder, writingReason(failure.keepError));
+    return tr("成績已暫存在 %1；程式每 30 秒、以及下次啟動時，都會再試著把它寫進成績檔 %2。")
+        .arg(failure.keptIn, failure.where);
+}
+
+QString ProblemText::examResult(const records::ExamRecord& record)
+{
+    const QString verdict = record.status == records::ExamRecord::Status::Abandoned ? tr("中止")
+                            : record.passed                                         ? tr("合格")
+                                                                                    : tr("不合格");
+    const QString candidate = record.candidate.isEmpty() ? tr("（未填）") : record.candidate;
+    return tr("考生：%1　座位：%2　速度：每分鐘 %3 字　評定：%4　時間：%5")
+        .arg(candidate, record.seat)
+        .arg(record.speed)
+        .arg(verdict, record.ended.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 QString ProblemText::fileKind(exam::FileKind kind)

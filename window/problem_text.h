@@ -14,6 +14,8 @@ struct PassageProblem;
 }  // namespace exam
 
 namespace records {
+struct ExamRecord;
+struct RecordFailure;
 struct RecordProblem;
 }  // namespace records
 
@@ -30,6 +32,12 @@ public:
     static QString record(const records::RecordProblem& problem);
     // That the exam just scored went unrecorded, and where it should have gone.
     static QString recordNotWritten(const QString& where);
+    // Where a record that could not be written is kept until it can be, or
+    // that it could not be kept either.
+    static QString recordKept(const records::RecordFailure& failure);
+    // A record's result in one line, to be written down by hand: candidate,
+    // seat, speed, verdict and time.
+    static QString examResult(const records::ExamRecord& record);
     // What the invigilator should know of how an exam went, for its record:
     // each thing noted, in a few words with its count or time; empty when
     // there is nothing.

@@ -3,15 +3,24 @@
 
 #pragma once
 
-#include <QString>
-
 class QMessageBox;
 class QWidget;
 
 namespace records {
+class ExamRecorder;
+struct RecordFailure;
 struct RecordProblem;
 }  // namespace records
 
 // Opens a box over `window` saying that the exam just scored went
-// unrecorded, where and why, and returns at once; it goes when it is closed.
-QMessageBox* openRecordFailureBox(QWidget* window, const QString& where, const records::RecordProblem& problem);
+// unrecorded, where and why, where it is kept, and its result, to be written
+// down; and returns at once. It offers to try again at once, asking `recorder`;
+// it closes once the record has been delivered, and says why not when it is
+// still refused. It goes when it is closed.
+QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& recorder,
+                                  const records::RecordFailure& failure);
+
+// Opens a box over `window` saying that the results file the record went to
+// is not the one checked at the start (removed, or replaced), so that the
+// rows missing from it are looked for; and returns at once.
+QMessageBox* openResultsFileChangedBox(QWidget* window, const records::RecordProblem& change);

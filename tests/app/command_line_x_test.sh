@@ -9,6 +9,8 @@
 #   "Kestrand — NAME", the first exam deals 150 characters of that passage,
 #   and closing the window mid-exam leaves one 中止 row in FILE naming NAME,
 #   SEAT and the version; without --seat, the row names the host;
+# - a record an earlier run kept in the spool ($XDG_STATE_HOME/kestrand) for
+#   FILE is appended to FILE at the start, once, and leaves the spool;
 # - a PASSAGE that cannot be used, given by a relative path, then by an
 #   absolute one: the fatal report at the exam start names that file, by its
 #   absolute path.
@@ -21,6 +23,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/im_session.sh"
 im_start_bus
 im_start_a11y
+# The spool of records not written, kept out of the home folder.
+export XDG_STATE_HOME=$x_dir/state
 
 # A program directory with no passage: an exam dealt from data.txt would
 # raise the fatal report instead.
@@ -81,6 +85,29 @@ sleep 0.5
 x_close_expect "$pid" 0
 expect_abandoned_row "$x_dir/成績 二.csv" "" "$(hostname)"
 
+# A record kept by an earlier run for a third file (the first file's row,
+# under its exam's id): delivered at the start, before any exam.
+mkdir -p "$XDG_STATE_HOME/kestrand"
+third="$x_dir/成績 三.csv"
+kept_id=$(/usr/bin/python3 - "$x_dir/成績, 一.csv" "$third" "$XDG_STATE_HOME/kestrand" <<'PYTHON'
+import sys
+source, destination, spool = sys.argv[1:]
+row = open(source, "rb").read().split(b"\r\n")[1] + b"\r\n"
+exam_id = row[-38:-2].decode()
+with open(f"{spool}/{exam_id}.record", "wb") as kept:
+    kept.write(destination.encode() + b"\n" + row)
+print(exam_id)
+PYTHON
+) || x_fail "could not keep a record in the spool"
+start --results "$third" "考試 題目/第 1 篇.txt"
+x_wait_window Kestrand
+for _ in $(seq 50); do [ -e "$XDG_STATE_HOME/kestrand/$kept_id.record" ] || break; sleep 0.1; done
+[ ! -e "$XDG_STATE_HOME/kestrand/$kept_id.record" ] || x_fail "the kept record is still in the spool"
+x_close_expect "$pid" 0
+delivered=$(grep -c -- ",$kept_id"$'\r'"\$" "$third")
+[ "$delivered" -eq 1 ] || x_fail "the kept record is in $third $delivered times"
+[ "$(wc -l <"$third")" -eq 2 ] || x_fail "$third holds more than its header and the kept record"
+
 # expect_report PASSAGE NAMED: the exam start reports, naming NAMED.
 expect_report() {
     start "$1"
@@ -96,4 +123,4 @@ expect_report() {
 expect_report "考試 題目/沒有的 題目.txt" "$x_dir/cwd/考試 題目/沒有的 題目.txt"
 expect_report "$x_dir/cwd/考試 題目/空的 題目.txt" "$x_dir/cwd/考試 題目/空的 題目.txt"
 
-echo "passed: the candidate in the title, the exam dealt from PASSAGE, a 中止 row of each exam closed, and reports naming PASSAGE"
+echo "passed: the candidate in the title, the exam dealt from PASSAGE, a 中止 row of each exam closed, a kept record delivered at the start, and reports naming PASSAGE"

@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "results_fixture.h"
+#include "small_file_system.h"
 #include "window_fixture.h"
 
 #include "records/exam_recorder.h"
+#include "records/record_spool.h"
 #include "records/results_file.h"
 #include "window/problem_text.h"
 #include "window/record_failure_box.h"
@@ -104,11 +106,11 @@ QByteArrayList rowsOf(const QByteArray& file)
 
 // Each failure the recorder reports shown over the window, as the program
 // shows it.
-void showFailures(const ExamRecorder& recorder, QWidget& window)
+void showFailures(ExamRecorder& recorder, QWidget& window)
 {
     QObject::connect(&recorder, &ExamRecorder::recordFailed, &window,
-                     [&window](const QString& where, const records::RecordProblem& problem) {
-                         openRecordFailureBox(&window, where, problem);
+                     [&window, &recorder](const records::RecordFailure& failure) {
+                         openRecordFailureBox(&window, recorder, failure);
                      });
 }
 
@@ -132,11 +134,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
         fixture.exam.setDraw([] { return 0.5; });
         const QString candidate = QStringLiteral("林, \"小\"華");
-        ExamRecorder recorder(fixture.exam, file, sitting(candidate), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(candidate), &ProblemText::integrity);
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
@@ -187,11 +190,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, sitting(QStringLiteral("甲")), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("甲")), &ProblemText::integrity);
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
@@ -200,10 +204,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
         QCOMPARE(written.last().at(0).toBool(), false);
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.last().at(0).toString(), path);
-        const auto problem = failed.last().at(1).value<records::RecordProblem>();
+        const auto failure = failed.last().at(0).value<records::RecordFailure>();
+        QCOMPARE(failure.where, path);
+        const records::RecordProblem& problem = failure.problem;
         QCOMPARE(problem.kind, records::RecordProblem::Kind::WriteFailed);
         QCOMPARE(problem.error, ENOSPC);
+        const QString examId = fixture.exam.id().toString(QUuid::WithoutBraces);
+        QCOMPARE(failure.keptIn, spool.folder() + u'/' + examId + QStringLiteral(".record"));
+        QCOMPARE(fileBytes(failure.keptIn), path.toUtf8() + '\n' + records::csvRow(failure.record));
+        QCOMPARE(failure.record.examId, fixture.exam.id());
 
         QMessageBox* box = warningOver(fixture.window);
         QVERIFY(box);
@@ -213,7 +222,11 @@ private slots:
         QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY2(box->text().contains(QStringLiteral("沒有記錄")) && box->text().contains(path),
                  qPrintable(box->text()));
-        QVERIFY2(box->informativeText().contains(qt_error_string(ENOSPC)), qPrintable(box->informativeText()));
+        for (const QString& shown :
+             {qt_error_string(ENOSPC), QStringLiteral("磁碟已滿"), failure.keptIn, QStringLiteral("考生：甲"),
+              sitting(QStringLiteral("甲")).seat, QStringLiteral("每分鐘 0 字"), QStringLiteral("評定：不合格"),
+              failure.record.ended.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))})
+            QVERIFY2(box->informativeText().contains(shown), qPrintable(shown + u'\n' + box->informativeText()));
         QCOMPARE(fixture.exam.state(), State::Finished);
         QVERIFY(fixture.parts.verdictBox()->isVisible());
         QCOMPARE(fixture.parts.verdictBox()->text(), QStringLiteral("不合格"));
@@ -223,14 +236,180 @@ private slots:
                      qPrintable(QString::number(k)));
         QVERIFY(fixture.parts.startButton()->isEnabled());
 
-        // The box is read and closed; the next exam can be recorded again.
-        box->accept();
+        // Tried again while the disk is still full: the box stays, and so
+        // does the record.
+        QSignalSpy waiting(&recorder, &ExamRecorder::keptWaiting);
+        QSignalSpy delivered(&recorder, &ExamRecorder::keptDelivered);
+        auto* retry = box->findChild<QAbstractButton*>(QStringLiteral("retry"));
+        QVERIFY(retry);
+        retry->click();
+        QTRY_COMPARE(waiting.size(), 1);
+        QCOMPARE(waiting.last().at(1).value<records::RecordProblem>().error, ENOSPC);
+        QCOMPARE(delivered.size(), 0);
+        QCOMPARE(warningOver(fixture.window), box);
+        QVERIFY(QFileInfo::exists(failure.keptIn));
+
+        // Room again: tried again, the record is delivered once and the box goes.
         QVERIFY(QFile::remove(path));
+        retry->click();
+        QTRY_VERIFY(!warningOver(fixture.window));
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(delivered.last().at(0).toString(), examId);
+        QVERIFY(!QFileInfo::exists(failure.keptIn));
+        QCOMPARE(rowsOf(fileBytes(path)), QByteArrayList{records::csvRow(failure.record)});
+
+        // The next exam is recorded as any other.
         fixture.parts.startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(written.size(), 2, examTimeoutMs);
         QCOMPARE(written.last().at(0).toBool(), true);
         QCOMPARE(failed.size(), 1);
+        QCOMPARE(rowsOf(fileBytes(path)).size(), 2);
+        QVERIFY(!warningOver(fixture.window));
+    }
+
+    // Faults on a real file system at the time-out: the box names the true
+    // reason and shows the result, the spool keeps the record, and once the
+    // fault is cleared "try again" delivers it, once.
+    void aRecordRefusedByTheDiskIsKeptAndDeliveredOnce_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the disk full") << "full" << ENOSPC << QStringLiteral("磁碟已滿");
+        QTest::newRow("remounted read-only") << "read-only" << EROFS << QStringLiteral("唯讀");
+        QTest::newRow("the folder removed") << "no folder" << ENOENT << QStringLiteral("資料夾已不存在");
+    }
+    void aRecordRefusedByTheDiskIsKeptAndDeliveredOnce()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        SmallFileSystem disk;
+        if (!disk.mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        QTemporaryDir dir;
+        const QString folder = disk.filePath(QStringLiteral("班級"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/results.csv");
+        records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("戊")), &ProblemText::integrity);
+        QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
+        QSignalSpy delivered(&recorder, &ExamRecorder::keptDelivered);
+        showFailures(recorder, fixture.window);
+        if (fault == u"full")
+            QVERIFY(disk.fill());
+        else if (fault == u"read-only")
+            QVERIFY(disk.remount(true));
+        else
+            QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(fixture.show());
+        fixture.parts.startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, examTimeoutMs);
+
+        const auto failure = failed.last().at(0).value<records::RecordFailure>();
+        QCOMPARE(failure.problem.error, error);
+        QCOMPARE(QFileInfo(failure.keptIn).dir().absolutePath(), spool.folder());
+        QCOMPARE(fileBytes(failure.keptIn), path.toUtf8() + '\n' + records::csvRow(failure.record));
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = warningOver(fixture.window)));
+        for (const QString& shown : {reason, qt_error_string(error), failure.keptIn, QStringLiteral("考生：戊"),
+                                     QStringLiteral("每分鐘 0 字"), QStringLiteral("評定：不合格")})
+            QVERIFY2(box->informativeText().contains(shown), qPrintable(shown + u'\n' + box->informativeText()));
+
+        if (fault == u"full")
+            QVERIFY(disk.empty());
+        else if (fault == u"read-only")
+            QVERIFY(disk.remount(false));
+        else
+            QVERIFY(QDir().mkdir(folder));
+        auto* retry = box->findChild<QAbstractButton*>(QStringLiteral("retry"));
+        QVERIFY(retry);
+        retry->click();
         QTRY_VERIFY(!warningOver(fixture.window));
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(rowsOf(fileBytes(path)), QByteArrayList{records::csvRow(failure.record)});
+        QVERIFY(spool.keptFor(path).isEmpty());
+
+        // Asked again, there is nothing left to deliver.
+        QSignalSpy waiting(&recorder, &ExamRecorder::keptWaiting);
+        recorder.deliverKept();
+        QTest::qWait(200);
+        QCOMPARE(delivered.size(), 1);
+        QCOMPARE(waiting.size(), 0);
+        QCOMPARE(rowsOf(fileBytes(path)), QByteArrayList{records::csvRow(failure.record)});
+    }
+
+    // Neither the results file nor the spool can keep the record: the box
+    // says so plainly, keeps the result on screen, and offers no retry.
+    void aRecordTheSpoolCannotKeepStaysOnScreen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY(QFile(dir.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly));
+        records::RecordSpool spool(dir.filePath(QStringLiteral("plain/kestrand")));
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+        WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("己")), &ProblemText::integrity);
+        QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
+        showFailures(recorder, fixture.window);
+        QVERIFY(fixture.show());
+        fixture.parts.startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, examTimeoutMs);
+        const auto failure = failed.last().at(0).value<records::RecordFailure>();
+        QCOMPARE(failure.keptIn, QString());
+        QCOMPARE(failure.keepError, ENOTDIR);
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = warningOver(fixture.window)));
+        for (const QString& shown :
+             {QStringLiteral("也無法暫存"), spool.folder(), qt_error_string(ENOTDIR),
+              QStringLiteral("請現在把它抄下來"), QStringLiteral("考生：己"), QStringLiteral("評定：不合格")})
+            QVERIFY2(box->informativeText().contains(shown), qPrintable(shown + u'\n' + box->informativeText()));
+        QVERIFY(!box->findChild<QAbstractButton*>(QStringLiteral("retry")));
+        QVERIFY(fixture.parts.verdictBox()->isVisible());
+    }
+
+    // The results file replaced after the check: the record goes to the file
+    // at the path, and the recorder says that it is not the one checked.
+    void aReplacedResultsFileIsSaid()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QFile copy(dir.filePath(QStringLiteral("copy.csv")));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        QCOMPARE(copy.write(resultsFileStart()), resultsFileStart().size());
+        copy.close();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(copy.fileName(), path));
+        WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("庚")), &ProblemText::integrity);
+        QSignalSpy changed(&recorder, &ExamRecorder::resultsFileChanged);
+        QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
+        connect(&recorder, &ExamRecorder::resultsFileChanged, &fixture.window,
+                [&fixture](const QString&, const records::RecordProblem& change) {
+                    openResultsFileChangedBox(&fixture.window, change);
+                });
+        QVERIFY(fixture.show());
+        fixture.parts.startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
+        QCOMPARE(written.last().at(0).toBool(), true);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.last().at(0).toString(), path);
+        QCOMPARE(changed.last().at(1).value<records::RecordProblem>().kind,
+                 records::RecordProblem::Kind::ReplacedSinceCheck);
+        QCOMPARE(rowsOf(fileBytes(path)).size(), 1);
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = warningOver(fixture.window)));
+        QVERIFY2(box->text().contains(path) && box->text().contains(QStringLiteral("換成了另一個檔案")),
+                 qPrintable(box->text()));
     }
 
     // Another program holds the file's lock: the window goes on answering
@@ -241,12 +420,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         file.setLockTimeout(std::chrono::minutes(1));
         QLockFile held(path + QStringLiteral(".lock"));
         QVERIFY(held.lock());
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, sitting(QStringLiteral("丙")), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("丙")), &ProblemText::integrity);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QVERIFY(fixture.show());
         fixture.parts.startButton()->click();
@@ -274,10 +454,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        auto recorder =
-            std::make_unique<ExamRecorder>(fixture.exam, file, sitting(QStringLiteral("乙")), &ProblemText::integrity);
+        auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("乙")),
+                                                       &ProblemText::integrity);
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         // Connected after the recorder: runs once it has taken the record.
         connect(&fixture.exam, &exam::Exam::finished, this, [&] { recorder.reset(); });
@@ -312,12 +493,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes,
                               when == u"finished" ? shortTick : std::chrono::milliseconds(1s));
         fixture.exam.setDraw([] { return 0.25; });
-        auto recorder =
-            std::make_unique<ExamRecorder>(fixture.exam, file, sitting(QStringLiteral("丁")), &ProblemText::integrity);
+        auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("丁")),
+                                                       &ProblemText::integrity);
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         QSignalSpy abandoned(&fixture.exam, &exam::Exam::abandoned);
         // As the program does: the window's end is the program's, and the

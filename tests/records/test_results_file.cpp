@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "results_fixture.h"
+#include "small_file_system.h"
 
 #include "records/exam_record.h"
 #include "records/results_file.h"
@@ -78,6 +79,8 @@ private slots:
         QTest::newRow("a FIFO, never waited on") << "fifo" << QStringLiteral("具名管道") << Kind::NotAFile;
         QTest::newRow("/dev/null") << "/dev/null" << QStringLiteral("裝置") << Kind::NotAFile;
         QTest::newRow("a symlink to /dev/full") << "symlink" << QStringLiteral("裝置") << Kind::NotAFile;
+        QTest::newRow("a symlink to a missing file")
+            << "dangling symlink" << QStringLiteral("指向不存在的檔案") << Kind::DanglingLink;
         QTest::newRow("in a folder that does not exist")
             << "missing folder" << QStringLiteral("不存在") << Kind::NoFolder;
         QTest::newRow("in a file taken for a folder")
@@ -114,6 +117,8 @@ private slots:
             path = setUp;
         } else if (setUp == u"symlink") {
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+        } else if (setUp == u"dangling symlink") {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.csv")), path));
         } else if (setUp == u"missing folder") {
             path = dir.filePath(QStringLiteral("沒有/成績.csv"));
         } else if (setUp == u"file as folder") {
@@ -164,6 +169,11 @@ private slots:
         QVERIFY2(said(file).contains(reason), qPrintable(said(file)));
         QCOMPARE(file.problem().kind, kind);
         QCOMPARE(file.problem().path, path);
+        if (kind == Kind::DanglingLink) {
+            QCOMPARE(file.problem().linkTarget, dir.filePath(QStringLiteral("gone.csv")));
+            QVERIFY2(said(file).contains(file.problem().linkTarget), qPrintable(said(file)));
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("gone.csv"))));
+        }
         if (!content.isNull()) {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
             QCOMPARE(fileBytes(path), content);
@@ -326,6 +336,59 @@ private slots:
         QCOMPARE(fileBytes(path), resultsFileStart() + records::csvRow(plainRecord()));
     }
 
+    // The row goes to the path whatever file is there, and the append says
+    // once that it is not the file checked, so the rows missing are noticed.
+    void appendSaysTheFileIsNotTheOneChecked_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<std::optional<Kind>>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("as checked") << "none" << std::optional<Kind>() << QString();
+        QTest::newRow("removed") << "removed" << std::optional(Kind::RemovedSinceCheck) << QStringLiteral("被刪除");
+        QTest::newRow("replaced") << "replaced" << std::optional(Kind::ReplacedSinceCheck)
+                                  << QStringLiteral("換成了另一個檔案");
+    }
+    void appendSaysTheFileIsNotTheOneChecked()
+    {
+        QFETCH(QString, change);
+        QFETCH(std::optional<Kind>, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(::said(file)));
+        const records::ExamRecord first = plainRecord();
+        QVERIFY2(file.append(first), qPrintable(::said(file)));
+        QCOMPARE(file.takeChange(), std::nullopt);
+        QByteArray expected = resultsFileStart() + records::csvRow(first);
+        if (change == u"removed") {
+            QVERIFY(QFile::remove(path));
+            expected = resultsFileStart();
+        } else if (change == u"replaced") {
+            // A copy put in its place, as a sync tool or an editor saving does.
+            writeFile(dir.filePath(QStringLiteral("copy.csv")), resultsFileStart());
+            QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("copy.csv"))).constData(),
+                              QFile::encodeName(path).constData()),
+                     0);
+            expected = resultsFileStart();
+        }
+        records::ExamRecord next = plainRecord();
+        next.examId = QUuid::createUuid();
+        QVERIFY2(file.append(next), qPrintable(::said(file)));
+        QCOMPARE(fileBytes(path), expected + records::csvRow(next));
+        const std::optional<records::RecordProblem> changed = file.takeChange();
+        QCOMPARE(changed ? std::optional(changed->kind) : std::nullopt, kind);
+        if (changed) {
+            QCOMPARE(changed->path, path);
+            const QString text = ProblemText::record(*changed);
+            QVERIFY2(text.contains(path) && text.contains(said), qPrintable(text));
+        }
+        QCOMPARE(file.takeChange(), std::nullopt);
+        // Said once: the file at the path is the one the next append expects.
+        QVERIFY2(file.append(plainRecord()), qPrintable(::said(file)));
+        QCOMPARE(file.takeChange(), std::nullopt);
+    }
+
     // A program that died holding the lock does not hold up the next one.
     void appendTakesOverALockLeftByADeadProgram()
     {
@@ -388,6 +451,74 @@ private slots:
         QCOMPARE(file.problem().kind, Kind::WriteFailed);
         QCOMPARE(file.problem().error, ENOSPC);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+    }
+
+    // Each errno an invigilator acts on, in words, the system's own beside them.
+    void reasonsAreSaidInWords_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("ENOSPC") << ENOSPC << QStringLiteral("磁碟已滿");
+        QTest::newRow("EDQUOT") << EDQUOT << QStringLiteral("磁碟配額");
+        QTest::newRow("EROFS") << EROFS << QStringLiteral("唯讀");
+        QTest::newRow("EACCES") << EACCES << QStringLiteral("沒有寫入權限");
+        QTest::newRow("ENOENT") << ENOENT << QStringLiteral("資料夾已不存在");
+        QTest::newRow("ENOTCONN") << ENOTCONN << QStringLiteral("共用資料夾已斷線");
+        QTest::newRow("ESTALE") << ESTALE << QStringLiteral("共用資料夾已斷線");
+        QTest::newRow("EIO") << EIO << QStringLiteral("共用資料夾已斷線");
+    }
+    void reasonsAreSaidInWords()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, words);
+        for (const Kind kind : {Kind::WriteFailed, Kind::SyncFailed, Kind::Unopenable, Kind::LockUnmade}) {
+            const QString text = ProblemText::record(
+                {.kind = kind, .path = QStringLiteral("/srv/r.csv"), .error = error, .lockFile = u"/srv/r.csv.lock"_s});
+            QVERIFY2(text.contains(words) && text.contains(qt_error_string(error)) && text.contains(u"/srv/r.csv"),
+                     qPrintable(text));
+        }
+    }
+
+    // A fault on a real file system after the check: the append names the
+    // errno of the call that failed, not a step before it (the lock file is
+    // the first thing made, and QLockFile says only that it could not).
+    void appendNamesTheTrueReason_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the disk full") << "full" << ENOSPC << QStringLiteral("磁碟已滿");
+        QTest::newRow("remounted read-only") << "read-only" << EROFS << QStringLiteral("唯讀");
+        QTest::newRow("the folder removed") << "no folder" << ENOENT << QStringLiteral("資料夾已不存在");
+    }
+    void appendNamesTheTrueReason()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        SmallFileSystem disk;
+        if (!disk.mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        const QString folder = disk.filePath(QStringLiteral("班級"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/results.csv");
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(said(file)));
+        if (fault == u"full")
+            QVERIFY(disk.fill());
+        else if (fault == u"read-only")
+            QVERIFY(disk.remount(true));
+        else
+            QVERIFY(QDir(folder).removeRecursively());
+
+        QVERIFY(!file.append(plainRecord()));
+        QCOMPARE(file.problem().error, error);
+        QVERIFY2(said(file).contains(path), qPrintable(said(file)));
+        QVERIFY2(said(file).contains(reason), qPrintable(said(file)));
+        QVERIFY2(said(file).contains(qt_error_string(error)), qPrintable(said(file)));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock.probe")));
+        if (fault != u"no folder")
+            QCOMPARE(fileBytes(path), resultsFileStart());
     }
 
 private:

@@ -1,0 +1,158 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "records/record_spool.h"
+
+#include "exam/file_descriptor.h"
+#include "records/exam_record.h"
+#include "records/record_sink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace records {
+
+namespace {
+
+const QString suffix = QStringLiteral(".record");
+
+// Makes the folder and those above it, private to the user: the rows name
+// candidates. errno's value when one cannot be made.
+int makeFolder(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) == 0 || errno == EEXIST)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent == folder)
+        return ENOENT;
+    if (const int error = makeFolder(parent))
+        return error;
+    return ::mkdir(name.constData(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+// Flushes a folder's list of names to the disk, so a file just renamed in it
+// survives a power cut.
+int syncFolder(const QString& folder)
+{
+    const exam::FileDescriptor descriptor(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!descriptor.isOpen())
+        return errno;
+    return ::fsync(descriptor.get()) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+}  // namespace
+
+QString RecordSpool::stateFolder()
+{
+    // The XDG rule: a relative path is to be ignored.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/kestrand");
+}
+
+RecordSpool::RecordSpool(QString folder) : folder_(std::move(folder)) {}
+
+QString RecordSpool::keep(const QString& destination, const ExamRecord& record)
+{
+    error_ = makeFolder(folder_);
+    if (error_ != 0)
+        return QString();
+    const QString id = record.examId.toString(QUuid::WithoutBraces);
+    const QString path = folder_ + u'/' + id + suffix;
+    const QString temporary = folder_ + QStringLiteral("/.") + id + QStringLiteral(".part");
+    // By its absolute path: the next start may be from another folder.
+    const QByteArray bytes = QFileInfo(destination).absoluteFilePath().toUtf8() + '\n' + csvRow(record);
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    exam::FileDescriptor file(::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!file.isOpen()) {
+        error_ = errno;
+        return QString();
+    }
+    // One write(2): a spool file is whole or, cut short by a crash, never
+    // renamed to its name.
+    ssize_t written = 0;
+    do {
+        written = ::write(file.get(), bytes.constData(), size_t(bytes.size()));
+    } while (written < 0 && errno == EINTR);
+    if (written != bytes.size())
+        error_ = written < 0 ? errno : ENOSPC;
+    else if (::fsync(file.get()) != 0 && errno != EINVAL)
+        error_ = errno;
+    else if (file.close() != 0)
+        error_ = errno;
+    else if (::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
+        error_ = errno;
+    else
+        error_ = syncFolder(folder_);
+    if (error_ != 0) {
+        ::unlink(temporaryName.constData());
+        return QString();
+    }
+    return path;
+}
+
+QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
+{
+    struct Found {
+        Kept kept;
+        timespec modified;
+    };
+    QList<Found> found;
+    const QString wanted = QFileInfo(destination).absoluteFilePath();
+    const QDir folder(folder_);
+    // A file still being written has another name, never taken for a record.
+    for (const QString& name : folder.entryList({u'*' + suffix}, QDir::Files, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        const qsizetype lineEnd = bytes.indexOf('\n');
+        if (lineEnd < 0 || QString::fromUtf8(bytes.first(lineEnd)) != wanted)
+            continue;
+        struct stat status {};
+        if (::fstat(file.handle(), &status) != 0)
+            continue;
+        found.append({{path, wanted, bytes.sliced(lineEnd + 1), name.chopped(suffix.size())}, status.st_mtim});
+    }
+    // Oldest first by when each is kept; the name, for records kept within
+    // the file system's clock step, keeps the order the same at every look.
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.modified.tv_sec != b.modified.tv_sec ? a.modified.tv_sec < b.modified.tv_sec
+                                                      : a.modified.tv_nsec < b.modified.tv_nsec;
+    });
+    QList<Kept> kept;
+    kept.reserve(found.size());
+    for (Found& each : found)
+        kept.append(std::move(each.kept));
+    return kept;
+}
+
+QStringList RecordSpool::deliver(RecordSink& sink)
+{
+    QStringList delivered;
+    for (const Kept& kept : keptFor(sink.where())) {
+        if (!sink.appendOnce(kept.row, kept.examId))
+            break;
+        // Removed only once appended: a crash before this leaves the record kept, and
+        // appendOnce() then finds it appended already.
+        QFile::remove(kept.file);
+        syncFolder(folder_);
+        delivered.append(kept.examId);
+    }
+    return delivered;
+}
+
+}  // namespace records

@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace records {
+
+class RecordSink;
+struct ExamRecord;
+
+// Where a record that could not be appended is kept until it can be: a
+// folder of the program's own, one file per record named by its exam's id,
+// holding the results file it is meant for and its CSV row. A record is
+// handed over from here oldest first, and removed only once appended; a
+// program that dies in between leaves it kept, and the results file's check
+// for its exam's id keeps it from being appended twice.
+class RecordSpool {
+public:
+    struct Kept {
+        QString file;         // the spool file
+        QString destination;  // the results file it is meant for, by its absolute path
+        QByteArray row;       // as csvRow() wrote it
+        QString examId;
+    };
+
+    // $XDG_STATE_HOME/kestrand, or ~/.local/state/kestrand when it is not
+    // set (the XDG default; Qt 6.4 has no name for the state folder).
+    static QString stateFolder();
+
+    explicit RecordSpool(QString folder);
+
+    // Keeps `record`, meant for `destination`, in one write flushed to the
+    // disk with its name; the spool file's path, or an empty string when it
+    // could not be kept, error() saying why.
+    QString keep(const QString& destination, const ExamRecord& record);
+    // The errno of the call that failed in the last keep().
+    int error() const { return error_; }
+
+    // The records kept for `destination` (relative paths taken from the
+    // working folder), oldest first.
+    QList<Kept> keptFor(const QString& destination) const;
+
+    // Appends the records kept for `sink` to it, oldest first, each removed
+    // once appended, and stops at the first the sink cannot take
+    // (sink.problem() saying why). The ids of those appended.
+    QStringList deliver(RecordSink& sink);
+
+    QString folder() const { return folder_; }
+
+private:
+    QString folder_;
+    int error_ = 0;
+};
+
+}  // namespace records

@@ -1,0 +1,264 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "results_fixture.h"
+#include "small_file_system.h"
+
+#include "records/exam_record.h"
+#include "records/record_spool.h"
+#include "records/results_file.h"
+#include "window/problem_text.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using records::RecordSpool;
+
+namespace {
+
+// A plain record of its own exam, ended `minute` minutes past two.
+records::ExamRecord recordOf(int minute)
+{
+    records::ExamRecord record = plainRecord();
+    record.examId = QUuid::createUuid();
+    record.ended = record.ended.addSecs(60 * minute);
+    return record;
+}
+
+// Dates a spool file, so the order of records kept does not rest on the
+// file system's clock step.
+bool setKeptAt(const QString& file, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+}
+
+QString idOf(const records::ExamRecord& record) { return record.examId.toString(QUuid::WithoutBraces); }
+
+// The rows of a results file, the header left out.
+QByteArrayList rowsOf(const QString& path)
+{
+    const QByteArray bytes = fileBytes(path);
+    if (!bytes.startsWith(resultsFileStart()))
+        return {};
+    QByteArrayList rows = bytes.sliced(resultsFileStart().size()).split('\n');
+    rows.removeAll(QByteArray());
+    for (QByteArray& row : rows)
+        row += '\n';
+    return rows;
+}
+
+// Appends as a results file does, then dies by SIGKILL before the spool
+// hears of it: a crash between the two steps of a delivery.
+class DyingSink : public records::RecordSink {
+public:
+    explicit DyingSink(records::ResultsFile& file) : file_(file) {}
+    bool append(const records::ExamRecord& record) override { return file_.append(record); }
+    bool appendOnce(const QByteArray& row, const QString& examId) override
+    {
+        if (file_.appendOnce(row, examId))
+            ::raise(SIGKILL);
+        return false;
+    }
+    std::optional<records::RecordProblem> takeChange() override { return file_.takeChange(); }
+    const records::RecordProblem& problem() const override { return file_.problem(); }
+    QString where() const override { return file_.where(); }
+
+private:
+    records::ResultsFile& file_;
+};
+
+}  // namespace
+
+class TestRecordSpool : public QObject {
+    Q_OBJECT
+private slots:
+    void stateFolderFollowsXdg_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("set") << QByteArray("/var/tmp/st") << QStringLiteral("/var/tmp/st/kestrand");
+        QTest::newRow("unset") << QByteArray() << QDir::homePath() + QStringLiteral("/.local/state/kestrand");
+        QTest::newRow("relative, ignored")
+            << QByteArray("state") << QDir::homePath() + QStringLiteral("/.local/state/kestrand");
+    }
+    void stateFolderFollowsXdg()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(QString, folder);
+        const QByteArray saved = qgetenv("XDG_STATE_HOME");
+        if (state.isNull())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", state);
+        const QString found = RecordSpool::stateFolder();
+        if (saved.isNull())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", saved);
+        QCOMPARE(found, folder);
+    }
+
+    // A record kept is one private file named by its exam, holding where it
+    // is meant to go and its row, and no file half-written beside it.
+    void keepsARecordInAFileOfItsOwn()
+    {
+        QTemporaryDir dir;
+        RecordSpool spool(dir.filePath(QStringLiteral("state/kestrand")));
+        const records::ExamRecord record = recordOf(0);
+        const QString kept = spool.keep(QStringLiteral("/srv/班級/results.csv"), record);
+        QCOMPARE(kept, spool.folder() + u'/' + idOf(record) + QStringLiteral(".record"));
+        QCOMPARE(fileBytes(kept), QStringLiteral("/srv/班級/results.csv\n").toUtf8() + records::csvRow(record));
+        QCOMPARE(QFileInfo(kept).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QCOMPARE(QDir(spool.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(kept).fileName()});
+        QCOMPARE(spool.error(), 0);
+
+        const QList<RecordSpool::Kept> all = spool.keptFor(QStringLiteral("/srv/班級/results.csv"));
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all[0].file, kept);
+        QCOMPARE(all[0].row, records::csvRow(record));
+        QCOMPARE(all[0].examId, idOf(record));
+        QVERIFY(spool.keptFor(QStringLiteral("/srv/other.csv")).isEmpty());
+    }
+
+    // A results file named by a relative path is kept for by its absolute
+    // one: the next start may be from another working folder.
+    void keepsTheDestinationByItsAbsolutePath()
+    {
+        QTemporaryDir dir;
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        const records::ExamRecord record = recordOf(0);
+        const QString kept = spool.keep(QStringLiteral("班級/results.csv"), record);
+        QVERIFY(QDir::setCurrent(saved));
+        const QString absolute = QFileInfo(dir.filePath(QStringLiteral("班級/results.csv"))).absoluteFilePath();
+        QCOMPARE(fileBytes(kept), absolute.toUtf8() + '\n' + records::csvRow(record));
+        const QList<RecordSpool::Kept> all = spool.keptFor(absolute);
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all[0].destination, absolute);
+    }
+
+    void keepSaysWhyItCannot_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file where the folder goes") << "file" << ENOTDIR;
+        QTest::newRow("the disk full") << "full" << ENOSPC;
+    }
+    void keepSaysWhyItCannot()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        SmallFileSystem disk;
+        QString folder;
+        if (fault == u"file") {
+            QFile plain(dir.filePath(QStringLiteral("plain")));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            folder = plain.fileName() + QStringLiteral("/kestrand");
+        } else {
+            if (!disk.mounted())
+                QSKIP("mounting a small tmpfs needs root");
+            folder = disk.filePath(QStringLiteral("kestrand"));
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(disk.fill());
+        }
+        RecordSpool spool(folder);
+        QCOMPARE(spool.keep(QStringLiteral("/srv/results.csv"), recordOf(0)), QString());
+        QCOMPARE(spool.error(), error);
+        QVERIFY(spool.keptFor(QStringLiteral("/srv/results.csv")).isEmpty());
+        if (QFileInfo(folder).isDir())
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Delivered oldest first, each as an ordinary row, and removed; a second
+    // delivery finds nothing. Records for another results file stay.
+    void deliversOldestFirstOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        const QList<records::ExamRecord> records{recordOf(2), recordOf(0), recordOf(1)};
+        const time_t keptAt[] = {1'800'000'300, 1'800'000'100, 1'800'000'200};
+        for (int k = 0; k < records.size(); ++k)
+            QVERIFY(setKeptAt(spool.keep(path, records[k]), keptAt[k]));
+        const QString elsewhere = spool.keep(dir.filePath(QStringLiteral("other.csv")), recordOf(3));
+        QVERIFY(!elsewhere.isEmpty());
+
+        QCOMPARE(spool.deliver(file), (QStringList{idOf(records[1]), idOf(records[2]), idOf(records[0])}));
+        QCOMPARE(rowsOf(path), (QByteArrayList{records::csvRow(records[1]), records::csvRow(records[2]),
+                                               records::csvRow(records[0])}));
+        QVERIFY(spool.keptFor(path).isEmpty());
+        QVERIFY(QFileInfo::exists(elsewhere));
+
+        QCOMPARE(spool.deliver(file), QStringList());
+        QCOMPARE(rowsOf(path).size(), 3);
+    }
+
+    // A results file that still cannot take a row stops the delivery: every
+    // record stays kept, and goes once it can.
+    void aRefusedDeliveryKeepsEveryRecord()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        QVERIFY(!spool.keep(path, recordOf(0)).isEmpty());
+        QVERIFY(!spool.keep(path, recordOf(1)).isEmpty());
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+
+        QCOMPARE(spool.deliver(file), QStringList());
+        QCOMPARE(file.problem().error, ENOSPC);
+        QCOMPARE(spool.keptFor(path).size(), 2);
+
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(spool.deliver(file).size(), 2);
+        QCOMPARE(rowsOf(path).size(), 2);
+    }
+
+    // The program killed (SIGKILL) between appending a delivered row and
+    // removing its spool file: the next delivery finds the row there,
+    // removes the spool file and appends nothing.
+    void aKillBetweenAppendAndRemovalDeliversNothingTwice()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        const records::ExamRecord record = recordOf(0);
+        QVERIFY(!spool.keep(path, record).isEmpty());
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            DyingSink dying(file);
+            spool.deliver(dying);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(rowsOf(path), QByteArrayList{records::csvRow(record)});
+        QCOMPARE(spool.keptFor(path).size(), 1);
+
+        QCOMPARE(spool.deliver(file), QStringList{idOf(record)});
+        QCOMPARE(rowsOf(path), QByteArrayList{records::csvRow(record)});
+        QVERIFY(spool.keptFor(path).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordSpool)
+#include "test_record_spool.moc"

@@ -7,8 +7,10 @@
 #include "exam/integrity.h"
 #include "records/exam_recorder.h"
 #include "records/record_sink.h"
+#include "records/record_spool.h"
 
 #include <QMutex>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -41,6 +43,9 @@ public:
         written_ += row.sliced(row.size() / 2);
         return true;
     }
+    // Nothing is ever kept in the spool: every append succeeds.
+    bool appendOnce(const QByteArray&, const QString&) override { return true; }
+    std::optional<records::RecordProblem> takeChange() override { return std::nullopt; }
     const records::RecordProblem& problem() const override { return problem_; }
     QString where() const override { return QStringLiteral("slow sink"); }
 
@@ -84,8 +89,10 @@ private slots:
         exam::Exam exam(directory.passagePath());
         exam.setTickInterval(5ms);
         SlowSink sink;
+        QTemporaryDir spoolFolder;
+        records::RecordSpool spool(spoolFolder.path());
         auto recorder = std::make_unique<records::ExamRecorder>(
-            exam, sink,
+            exam, sink, spool,
             records::ExamRecorder::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
             [](const exam::Integrity&) { return QString(); });
 
@@ -111,8 +118,10 @@ private slots:
         directory.write(numberedPassage(400).bytes);
         exam::Exam exam(directory.passagePath());
         SlowSink sink;
+        QTemporaryDir spoolFolder;
+        records::RecordSpool spool(spoolFolder.path());
         auto recorder = std::make_unique<records::ExamRecorder>(
-            exam, sink,
+            exam, sink, spool,
             records::ExamRecorder::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
             [](const exam::Integrity&) { return QString(); });
 

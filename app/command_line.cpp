@@ -257,17 +257,20 @@ QString helpText()
 A timed typing exam for Traditional Chinese: 150 characters of a Big5
 passage, typed in 120 seconds.
 
-  PASSAGE           題目檔，代替程式旁的 data.txt
+  PASSAGE           題目檔，代替程式旁的 data.txt（設定檔：passage=）
                     the passage file, instead of data.txt beside the program
+                    (in a configuration file: passage=)
   --results FILE    每次測驗結束（計分或中途關閉）後，在 CSV 檔 FILE 加上一筆紀錄
                     after every exam, scored or closed before the time-out,
                     append one record to the CSV file FILE
+                    (in a configuration file: results=)
   --candidate NAME  應試者的姓名或編號，寫進紀錄，並顯示在視窗標題
                     the candidate's name or number, written into each record
                     and shown in the window title
+                    (in a configuration file: candidate=)
   --seat NAME       座位或電腦的名稱，寫進紀錄；預設是電腦的主機名稱
                     the seat's or computer's name, written into each record;
-                    the host name by default
+                    the host name by default (in a configuration file: seat=)
   --check           只檢查題目檔能不能用來考試，不開視窗：印出字數和不同的字數，
                     或不能用的字和它的位置；能用時結束狀態是 0，否則是 1
                     only check whether the passage can be used for an exam,
@@ -279,9 +282,19 @@ passage, typed in 120 seconds.
   -v, --version     顯示程式版本
                     show the program's version
 
-不加任何引數時，題目取自程式旁的 data.txt，不寫任何檔案。
-With no arguments the passage is data.txt beside the program and nothing is
-written. Qt's own options, such as -platform xcb, are accepted too.
+設定檔：先讀系統的 /etc/xdg/kestrand/kestrand.conf，再讀使用者的
+~/.config/kestrand/kestrand.conf，最後是命令列，後者優先；但系統設定檔
+[locked] 群組裡設為 true 的鍵（例如 results=true），使用者和命令列都不能更改。
+Configuration files: the system's /etc/xdg/kestrand/kestrand.conf, then the
+user's ~/.config/kestrand/kestrand.conf, then the command line, each later one
+winning; except that a key the system's file sets to true in its [locked]
+group (results=true, say) cannot be changed by the user's file or the command
+line.
+
+不加任何引數、也沒有設定檔時，題目取自程式旁的 data.txt，不寫任何檔案。
+With no arguments and no configuration file the passage is data.txt beside the
+program and nothing is written. Qt's own options, such as -platform xcb, are
+accepted too.
 詳細說明 More: man kestrand
 )"_s;
 }

@@ -195,7 +195,8 @@ printf 'seat="A\xe2\x80\xae12"\n' >"$user_conf"
 run file-refused
 [ "$status" -eq 2 ] || fail "a seat with an override in $user_conf: status $status, expected 2"
 grep -q "^kestrand: $user_conf: the seat's name holds a control character of text direction" \
-    "$work/file-refused.err" || fail "a seat with an override: no refusal naming $user_conf: $(cat "$work/file-refused.err")"
+    "$work/file-refused.err" \
+    || fail "a seat with an override: no refusal naming $user_conf: $(cat "$work/file-refused.err")"
 printf 'reslts=x\n' >"$system_conf"
 run file-refused
 [ "$status" -eq 2 ] || fail "an unknown key in $system_conf: status $status, expected 2"

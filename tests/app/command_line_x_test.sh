@@ -120,4 +120,5 @@ expect_report() {
 expect_report "考試 題目/沒有的 題目.txt" "$x_dir/cwd/考試 題目/沒有的 題目.txt"
 expect_report "$x_dir/cwd/考試 題目/空的 題目.txt" "$x_dir/cwd/考試 題目/空的 題目.txt"
 
-echo "passed: the candidate in the title, the exam dealt from PASSAGE, a 中止 row of each exam closed, reports naming PASSAGE, and the menu entry on a configured lab machine"
+echo "passed: the candidate in the title, the exam dealt from PASSAGE, a 中止 row of each exam closed, reports naming" \
+    "PASSAGE, and the menu entry on a configured lab machine"

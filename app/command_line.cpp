@@ -112,9 +112,47 @@ std::optional<QString> nameRefusal(const QString& name, const QString& whose, co
     return std::nullopt;
 }
 
+// A refusal of a value from a file names the file; one from the command
+// line needs no more.
+QString inFile(const QString& file, const QString& refusal)
+{
+    return file.isEmpty() ? refusal : u"%1: %2"_s.arg(file, refusal);
+}
+
+QString lockRefusal(const QString& given, const QString& key, const Configuration::Value& configured)
+{
+    return u"%1 cannot be given: %2 is locked in %3 (%2 已由系統設定檔 %3 鎖定，不能更改)"_s.arg(given, key,
+                                                                                                 configured.lockedBy);
+}
+
+// An option's value, and the file it came from (empty: the command line).
+struct Chosen {
+    std::optional<QString> value;  // nothing: neither the command line nor a file sets it
+    QString file;
+};
+
+// The option's value on the command line, else in the configuration; or why
+// it is refused: given twice, or given where the system's file locks it.
+std::optional<QString> choose(const QCommandLineParser& parser, const QCommandLineOption& option,
+                              const Configuration::Value& configured, Chosen& chosen)
+{
+    const QString name = option.names().constFirst();
+    chosen = {};
+    if (parser.values(option).size() > 1)
+        return u"--%1 given more than once (--%1 只能用一次)"_s.arg(name);
+    if (parser.isSet(option)) {
+        if (configured.isLocked())
+            return lockRefusal(u"--"_s + name, name, configured);
+        chosen.value = parser.value(option);
+    } else if (configured.isSet()) {
+        chosen = {configured.text, configured.file};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-CommandLine parseCommandLine(const QStringList& arguments)
+CommandLine parseCommandLine(const QStringList& arguments, const Configuration& configuration)
 {
     QCommandLineParser parser;
     // -platform is one option, not -p -l -a ...: Qt reads single-dash words
@@ -150,17 +188,28 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (parser.isSet(version))
         return answer(CommandLine::Action::Version);
 
+    if (!configuration.error.isEmpty())
+        return refuse(configuration.error);
+
     CommandLine line;
+    const bool checking = parser.isSet(check);
     const QStringList passages = parser.positionalArguments();
     if (passages.size() > 1)
         return refuse(u"one passage at most, %1 given: '%2' (只能指定一個題目檔)"_s.arg(passages.size())
                           .arg(passages.join("', '"_L1)));
+    // --check reads the passage it is given, whatever the exam would use.
+    if (!passages.isEmpty() && configuration.passage.isLocked() && !checking)
+        return refuse(lockRefusal(u"the passage"_s, u"passage"_s, configuration.passage));
     if (!passages.isEmpty()) {
         if (passages.first().isEmpty())
             return refuse(u"the passage's file name is empty (題目檔名是空的)"_s);
         line.passagePath = passages.first();
+    } else if (configuration.passage.isSet()) {
+        if (configuration.passage.text.isEmpty())
+            return refuse(inFile(configuration.passage.file, u"the passage's file name is empty (題目檔名是空的)"_s));
+        line.passagePath = configuration.passage.text;
     }
-    if (parser.isSet(check)) {
+    if (checking) {
         // Only the passage is looked at: an exam's options beside it would
         // be silently ignored.
         if (parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat))
@@ -170,30 +219,31 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return line;
     }
 
-    if (parser.values(results).size() > 1)
-        return refuse(u"--results given more than once (--results 只能用一次)"_s);
-    if (parser.isSet(results)) {
-        line.resultsPath = parser.value(results);
-        if (line.resultsPath.isEmpty())
-            return refuse(u"--results needs a file name (--results 後面要有檔名)"_s);
+    Chosen chosen;
+    if (const std::optional<QString> refusal = choose(parser, results, configuration.results, chosen))
+        return refuse(*refusal);
+    if (chosen.value) {
+        if (chosen.value->isEmpty())
+            return refuse(chosen.file.isEmpty() ? u"--results needs a file name (--results 後面要有檔名)"_s
+                                                : inFile(chosen.file, u"results is empty (results 是空的)"_s));
+        line.resultsPath = *chosen.value;
     }
 
-    if (parser.values(candidate).size() > 1)
-        return refuse(u"--candidate given more than once (--candidate 只能用一次)"_s);
-    if (parser.isSet(candidate)) {
-        const QString name = parser.value(candidate);
-        if (const std::optional<QString> refusal = nameRefusal(name, u"the candidate's name"_s, u"應試者名稱"_s))
-            return refuse(*refusal);
-        line.candidate = name.trimmed();
+    if (const std::optional<QString> refusal = choose(parser, candidate, configuration.candidate, chosen))
+        return refuse(*refusal);
+    if (chosen.value) {
+        if (const std::optional<QString> refusal =
+                nameRefusal(*chosen.value, u"the candidate's name"_s, u"應試者名稱"_s))
+            return refuse(inFile(chosen.file, *refusal));
+        line.candidate = chosen.value->trimmed();
     }
 
-    if (parser.values(seat).size() > 1)
-        return refuse(u"--seat given more than once (--seat 只能用一次)"_s);
-    if (parser.isSet(seat)) {
-        const QString name = parser.value(seat);
-        if (const std::optional<QString> refusal = nameRefusal(name, u"the seat's name"_s, u"座位名稱"_s))
-            return refuse(*refusal);
-        line.seat = name.trimmed();
+    if (const std::optional<QString> refusal = choose(parser, seat, configuration.seat, chosen))
+        return refuse(*refusal);
+    if (chosen.value) {
+        if (const std::optional<QString> refusal = nameRefusal(*chosen.value, u"the seat's name"_s, u"座位名稱"_s))
+            return refuse(inFile(chosen.file, *refusal));
+        line.seat = chosen.value->trimmed();
     }
     return line;
 }
@@ -207,17 +257,20 @@ QString helpText()
 A timed typing exam for Traditional Chinese: 150 characters of a Big5
 passage, typed in 120 seconds.
 
-  PASSAGE           題目檔，代替程式旁的 data.txt
+  PASSAGE           題目檔，代替程式旁的 data.txt（設定檔：passage=）
                     the passage file, instead of data.txt beside the program
+                    (in a configuration file: passage=)
   --results FILE    每次測驗結束（計分或中途關閉）後，在 CSV 檔 FILE 加上一筆紀錄
                     after every exam, scored or closed before the time-out,
                     append one record to the CSV file FILE
+                    (in a configuration file: results=)
   --candidate NAME  應試者的姓名或編號，寫進紀錄，並顯示在視窗標題
                     the candidate's name or number, written into each record
                     and shown in the window title
+                    (in a configuration file: candidate=)
   --seat NAME       座位或電腦的名稱，寫進紀錄；預設是電腦的主機名稱
                     the seat's or computer's name, written into each record;
-                    the host name by default
+                    the host name by default (in a configuration file: seat=)
   --check           只檢查題目檔能不能用來考試，不開視窗：印出字數和不同的字數，
                     或不能用的字和它的位置；能用時結束狀態是 0，否則是 1
                     only check whether the passage can be used for an exam,
@@ -229,9 +282,19 @@ passage, typed in 120 seconds.
   -v, --version     顯示程式版本
                     show the program's version
 
-不加任何引數時，題目取自程式旁的 data.txt，不寫任何檔案。
-With no arguments the passage is data.txt beside the program and nothing is
-written. Qt's own options, such as -platform xcb, are accepted too.
+設定檔：先讀系統的 /etc/xdg/kestrand/kestrand.conf，再讀使用者的
+~/.config/kestrand/kestrand.conf，最後是命令列，後者優先；但系統設定檔
+[locked] 群組裡設為 true 的鍵（例如 results=true），使用者和命令列都不能更改。
+Configuration files: the system's /etc/xdg/kestrand/kestrand.conf, then the
+user's ~/.config/kestrand/kestrand.conf, then the command line, each later one
+winning; except that a key the system's file sets to true in its [locked]
+group (results=true, say) cannot be changed by the user's file or the command
+line.
+
+不加任何引數、也沒有設定檔時，題目取自程式旁的 data.txt，不寫任何檔案。
+With no arguments and no configuration file the passage is data.txt beside the
+program and nothing is written. Qt's own options, such as -platform xcb, are
+accepted too.
 詳細說明 More: man kestrand
 )"_s;
 }

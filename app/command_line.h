@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "app/configuration.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +25,10 @@ struct CommandLine {
 // Qt's own options (-platform xcb, -style=fusion, -display :1, -reverse, ...)
 // are accepted and left to the application, which reads them from argv; so
 // single-dash words are whole option names, as Qt reads them, and -h and -v
-// are the only short options.
-CommandLine parseCommandLine(const QStringList& arguments);
+// are the only short options. What the command line does not give is taken
+// from `configuration`, checked as if given; an option whose key the
+// system's file locks is refused.
+CommandLine parseCommandLine(const QStringList& arguments, const Configuration& configuration = {});
 
 // What --help prints, in Traditional Chinese and English.
 QString helpText();

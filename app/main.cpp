@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/command_line.h"
+#include "app/configuration.h"
 #include "app/display_failure.h"
 #include "app/input_method_choice.h"
 #include "app/passage_check.h"
@@ -104,10 +105,16 @@ int main(int argc, char* argv[])
     // be made without one), --check makes an application of its own that
     // needs none, and the start with no arguments pays only for this parse,
     // no second application made and destroyed.
+    // So are the configuration files, which the command line overrides.
+    const Configuration configuration = readConfiguration(systemConfigurationFile(), userConfigurationFile());
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QFile::decodeName(argv[i]);
-    const CommandLine line = parseCommandLine(arguments);
+    const CommandLine line = parseCommandLine(arguments, configuration);
+    if (line.action != CommandLine::Action::Help && line.action != CommandLine::Action::Version) {
+        for (const QString& warning : configuration.warnings)
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(warning));
+    }
     switch (line.action) {
     case CommandLine::Action::Help:
         print(stdout, helpText());

@@ -8,7 +8,9 @@
 # offscreen platform, given as -platform offscreen, a new FILE is made at
 # start-up; on the same platform, named by QT_QPA_PLATFORM, --results FILE
 # where FILE cannot take records is refused with status 2 on one line naming
-# it (the file is checked once the program has its display).
+# it (the file is checked once the program has its display). With
+# configuration files: a locked key of the system's file wins over the
+# user's file and the command line; a file's bad value is refused naming it.
 # Usage: command_line_test.sh PROGRAM VERSION
 set -u
 program=$1
@@ -20,6 +22,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# No configuration file but the test's own: the system's folder and the
+# user's are empty folders of the test's.
+export XDG_CONFIG_DIRS=$work/etc-xdg XDG_CONFIG_HOME=$work/config
+system_conf=$XDG_CONFIG_DIRS/kestrand/kestrand.conf
+user_conf=$XDG_CONFIG_HOME/kestrand/kestrand.conf
+mkdir -p "${system_conf%/*}" "${user_conf%/*}"
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -41,7 +49,8 @@ for help in -h --help; do
     [ "$status" -eq 0 ] || fail "$help: status $status, expected 0: $(cat "$work/help.err")"
     [ -s "$work/help.err" ] && fail "$help wrote to standard error: $(cat "$work/help.err")"
     for wanted in '用法' 'Usage' '--results FILE' '--candidate NAME' '--seat NAME' '--check' 'PASSAGE' '應試者' \
-        "candidate's name" '座位' 'host name'; do
+        "candidate's name" '座位' 'host name' '/etc/xdg/kestrand/kestrand.conf' '~/.config/kestrand/kestrand.conf' \
+        '[locked]' 'passage=' 'results=' 'candidate=' 'seat='; do
         grep -qF -- "$wanted" "$work/help.out" || fail "$help does not say '$wanted'"
     done
 done
@@ -152,5 +161,48 @@ if [ "$(id -u)" -ne 0 ] || [ -n "$user" ]; then
     refused "a folder where the lock file cannot be made" "$work/鎖不了/紀錄.csv" "$user"
 fi
 
+# The configuration files. A key the system's file locks: the command line's
+# value is refused, naming the key and the file, and the user's ignored with
+# one line; the locked file is the one made at start-up.
+locked_csv="$work/鎖定的 紀錄.csv"
+users_csv="$work/自己的 紀錄.csv"
+printf 'results="%s"\nseat=A-12\n[locked]\nresults=true\n' "$locked_csv" >"$system_conf"
+printf 'results="%s"\n' "$users_csv" >"$user_conf"
+run locked --results "$work/命令列.csv"
+[ "$status" -eq 2 ] || fail "--results over a locked key: status $status, expected 2: $(cat "$work/locked.err")"
+grep -q "^kestrand: --results cannot be given: results is locked in $system_conf" "$work/locked.err" \
+    || fail "--results over a locked key: no refusal naming the key and $system_conf: $(cat "$work/locked.err")"
+[ -e "$work/命令列.csv" ] && fail "--results over a locked key: the command line's file was made"
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE QT_QPA_PLATFORM=offscreen \
+    "$program" >"$work/configured.out" 2>"$work/configured.err" &
+running=$!
+for _ in $(seq 200); do
+    [ -s "$locked_csv" ] && break
+    kill -0 "$running" 2>/dev/null || break
+    sleep 0.05
+done
+[ -s "$locked_csv" ] || fail "a locked results file: not made at start-up: $(cat "$work/configured.err")"
+kill -0 "$running" 2>/dev/null || fail "a locked results file: the program ended: $(cat "$work/configured.err")"
+kill "$running" 2>/dev/null
+wait "$running" 2>/dev/null
+running=
+[ -e "$users_csv" ] && fail "the user's file's results, under a locked key, was made"
+[ "$(grep -c "^kestrand: $user_conf: results ignored: $system_conf locks it" "$work/configured.err")" -eq 1 ] \
+    || fail "the user's value of a locked key: not one line saying it was ignored: $(cat "$work/configured.err")"
+
+# A file's value is refused as the command line's would be, naming the file.
+printf 'seat="A\xe2\x80\xae12"\n' >"$user_conf"
+run file-refused
+[ "$status" -eq 2 ] || fail "a seat with an override in $user_conf: status $status, expected 2"
+grep -q "^kestrand: $user_conf: the seat's name holds a control character of text direction" \
+    "$work/file-refused.err" \
+    || fail "a seat with an override: no refusal naming $user_conf: $(cat "$work/file-refused.err")"
+printf 'reslts=x\n' >"$system_conf"
+run file-refused
+[ "$status" -eq 2 ] || fail "an unknown key in $system_conf: status $status, expected 2"
+grep -q "^kestrand: $system_conf: unknown key 'reslts'" "$work/file-refused.err" \
+    || fail "an unknown key: no refusal naming $system_conf: $(cat "$work/file-refused.err")"
+rm -f "$system_conf" "$user_conf"
+
 [ "$failures" -eq 0 ] || exit 1
-echo "passed: --help, --version, refusals of the command line and of --results"
+echo "passed: --help, --version, refusals of the command line and of --results, the configuration files"

@@ -13,7 +13,10 @@
 #   FILE is appended to FILE at the start, once, and leaves the spool;
 # - a PASSAGE that cannot be used, given by a relative path, then by an
 #   absolute one: the fatal report at the exam start names that file, by its
-#   absolute path.
+#   absolute path;
+# - the menu entry's command, no arguments, with a system configuration file
+#   naming the passage and locking the results file: the exam is dealt from
+#   that passage and its row lands in that file, not in the user's file's.
 # Usage: command_line_x_test.sh PROGRAM VERSION
 set -u
 program=$1
@@ -108,6 +111,27 @@ delivered=$(grep -c -- ",$kept_id"$'\r'"\$" "$third")
 [ "$delivered" -eq 1 ] || x_fail "the kept record is in $third $delivered times"
 [ "$(wc -l <"$third")" -eq 2 ] || x_fail "$third holds more than its header and the kept record"
 
+# The menu entry, no arguments at all, on a lab machine: the system's file
+# names the passage and locks the results file, and the user's file cannot
+# move the records elsewhere.
+exec_line=$(grep '^Exec=' "$here/../../desktop/kestrand.desktop")
+[ "$exec_line" = "Exec=kestrand" ] || x_fail "the menu entry runs '$exec_line', not the program alone"
+mkdir -p "$x_dir/etc-xdg/kestrand" "$XDG_CONFIG_HOME/kestrand"
+printf 'passage="%s"\nresults="%s"\n[locked]\nresults=true\n' "$x_dir/cwd/考試 題目/第 1 篇.txt" \
+    "$x_dir/機房, 設定.csv" >"$x_dir/etc-xdg/kestrand/kestrand.conf"
+printf 'results="%s"\nseat=B-03\n' "$x_dir/自己的.csv" >"$XDG_CONFIG_HOME/kestrand/kestrand.conf"
+XDG_CONFIG_DIRS=$x_dir/etc-xdg start
+x_wait_window Kestrand
+sleep 0.5
+xdotool key Return
+read_out=$(/usr/bin/python3 "$here/window_text.py" prompts "$pid") || x_fail "configured: no prompts were dealt"
+prompts=$(tail -n1 <<<"$read_out")
+[[ $passage == *"$prompts"* ]] || x_fail "configured: the prompts are not a stretch of the configured passage: $prompts"
+x_close_expect "$pid" 0
+expect_abandoned_row "$x_dir/機房, 設定.csv" "" B-03
+[ -e "$x_dir/自己的.csv" ] && x_fail "the user's results file was made under a locked key"
+rm "$x_dir/etc-xdg/kestrand/kestrand.conf" "$XDG_CONFIG_HOME/kestrand/kestrand.conf"
+
 # expect_report PASSAGE NAMED: the exam start reports, naming NAMED.
 expect_report() {
     start "$1"
@@ -123,4 +147,5 @@ expect_report() {
 expect_report "考試 題目/沒有的 題目.txt" "$x_dir/cwd/考試 題目/沒有的 題目.txt"
 expect_report "$x_dir/cwd/考試 題目/空的 題目.txt" "$x_dir/cwd/考試 題目/空的 題目.txt"
 
-echo "passed: the candidate in the title, the exam dealt from PASSAGE, a 中止 row of each exam closed, a kept record delivered at the start, and reports naming PASSAGE"
+echo "passed: the candidate in the title, the exam dealt from PASSAGE, a 中止 row of each exam closed, a kept record" \
+    "delivered at the start, reports naming PASSAGE, and the menu entry on a configured lab machine"

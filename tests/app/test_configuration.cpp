@@ -1,0 +1,211 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/command_line.h"
+#include "app/configuration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+// The system's file, the user's and the command line together, through the
+// files QSettings' scopes name: XDG_CONFIG_DIRS and XDG_CONFIG_HOME point
+// into a folder of the test's own before anything reads them.
+class TestConfiguration : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void filesFollowTheEnvironment();
+    void combines_data();
+    void combines();
+    void init();
+
+private:
+    // "@system@" and "@user@" in `text`: the folders of the two files.
+    QString expand(QString text) const;
+    void write(const QString& path, const QString& contents);
+
+    QTemporaryDir folder;
+};
+
+void TestConfiguration::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(folder.filePath(u"system"_s) + u":/etc/xdg"_s));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(u"user"_s)));
+}
+
+void TestConfiguration::init()
+{
+    QFile::remove(systemConfigurationFile());
+    QFile::remove(userConfigurationFile());
+}
+
+QString TestConfiguration::expand(QString text) const
+{
+    return text.replace(u"@system@"_s, folder.filePath(u"system/kestrand"_s))
+        .replace(u"@user@"_s, folder.filePath(u"user/kestrand"_s));
+}
+
+void TestConfiguration::write(const QString& path, const QString& contents)
+{
+    if (contents.isNull())
+        return;
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(contents.toUtf8()), contents.toUtf8().size());
+}
+
+// Only the first folder of XDG_CONFIG_DIRS is the system's, as QSettings has it.
+void TestConfiguration::filesFollowTheEnvironment()
+{
+    QCOMPARE(systemConfigurationFile(), expand(u"@system@/kestrand.conf"_s));
+    QCOMPARE(userConfigurationFile(), expand(u"@user@/kestrand.conf"_s));
+}
+
+void TestConfiguration::combines_data()
+{
+    QTest::addColumn<QString>("system");  // null: no file
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QString>("passage");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("candidate");
+    QTest::addColumn<QString>("seat");
+    QTest::addColumn<QString>("says");     // Refuse: in the error
+    QTest::addColumn<QString>("warning");  // null: none; else the one warning holds it
+
+    const QString none;
+    const QStringList noArguments;
+    const auto run = CommandLine::Action::Run;
+    const auto refused = CommandLine::Action::Refuse;
+    const QString lab = u"results=/srv/exam/3a.csv\nseat=A-12\npassage=/srv/exam/lesson3.txt\n"_s;
+
+    QTest::newRow("no files") << none << none << noArguments << run << u""_s << u""_s << u""_s << u""_s << none << none;
+    QTest::newRow("the system's file alone") << lab << none << noArguments << run << u"/srv/exam/lesson3.txt"_s
+                                             << u"/srv/exam/3a.csv"_s << u""_s << u"A-12"_s << none << none;
+    QTest::newRow("the user's file over the system's")
+        << lab << u"results=/home/me/mine.csv\ncandidate=\" 王小明 \"\n"_s << noArguments << run
+        << u"/srv/exam/lesson3.txt"_s << u"/home/me/mine.csv"_s << u"王小明"_s << u"A-12"_s << none << none;
+    QTest::newRow("the command line over both")
+        << lab << u"seat=B-01\n"_s << QStringList{u"--seat=C-02"_s, u"--results"_s, u"r.csv"_s, u"p.txt"_s} << run
+        << u"p.txt"_s << u"r.csv"_s << u""_s << u"C-02"_s << none << none;
+    QTest::newRow("a locked key over the user's file")
+        << lab + u"[locked]\nresults=true\n"_s << u"results=/home/me/mine.csv\nseat=B-01\n"_s << noArguments << run
+        << u"/srv/exam/lesson3.txt"_s << u"/srv/exam/3a.csv"_s << u""_s << u"B-01"_s << none
+        << u"@user@/kestrand.conf: results ignored: @system@/kestrand.conf locks it"_s;
+    QTest::newRow("a locked key refuses the command line")
+        << lab + u"[locked]\nresults=true\n"_s << none << QStringList{u"--results=r.csv"_s} << refused << u""_s << u""_s
+        << u""_s << u""_s << u"--results cannot be given: results is locked in @system@/kestrand.conf"_s << none;
+    QTest::newRow("a locked passage refuses one on the command line")
+        << lab + u"[locked]\npassage=true\n"_s << none << QStringList{u"p.txt"_s} << refused << u""_s << u""_s << u""_s
+        << u""_s << u"the passage cannot be given: passage is locked in @system@/kestrand.conf"_s << none;
+    QTest::newRow("a locked key without a value: the host name for the seat")
+        << u"[locked]\nseat=true\n"_s << u"seat=B-01\n"_s << QStringList{u"--seat=C-02"_s} << refused << u""_s << u""_s
+        << u""_s << u""_s << u"--seat cannot be given: seat is locked in @system@/kestrand.conf"_s << u"seat ignored"_s;
+    QTest::newRow("=false locks nothing")
+        << lab + u"[locked]\nseat=false\n"_s << u"seat=B-01\n"_s << QStringList{u"--seat=C-02"_s} << run
+        << u"/srv/exam/lesson3.txt"_s << u"/srv/exam/3a.csv"_s << u""_s << u"C-02"_s << none << none;
+    QTest::newRow("the user's file cannot lock")
+        << u"seat=A-12\n"_s << u"[locked]\nseat=true\n"_s << QStringList{u"--seat=C-02"_s} << run << u""_s << u""_s
+        << u""_s << u"C-02"_s << none << u"@user@/kestrand.conf: [locked] ignored"_s;
+    QTest::newRow("--check reads any passage, locked or not")
+        << lab + u"[locked]\npassage=true\nresults=true\n"_s << none << QStringList{u"--check"_s, u"other.txt"_s}
+        << CommandLine::Action::Check << u"other.txt"_s << u""_s << u""_s << u""_s << none << none;
+    QTest::newRow("--check alone: the configured passage")
+        << lab << none << QStringList{u"--check"_s} << CommandLine::Action::Check << u"/srv/exam/lesson3.txt"_s << u""_s
+        << u""_s << u""_s << none << none;
+    QTest::newRow("--help, whatever the files hold")
+        << u"reslts=x\n"_s << none << QStringList{u"--help"_s} << CommandLine::Action::Help << u""_s << u""_s << u""_s
+        << u""_s << none << none;
+    QTest::newRow("relative files from the file's folder, a URI as written")
+        << u"passage=lessons/3.txt\nresults=postgresql://db.example/exams\n"_s << u"results=mine.csv\n"_s << noArguments
+        << run << u"@system@/lessons/3.txt"_s << u"@user@/mine.csv"_s << u""_s << u""_s << none << none;
+    QTest::newRow("a URI in the system's file")
+        << u"results=postgresql://db.example/exams\n"_s << none << noArguments << run << u""_s
+        << u"postgresql://db.example/exams"_s << u""_s << u""_s << none << none;
+    QTest::newRow("a comma in double quotes") << u"results=\"/srv/班級, 甲.csv\"\n"_s << none << noArguments << run
+                                              << u""_s << u"/srv/班級, 甲.csv"_s << u""_s << u""_s << none << none;
+
+    // Refused files: one line naming the file.
+    QTest::newRow("a comma unquoted") << u"results=/srv/班級, 甲.csv\n"_s << none << noArguments << refused << u""_s
+                                      << u""_s << u""_s << u""_s << u"@system@/kestrand.conf: results holds a comma"_s
+                                      << none;
+    QTest::newRow("an unknown key") << none << u"reslts=/srv/r.csv\n"_s << noArguments << refused << u""_s << u""_s
+                                    << u""_s << u""_s << u"@user@/kestrand.conf: unknown key 'reslts'"_s << none;
+    QTest::newRow("an unknown group") << u"[exam]\nseat=A\n"_s << none << noArguments << refused << u""_s << u""_s
+                                      << u""_s << u""_s << u"@system@/kestrand.conf: unknown group [exam]"_s << none;
+    QTest::newRow("a lock neither true nor false")
+        << u"[locked]\nresults=yes\n"_s << none << noArguments << refused << u""_s << u""_s << u""_s << u""_s
+        << u"@system@/kestrand.conf: [locked] results=yes"_s << none;
+    QTest::newRow("an unknown key locked")
+        << u"[locked]\nseats=true\n"_s << none << noArguments << refused << u""_s << u""_s << u""_s << u""_s
+        << u"@system@/kestrand.conf: [locked] seats=true"_s << none;
+    QTest::newRow("an empty results") << u"results=\n"_s << none << noArguments << refused << u""_s << u""_s << u""_s
+                                      << u""_s << u"@system@/kestrand.conf: results is empty"_s << none;
+    QTest::newRow("an empty passage") << none << u"passage=\n"_s << noArguments << refused << u""_s << u""_s << u""_s
+                                      << u""_s << u"@user@/kestrand.conf: the passage's file name is empty"_s << none;
+    QTest::newRow("an empty seat") << none << u"seat=\"  \"\n"_s << noArguments << refused << u""_s << u""_s << u""_s
+                                   << u""_s << u"@user@/kestrand.conf: the seat's name is empty"_s << none;
+    QTest::newRow("a line end, escaped") << u"candidate=\"王\\n小明\"\n"_s << none << noArguments << refused << u""_s
+                                         << u""_s << u""_s << u""_s
+                                         << u"@system@/kestrand.conf: the candidate's name holds a line end"_s << none;
+    QTest::newRow("a right-to-left override")
+        << none << u"candidate=王\u202E明小\n"_s << noArguments << refused << u""_s << u""_s << u""_s << u""_s
+        << u"@user@/kestrand.conf: the candidate's name holds a control character of text direction"_s << none;
+    QTest::newRow("a seat of zero-width spaces")
+        << u"seat=\u200B\u200B\n"_s << none << noArguments << refused << u""_s << u""_s << u""_s << u""_s
+        << u"@system@/kestrand.conf: the seat's name is made only of invisible"_s << none;
+    // The command line's value is the one checked, and refused as ever.
+    QTest::newRow("a bad name on the command line over a good one")
+        << u"seat=A-12\n"_s << none << QStringList{u"--seat="_s} << refused << u""_s << u""_s << u""_s << u""_s
+        << u"the seat's name is empty"_s << none;
+}
+
+void TestConfiguration::combines()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, user);
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, passage);
+    QFETCH(QString, results);
+    QFETCH(QString, candidate);
+    QFETCH(QString, seat);
+    QFETCH(QString, says);
+    QFETCH(QString, warning);
+
+    write(systemConfigurationFile(), system);
+    write(userConfigurationFile(), user);
+    const Configuration configuration = readConfiguration(systemConfigurationFile(), userConfigurationFile());
+    if (warning.isNull()) {
+        QCOMPARE(configuration.warnings, QStringList());
+    } else {
+        QCOMPARE(configuration.warnings.size(), 1);
+        QVERIFY2(configuration.warnings.first().contains(expand(warning)), qPrintable(configuration.warnings.first()));
+    }
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments, configuration);
+    QCOMPARE(line.action, action);
+    if (action == CommandLine::Action::Refuse) {
+        QVERIFY2(line.error.contains(expand(says)), qPrintable(line.error));
+        QVERIFY2(!line.error.contains(u'\n'), qPrintable(line.error));
+        return;
+    }
+    QCOMPARE(line.error, QString());
+    QCOMPARE(line.passagePath, expand(passage));
+    QCOMPARE(line.resultsPath, expand(results));
+    QCOMPARE(line.candidate, candidate);
+    QCOMPARE(line.seat, seat);
+}
+
+QTEST_APPLESS_MAIN(TestConfiguration)
+#include "test_configuration.moc"

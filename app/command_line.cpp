@@ -212,6 +212,11 @@ passage, typed in 120 seconds.
   --results FILE    每次測驗結束（計分或中途關閉）後，在 CSV 檔 FILE 加上一筆紀錄
                     after every exam, scored or closed before the time-out,
                     append one record to the CSV file FILE
+                    FILE 是 postgresql:// 或 postgres:// 網址時，改寫進該伺服器的
+                    exam_results 資料表；密碼放在 ~/.pgpass、passfile= 或 PGPASSFILE
+                    a postgresql:// or postgres:// URI in place of FILE inserts
+                    it into that server's table exam_results; the password goes
+                    in ~/.pgpass, passfile= or PGPASSFILE, never in the URI
   --candidate NAME  應試者的姓名或編號，寫進紀錄，並顯示在視窗標題
                     the candidate's name or number, written into each record
                     and shown in the window title

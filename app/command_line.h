@@ -12,7 +12,7 @@ struct CommandLine {
 
     Action action = Action::Run;
     QString passagePath;  // PASSAGE as given (Run and Check); empty: data.txt beside the program
-    QString resultsPath;  // --results FILE; empty: no record is written
+    QString resultsPath;  // --results FILE or a PostgreSQL URI; empty: no record is written
     QString candidate;    // --candidate NAME; empty when not given
     QString seat;         // --seat NAME; empty when not given (the host name is then used)
     QString error;        // Refuse: the one-line reason, without the program's name

@@ -7,6 +7,7 @@
 #include "app/passage_check.h"
 #include "exam/exam.h"
 #include "records/exam_recorder.h"
+#include "records/postgresql_sink.h"
 #include "records/results_file.h"
 #include "window/exam_window.h"
 #include "window/fonts.h"
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -78,6 +80,21 @@ QString passagePath(const QString& given)
 {
     return given.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/data.txt")
                            : QFileInfo(given).absoluteFilePath();
+}
+
+// Where --results sends the records, a PostgreSQL server's URI or a file's
+// path, once it has passed its check; none, the reason printed, when it has not.
+std::unique_ptr<records::RecordSink> checkedResults(const QString& given)
+{
+    const auto checked = [](auto sink) -> std::unique_ptr<records::RecordSink> {
+        if (sink->check())
+            return sink;
+        print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(sink->problem())));
+        return nullptr;
+    };
+    if (records::PostgresqlSink::isUri(given))
+        return checked(std::make_unique<records::PostgresqlSink>(given));
+    return checked(std::make_unique<records::ResultsFile>(given));
 }
 
 // kestrand --check: the fonts are asked on Qt's offscreen platform, which
@@ -151,13 +168,11 @@ int main(int argc, char* argv[])
 
     // Then the results file, before any window: no exam is held that nobody
     // can record.
-    std::optional<records::ResultsFile> results;
+    std::unique_ptr<records::RecordSink> results;
     if (!line.resultsPath.isEmpty()) {
-        results.emplace(line.resultsPath);
-        if (!results->check()) {
-            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(results->problem())));
+        results = checkedResults(line.resultsPath);
+        if (!results)
             return 2;
-        }
     }
 
     exam::Exam exam(passagePath(line.passagePath));

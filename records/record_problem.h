@@ -29,6 +29,17 @@ struct RecordProblem {
         WriteFailed,       // write(2), ftruncate(2) or close(2) refused: error
         SyncFailed,        // fsync(2) refused: error
         EndUnreadable,     // the file's end could not be read: error
+        // A PostgreSQL server's: path is the URI as given, server its host, port and database.
+        BadUri,            // libpq cannot read the URI: detail
+        PasswordInUri,     // the URI holds a password, which belongs in a passfile
+        UnknownHost,       // the server's host name does not resolve: server
+        Unreachable,       // no connection to server (refused, timed out, no route): detail
+        NoPassword,        // the server asks a password and no passfile holds one: user
+        WrongPassword,     // the server refused the password of user
+        ServerRefused,     // the server refused the login otherwise (no such database...): detail
+        NoTable,           // no table exam_results on server
+        MissingColumn,     // the table lacks a column the records fill: detail, the server's words
+        InsertFailed,      // the server did not take a record: detail
     };
 
     // Who holds a lock file, as it says itself.
@@ -46,6 +57,9 @@ struct RecordProblem {
     QString lockFile{};
     LockHolder holder{};
     std::chrono::milliseconds waited{0};
+    QString server{};
+    QString user{};
+    QString detail{};  // the server's or libpq's own words
 };
 
 }  // namespace records

@@ -141,6 +141,29 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("成績檔 %1 無法確實寫進磁碟：%2").arg(path, reason);
     case Kind::EndUnreadable:
         return tr("讀不了成績檔 %1 的結尾：%2").arg(path, reason);
+    case Kind::BadUri:
+        return tr("成績資料庫的網址 %1 無法解讀：%2").arg(path, problem.detail);
+    case Kind::PasswordInUri:
+        return tr("成績資料庫的網址 %1 含有密碼；密碼不可寫在命令列上，請放在 ~/.pgpass、"
+                  "網址的 passfile= 所指的檔案或 PGPASSFILE 所指的檔案（權限 0600）。")
+            .arg(path);
+    case Kind::UnknownHost:
+        return tr("找不到成績資料庫伺服器 %1：主機名稱無法解析。").arg(problem.server);
+    case Kind::Unreachable:
+        return tr("連不上成績資料庫伺服器 %1：%2").arg(problem.server, problem.detail);
+    case Kind::NoPassword:
+        return tr("成績資料庫伺服器 %1 要求使用者 %2 的密碼，但 ~/.pgpass、passfile= 或 PGPASSFILE 中都沒有。")
+            .arg(problem.server, problem.user);
+    case Kind::WrongPassword:
+        return tr("成績資料庫伺服器 %1 不接受使用者 %2 的密碼。").arg(problem.server, problem.user);
+    case Kind::ServerRefused:
+        return tr("成績資料庫伺服器 %1 拒絕登入：%2").arg(problem.server, problem.detail);
+    case Kind::NoTable:
+        return tr("成績資料庫 %1 裡沒有 exam_results 資料表（請管理者執行 setup.sql）。").arg(problem.server);
+    case Kind::MissingColumn:
+        return tr("成績資料庫 %1 的 exam_results 資料表欄位不符：%2").arg(problem.server, problem.detail);
+    case Kind::InsertFailed:
+        return tr("成績資料庫 %1 沒有收下紀錄：%2").arg(problem.server, problem.detail);
     }
     return QString();
 }

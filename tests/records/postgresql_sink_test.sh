@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs test_postgresql_sink against a private server set up from setup.sql,
+# with the other databases and logins its refusals need: "empty" with no
+# table, "bare" with a table lacking columns, and a login "stale" whose
+# passfile line holds a password the server does not take.
+# Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM
+set -u
+setup=$1
+program=$2
+. "$(dirname "$0")/postgresql_server.sh"
+pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+admin() { psql -X -q -h "$pg_dir/socket" -p "$pg_port" -U admin -v ON_ERROR_STOP=1 "$@" >/dev/null; }
+admin -d postgres -c "CREATE DATABASE empty" -c "CREATE DATABASE bare" || exit 1
+admin -d bare -c "CREATE TABLE exam_results (exam_id uuid PRIMARY KEY, ended timestamptz)" \
+    -c "GRANT INSERT ON exam_results TO kestrand_writer" || exit 1
+admin -d postgres -c "CREATE ROLE stale LOGIN PASSWORD 'right' IN ROLE kestrand_writer" || exit 1
+echo "127.0.0.1:$pg_port:*:lab:$pg_lab_password" >>"$PGPASSFILE"
+echo "127.0.0.1:$pg_port:*:stale:wrong" >>"$PGPASSFILE"
+export KESTRAND_TEST_PG_PORT=$pg_port
+export KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams"
+"$program"

@@ -136,6 +136,11 @@ int main(int argc, char* argv[])
         return 2;
     case CommandLine::Action::Check:
         return checkPassage(argv[0], line.passagePath);
+    case CommandLine::Action::CheckResults:
+        if (!checkedResults(line.resultsPath))
+            return 2;
+        print(stdout, QStringLiteral("kestrand: %1\n").arg(ProblemText::recordsCanGo(line.resultsPath)));
+        return 0;
     case CommandLine::Action::Run:
         break;
     }

@@ -168,6 +168,11 @@ QString ProblemText::record(const records::RecordProblem& problem)
     return QString();
 }
 
+QString ProblemText::recordsCanGo(const QString& where)
+{
+    return tr("紀錄可以寫到 %1。").arg(where);
+}
+
 QString ProblemText::integrity(const exam::Integrity& integrity)
 {
     QStringList notes;

@@ -28,6 +28,8 @@ public:
     static QString passage(const exam::PassageProblem& problem);
     // Why records cannot be written, naming the results file.
     static QString record(const records::RecordProblem& problem);
+    // That records can go to `where`, as --check-results says it.
+    static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.
     static QString recordNotWritten(const QString& where);
     // What the invigilator should know of how an exam went, for its record:

@@ -4,11 +4,15 @@
 # Runs test_postgresql_sink against a private server set up from setup.sql,
 # with the other databases and logins its refusals need: "empty" with no
 # table, "bare" with a table lacking columns, and a login "stale" whose
-# passfile line holds a password the server does not take.
-# Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM
+# passfile line holds a password the server does not take. Then the real
+# binary's --check-results: 0 for the set-up database; 2 and one line on
+# standard error, naming the server, for a URI with a password, a refused
+# connection and a database without the table.
+# Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM KESTRAND
 set -u
 setup=$1
 program=$2
+kestrand=$3
 . "$(dirname "$0")/postgresql_server.sh"
 pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
 admin() { psql -X -q -h "$pg_dir/socket" -p "$pg_port" -U admin -v ON_ERROR_STOP=1 "$@" >/dev/null; }
@@ -20,4 +24,27 @@ echo "127.0.0.1:$pg_port:*:lab:$pg_lab_password" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:stale:wrong" >>"$PGPASSFILE"
 export KESTRAND_TEST_PG_PORT=$pg_port
 export KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams"
-"$program"
+"$program" || exit 1
+
+failures=0
+out=$pg_dir/lab/out
+err=$pg_dir/lab/err
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$kestrand" --check-results "$pg_lab_uri" >"$out" 2>"$err"
+status=$?
+[ "$status" -eq 0 ] && grep -qF "$pg_lab_uri" "$out" && [ ! -s "$err" ] || {
+    echo "FAIL: --check-results $pg_lab_uri: status $status, $(cat "$out" "$err")" >&2
+    failures=$((failures + 1))
+}
+for case in "postgresql://lab:secret@127.0.0.1:$pg_port/exams|PGPASSFILE" \
+            "postgresql://lab@127.0.0.1:1/exams|127.0.0.1:1/exams" \
+            "postgres://lab@127.0.0.1:$pg_port/empty|127.0.0.1:$pg_port/empty"; do
+    uri=${case%%|*}
+    named=${case#*|}
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$kestrand" --check-results "$uri" >"$out" 2>"$err"
+    status=$?
+    if [ "$status" -ne 2 ] || [ "$(wc -l <"$err")" -ne 1 ] || ! grep -qF "$named" "$err" || [ -s "$out" ]; then
+        echo "FAIL: --check-results $uri: status $status, $(cat "$out" "$err")" >&2
+        failures=$((failures + 1))
+    fi
+done
+[ "$failures" -eq 0 ]

@@ -3,16 +3,20 @@
 
 // records::PostgresqlSink on a private server (postgresql_sink_test.sh starts
 // it and names it in the environment): each record one row whose fields are
-// the results file's, kept once however often it is sent; and every way a
+// the results file's, a typed exam's among them, kept once however often it is sent; and every way a
 // server named by --results cannot take records refused by check(), in words
 // that name the server and the reason.
 
 #include "results_fixture.h"
+#include "window_fixture.h"
 
 #include "records/exam_record.h"
+#include "records/exam_recorder.h"
 #include "records/postgresql_sink.h"
+#include "records/results_file.h"
 #include "window/problem_text.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <libpq-fe.h>
@@ -137,6 +141,60 @@ private slots:
             QCOMPARE(row[k], file[k]);
     }
 
+    // One exam typed on the window, recorded by one recorder to a results
+    // file and by another to the server: the row holds the file's fields.
+    void typedExamRowEqualsTheFilesRecord()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY(file.check());
+        records::PostgresqlSink server(labUri());
+        QVERIFY2(server.check(), qPrintable(ProblemText::record(server.problem())));
+        WindowFixture fixture(numberedPassage(1000).bytes, std::chrono::milliseconds(10));
+        const records::ExamRecorder::Sitting sitting{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"),
+                                                     QStringLiteral("9.8.7")};
+        records::ExamRecorder toFile(fixture.exam, file, sitting, &ProblemText::integrity);
+        records::ExamRecorder toServer(fixture.exam, server, sitting, &ProblemText::integrity);
+        QSignalSpy fileWritten(&toFile, &records::ExamRecorder::recordWritten);
+        QSignalSpy serverWritten(&toServer, &records::ExamRecorder::recordWritten);
+        connect(&fixture.exam, &exam::Exam::stateChanged, this, [&](exam::Exam::State state) {
+            if (state != exam::Exam::State::Running)
+                return;
+            fixture.parts.input().writeText(0, QString(fixture.exam.expected()[0]));
+            fixture.parts.input().writeText(1, QStringLiteral("錯|\\"));
+        });
+        QVERIFY(fixture.show());
+        fixture.parts.startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fileWritten.size(), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(serverWritten.size(), 1, 10000);
+        QCOMPARE(fileWritten.first().at(0).toBool(), true);
+        QCOMPARE(serverWritten.first().at(0).toBool(), true);
+
+        const QByteArray all = fileBytes(path);
+        QVERIFY(all.startsWith(resultsFileStart()));
+        QStringList fields;
+        for (QByteArray field : csvFields(all.sliced(resultsFileStart().size()))) {
+            if (field.startsWith('\''))
+                field.remove(0, 1);
+            fields.append(QString::fromUtf8(field));
+        }
+        QCOMPARE(fields.size(), 16);
+        QCOMPARE(fields[15], fixture.exam.id().toString(QUuid::WithoutBraces));
+        const QList<QStringList> rows = adminRows(
+            "SELECT extract(epoch FROM ended)::bigint, candidate, passage_path, passage_offset, expected, answers, "
+            "hits, speed, CASE passed WHEN true THEN '合格' WHEN false THEN '不合格' ELSE '' END, "
+            "extract(epoch FROM started)::bigint, seconds, status, seat, version, notes, exam_id FROM exam_results");
+        QCOMPARE(rows.size(), 1);
+        const QStringList& row = rows.first();
+        QCOMPARE(row[0].toLongLong(), QDateTime::fromString(fields[0], Qt::ISODate).toSecsSinceEpoch());
+        QCOMPARE(row[9].toLongLong(), QDateTime::fromString(fields[9], Qt::ISODate).toSecsSinceEpoch());
+        for (const int k : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15})
+            QCOMPARE(row[k], fields[k]);
+        QCOMPARE(row[1], sitting.candidate);
+        QCOMPARE(row[6], u"1"_qs);
+    }
+
     void recordSentAgainIsKeptOnce()
     {
         records::PostgresqlSink sink(labUri());
@@ -211,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPostgresqlSink)
+QTEST_MAIN(TestPostgresqlSink)
 #include "test_postgresql_sink.moc"

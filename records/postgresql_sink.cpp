@@ -165,7 +165,7 @@ bool PostgresqlSink::prepare()
         prepared ? QString() : QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
     PQclear(result);
     if (prepared)
-        return true;
+        return protectedTable();
     RecordProblem problem{.server = serverName(connection_), .detail = detail};
     if (state == "42P01")  // undefined_table
         problem.kind = RecordProblem::Kind::NoTable;
@@ -174,6 +174,25 @@ bool PostgresqlSink::prepare()
     else
         problem.kind = RecordProblem::Kind::InsertFailed;
     return fail(problem);
+}
+
+bool PostgresqlSink::protectedTable()
+{
+    // A login that may change or remove rows would let a candidate's machine
+    // rewrite everyone's results: the table is set up wrong.
+    PGresult* result = PQexec(connection_, "SELECT has_table_privilege('exam_results', 'UPDATE') "
+                                           "OR has_table_privilege('exam_results', 'DELETE') "
+                                           "OR has_table_privilege('exam_results', 'TRUNCATE')");
+    const bool answered = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
+    const bool open = answered && qstrcmp(PQgetvalue(result, 0, 0), "t") == 0;
+    const QString detail = answered ? QString() : firstLine(PQerrorMessage(connection_));
+    PQclear(result);
+    if (!answered)
+        return fail({.kind = RecordProblem::Kind::InsertFailed, .server = serverName(connection_), .detail = detail});
+    if (open)
+        return fail({.kind = RecordProblem::Kind::Unprotected, .server = serverName(connection_),
+                     .user = QString::fromUtf8(PQuser(connection_))});
+    return true;
 }
 
 bool PostgresqlSink::fail(RecordProblem problem)

@@ -33,7 +33,8 @@ public:
     // At start-up, before any exam: whether records can be inserted. Refuses
     // a URI libpq cannot read or that holds a password, a host that does not
     // resolve or answer, a login the server refuses, and a database without
-    // the table or with a table lacking a column the records fill.
+    // the table or with a table lacking a column the records fill, and a
+    // login that may also change or remove the table's rows.
     bool check();
 
     // Inserts one row in a transaction of its own; a record whose exam id the
@@ -47,6 +48,7 @@ public:
 private:
     bool connect();
     bool prepare();
+    bool protectedTable();
     bool fail(RecordProblem problem);
 
     QString uri_;

@@ -39,6 +39,7 @@ struct RecordProblem {
         ServerRefused,     // the server refused the login otherwise (no such database...): detail
         NoTable,           // no table exam_results on server
         MissingColumn,     // the table lacks a column the records fill: detail, the server's words
+        Unprotected,       // user may also change or remove rows (UPDATE, DELETE or TRUNCATE): the table is open
         InsertFailed,      // the server did not take a record: detail
     };
 

@@ -162,6 +162,10 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("成績資料庫 %1 裡沒有 exam_results 資料表（請管理者執行 setup.sql）。").arg(problem.server);
     case Kind::MissingColumn:
         return tr("成績資料庫 %1 的 exam_results 資料表欄位不符：%2").arg(problem.server, problem.detail);
+    case Kind::Unprotected:
+        return tr("成績資料庫 %1 的 exam_results 資料表沒有保護：使用者 %2 還能修改或刪除紀錄"
+                  "（UPDATE、DELETE 或 TRUNCATE）；請管理者讓它只屬於 kestrand_writer 角色。")
+            .arg(problem.server, problem.user);
     case Kind::InsertFailed:
         return tr("成績資料庫 %1 沒有收下紀錄：%2").arg(problem.server, problem.detail);
     }

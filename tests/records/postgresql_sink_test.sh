@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs test_postgresql_sink against a private server set up from setup.sql,
 # with the other databases and logins its refusals need: "empty" with no
-# table, "bare" with a table lacking columns, and a login "stale" whose
-# passfile line holds a password the server does not take. Then the real
+# table, "bare" with a table lacking columns, a login "stale" whose
+# passfile line holds a password the server does not take, and a login
+# "owner" that may also delete rows. Then the real
 # binary's --check-results: 0 for the set-up database; 2 and one line on
 # standard error, naming the server, for a URI with a password, a refused
 # connection and a database without the table.
@@ -20,6 +21,9 @@ admin -d postgres -c "CREATE DATABASE empty" -c "CREATE DATABASE bare" || exit 1
 admin -d bare -c "CREATE TABLE exam_results (exam_id uuid PRIMARY KEY, ended timestamptz)" \
     -c "GRANT INSERT ON exam_results TO kestrand_writer" || exit 1
 admin -d postgres -c "CREATE ROLE stale LOGIN PASSWORD 'right' IN ROLE kestrand_writer" || exit 1
+admin -d exams -c "CREATE ROLE owner LOGIN PASSWORD 'owner' IN ROLE kestrand_writer" \
+    -c "GRANT DELETE ON exam_results TO owner" || exit 1
+echo "127.0.0.1:$pg_port:exams:owner:owner" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:lab:$pg_lab_password" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:stale:wrong" >>"$PGPASSFILE"
 export KESTRAND_TEST_PG_PORT=$pg_port

@@ -249,6 +249,9 @@ private slots:
                                           << QStringList{server + u"/nodb"_qs, u"nodb"_qs};
         QTest::newRow("no table") << labUri(u"empty"_qs) << Kind::NoTable
                                   << QStringList{server + u"/empty"_qs, u"exam_results"_qs};
+        QTest::newRow("table not protected")
+            << QStringLiteral("postgresql://owner@127.0.0.1:%1/exams").arg(port()) << Kind::Unprotected
+            << QStringList{server + u"/exams"_qs, u"owner"_qs, u"DELETE"_qs};
         QTest::newRow("missing columns") << labUri(u"bare"_qs) << Kind::MissingColumn
                                          << QStringList{server + u"/bare"_qs, u"candidate"_qs};
     }

@@ -38,8 +38,8 @@ QString firstLine(const char* message)
 QString serverName(const PGconn* connection)
 {
     const QString host = QString::fromUtf8(PQhost(connection));
-    return QStringLiteral("%1:%2/%3").arg(host, QString::fromUtf8(PQport(connection)),
-                                          QString::fromUtf8(PQdb(connection)));
+    return QStringLiteral("%1:%2/%3")
+        .arg(host, QString::fromUtf8(PQport(connection)), QString::fromUtf8(PQdb(connection)));
 }
 
 // Whether a host named by name (not a socket folder, not an address) has no
@@ -59,10 +59,7 @@ bool unresolvable(const char* host)
 
 }  // namespace
 
-PostgresqlSink::PostgresqlSink(QString uri) : uri_(std::move(uri))
-{
-    problem_.path = uri_;
-}
+PostgresqlSink::PostgresqlSink(QString uri) : uri_(std::move(uri)) { problem_.path = uri_; }
 
 PostgresqlSink::~PostgresqlSink()
 {
@@ -107,8 +104,8 @@ bool PostgresqlSink::append(const ExamRecord& record)
     // The verdict as the column's boolean; none for an abandoned exam.
     constexpr int verdict = 8;
     values[verdict] = record.status == ExamRecord::Status::Abandoned ? nullptr : record.passed ? "t" : "f";
-    PGresult* result = PQexecPrepared(connection_, statementName, int(values.size()), values.data(), nullptr,
-                                      nullptr, 0);
+    PGresult* result =
+        PQexecPrepared(connection_, statementName, int(values.size()), values.data(), nullptr, nullptr, 0);
     bool inserted = PQresultStatus(result) == PGRES_COMMAND_OK;
     // A connection the server or the network broke since the last record
     // shows only now: once more on a new one, which cannot keep the record
@@ -139,7 +136,8 @@ bool PostgresqlSink::connect()
         PQsetClientEncoding(connection_, "UTF8");
         return true;
     }
-    RecordProblem problem{.server = serverName(connection_), .user = QString::fromUtf8(PQuser(connection_)),
+    RecordProblem problem{.server = serverName(connection_),
+                          .user = QString::fromUtf8(PQuser(connection_)),
                           .detail = firstLine(PQerrorMessage(connection_))};
     if (PQconnectionNeedsPassword(connection_))
         problem.kind = RecordProblem::Kind::NoPassword;
@@ -190,7 +188,8 @@ bool PostgresqlSink::protectedTable()
     if (!answered)
         return fail({.kind = RecordProblem::Kind::InsertFailed, .server = serverName(connection_), .detail = detail});
     if (open)
-        return fail({.kind = RecordProblem::Kind::Unprotected, .server = serverName(connection_),
+        return fail({.kind = RecordProblem::Kind::Unprotected,
+                     .server = serverName(connection_),
                      .user = QString::fromUtf8(PQuser(connection_))});
     return true;
 }

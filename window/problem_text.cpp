@@ -172,10 +172,7 @@ QString ProblemText::record(const records::RecordProblem& problem)
     return QString();
 }
 
-QString ProblemText::recordsCanGo(const QString& where)
-{
-    return tr("紀錄可以寫到 %1。").arg(where);
-}
+QString ProblemText::recordsCanGo(const QString& where) { return tr("紀錄可以寫到 %1。").arg(where); }
 
 QString ProblemText::integrity(const exam::Integrity& integrity)
 {

@@ -51,7 +51,7 @@ QList<QStringList> adminRows(const char* query)
             QStringList row;
             for (int c = 0; c < PQnfields(result); ++c)
                 row.append(PQgetisnull(result, r, c) ? QStringLiteral("NULL")
-                                                      : QString::fromUtf8(PQgetvalue(result, r, c)));
+                                                     : QString::fromUtf8(PQgetvalue(result, r, c)));
             rows.append(row);
         }
     } else if (PQresultStatus(result) != PGRES_COMMAND_OK) {
@@ -230,9 +230,9 @@ private slots:
         const QString server = QStringLiteral("127.0.0.1:%1").arg(port());
         QTest::newRow("bad URI") << u"postgresql://lab@[::1/exams"_qs << Kind::BadUri
                                  << QStringList{u"postgresql://lab@[::1/exams"_qs, u"IPv6"_qs};
-        QTest::newRow("password in URI")
-            << QStringLiteral("postgresql://lab:secret@127.0.0.1:%1/exams").arg(port()) << Kind::PasswordInUri
-            << QStringList{u"~/.pgpass"_qs, u"passfile="_qs, u"PGPASSFILE"_qs};
+        QTest::newRow("password in URI") << QStringLiteral("postgresql://lab:secret@127.0.0.1:%1/exams").arg(port())
+                                         << Kind::PasswordInUri
+                                         << QStringList{u"~/.pgpass"_qs, u"passfile="_qs, u"PGPASSFILE"_qs};
         QTest::newRow("password as parameter")
             << QStringLiteral("postgres://lab@127.0.0.1:%1/exams?password=secret").arg(port()) << Kind::PasswordInUri
             << QStringList{u"~/.pgpass"_qs};
@@ -240,13 +240,12 @@ private slots:
                                       << QStringList{u"no-such-host.invalid"_qs};
         QTest::newRow("refused") << u"postgresql://lab@127.0.0.1:1/exams?connect_timeout=5"_qs << Kind::Unreachable
                                  << QStringList{u"127.0.0.1:1/exams"_qs, u"refused"_qs};
-        QTest::newRow("wrong password")
-            << QStringLiteral("postgresql://stale@127.0.0.1:%1/exams").arg(port()) << Kind::WrongPassword
-            << QStringList{server + u"/exams"_qs, u"stale"_qs};
+        QTest::newRow("wrong password") << QStringLiteral("postgresql://stale@127.0.0.1:%1/exams").arg(port())
+                                        << Kind::WrongPassword << QStringList{server + u"/exams"_qs, u"stale"_qs};
         QTest::newRow("no password") << QStringLiteral("postgresql://nobody@127.0.0.1:%1/exams").arg(port())
                                      << Kind::NoPassword << QStringList{server, u"nobody"_qs};
-        QTest::newRow("no such database") << labUri(u"nodb"_qs) << Kind::ServerRefused
-                                          << QStringList{server + u"/nodb"_qs, u"nodb"_qs};
+        QTest::newRow("no such database")
+            << labUri(u"nodb"_qs) << Kind::ServerRefused << QStringList{server + u"/nodb"_qs, u"nodb"_qs};
         QTest::newRow("no table") << labUri(u"empty"_qs) << Kind::NoTable
                                   << QStringList{server + u"/empty"_qs, u"exam_results"_qs};
         QTest::newRow("table not protected")

@@ -128,7 +128,13 @@ bool PostgresqlSink::connect()
 {
     if (connection_ != nullptr)
         PQfinish(connection_);
-    connection_ = PQconnectdb(uri_.toUtf8().constData());
+    // Never waiting for ever on a host gone quiet: ten seconds unless the URI
+    // (which comes later, so wins) or PGCONNECT_TIMEOUT says otherwise.
+    const QByteArray uri = uri_.toUtf8();
+    const char* const keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* const values[] = {qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT") ? nullptr : "10", uri.constData(),
+                                  nullptr};
+    connection_ = PQconnectdbParams(keywords, values, 1);
     if (connection_ == nullptr)
         return fail({.kind = RecordProblem::Kind::Unreachable, .detail = QStringLiteral("out of memory")});
     if (PQstatus(connection_) == CONNECTION_OK) {

@@ -8,7 +8,9 @@
 # "owner" that may also delete rows. Then the real
 # binary's --check-results: 0 for the set-up database; 2 and one line on
 # standard error, naming the server, for a URI with a password, a refused
-# connection and a database without the table.
+# connection and a database without the table; and for a server that takes
+# the connection and never answers, after the URI's connect_timeout, or ten
+# seconds when it names none.
 # Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM KESTRAND
 set -u
 setup=$1
@@ -51,4 +53,26 @@ for case in "postgresql://lab:secret@127.0.0.1:$pg_port/exams|PGPASSFILE" \
         failures=$((failures + 1))
     fi
 done
+
+# A listener that never accepts: the connection is made, no answer comes.
+python3 -c 'import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8); print(s.getsockname()[1], flush=True); time.sleep(60)' \
+    >"$pg_dir/lab/silent" &
+silent=$!
+for _ in $(seq 50); do [ -s "$pg_dir/lab/silent" ] && break; sleep 0.1; done
+silent_port=$(cat "$pg_dir/lab/silent")
+for case in "?connect_timeout=2|1|5" "|9|14"; do
+    IFS='|' read -r query least most <<<"$case"
+    started=${EPOCHREALTIME/./}
+    env -u DISPLAY -u WAYLAND_DISPLAY -u PGCONNECT_TIMEOUT timeout 30 "$kestrand" \
+        --check-results "postgresql://lab@127.0.0.1:$silent_port/exams$query" >"$out" 2>"$err"
+    status=$?
+    took=$(((${EPOCHREALTIME/./} - started) / 1000))  # milliseconds
+    if [ "$status" -ne 2 ] || [ "$took" -lt $((least * 1000)) ] || [ "$took" -gt $((most * 1000)) ] ||
+        ! grep -qF "127.0.0.1:$silent_port/exams" "$err"; then
+        echo "FAIL: silent server, URI ending '$query': status $status after ${took} ms, $(cat "$err")" >&2
+        failures=$((failures + 1))
+    fi
+done
+kill "$silent"
 [ "$failures" -eq 0 ]

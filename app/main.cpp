@@ -7,8 +7,7 @@
 #include "app/passage_check.h"
 #include "exam/exam.h"
 #include "records/exam_recorder.h"
-#include "records/postgresql_sink.h"
-#include "records/results_file.h"
+#include "records/record_sink.h"
 #include "window/exam_window.h"
 #include "window/fonts.h"
 #include "window/problem_text.h"
@@ -82,19 +81,15 @@ QString passagePath(const QString& given)
                            : QFileInfo(given).absoluteFilePath();
 }
 
-// Where --results sends the records, a PostgreSQL server's URI or a file's
-// path, once it has passed its check; none, the reason printed, when it has not.
+// Where --results sends the records, once it has passed its check; none, the
+// reason printed, when it has not.
 std::unique_ptr<records::RecordSink> checkedResults(const QString& given)
 {
-    const auto checked = [](auto sink) -> std::unique_ptr<records::RecordSink> {
-        if (sink->check())
-            return sink;
-        print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(sink->problem())));
-        return nullptr;
-    };
-    if (records::PostgresqlSink::isUri(given))
-        return checked(std::make_unique<records::PostgresqlSink>(given));
-    return checked(std::make_unique<records::ResultsFile>(given));
+    records::RecordProblem problem;
+    std::unique_ptr<records::RecordSink> sink = records::checkedSink(given, problem);
+    if (!sink)
+        print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(problem)));
+    return sink;
 }
 
 // kestrand --check: the fonts are asked on Qt's offscreen platform, which

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace records {
 
 struct ExamRecord;
@@ -25,5 +27,10 @@ public:
     // Where the records go, as the user named it: a file's path.
     virtual QString where() const = 0;
 };
+
+// Where `given` (the value of --results) sends records: a PostgreSQL server's
+// URI or a results file's path, once it has passed its check at start-up;
+// none when it has not, `problem` saying why.
+std::unique_ptr<RecordSink> checkedSink(const QString& given, RecordProblem& problem);
 
 }  // namespace records

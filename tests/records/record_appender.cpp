@@ -3,8 +3,8 @@
 
 // Appends exam records to a results file through records::ResultsFile, for the
 // tests that read the file back with another CSV reader and for the
-// benchmark's other writers; given a PostgreSQL URI for FILE, inserts them on
-// that server through records::PostgresqlSink.
+// benchmark's other writers; with --check, FILE may be a PostgreSQL URI, the
+// records then inserted on that server (records::checkedSink).
 //
 //   record_appender [--check] FILE
 //       appends each record read from standard input, one JSON object a line
@@ -20,7 +20,7 @@
 // reason goes to standard error.
 
 #include "records/exam_record.h"
-#include "records/postgresql_sink.h"
+#include "records/record_sink.h"
 #include "records/results_file.h"
 #include "window/problem_text.h"
 
@@ -58,8 +58,8 @@ std::optional<records::ExamRecord> parse(const QByteArray& line)
     record.passed = object[u"passed"].toBool();
     record.started = QDateTime::fromString(object[u"started"].toString(), Qt::ISODate);
     record.elapsed = std::chrono::milliseconds(object[u"elapsedMs"].toInteger());
-    record.status = object[u"abandoned"].toBool() ? records::ExamRecord::Status::Abandoned
-                                                  : records::ExamRecord::Status::Completed;
+    record.status =
+        object[u"abandoned"].toBool() ? records::ExamRecord::Status::Abandoned : records::ExamRecord::Status::Completed;
     record.seat = object[u"seat"].toString();
     record.version = object[u"version"].toString();
     record.notes = object[u"notes"].toString();
@@ -92,19 +92,13 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    std::unique_ptr<records::RecordSink> sink;
-    const auto checked = [check](auto made) {
-        const bool usable = !check || made->check();
-        if (!usable)
-            std::fprintf(stderr, "record_appender: %s\n", qPrintable(ProblemText::record(made->problem())));
-        return usable ? std::unique_ptr<records::RecordSink>(std::move(made)) : nullptr;
-    };
-    if (records::PostgresqlSink::isUri(arguments[0]))
-        sink = checked(std::make_unique<records::PostgresqlSink>(arguments[0]));
-    else
-        sink = checked(std::make_unique<records::ResultsFile>(arguments[0]));
-    if (!sink)
+    records::RecordProblem problem;
+    const std::unique_ptr<records::RecordSink> sink =
+        check ? records::checkedSink(arguments[0], problem) : std::make_unique<records::ResultsFile>(arguments[0]);
+    if (!sink) {
+        std::fprintf(stderr, "record_appender: %s\n", qPrintable(ProblemText::record(problem)));
         return 2;
+    }
     records::RecordSink& file = *sink;
     // All of it first: the end of standard input is when the writers of a
     // concurrent run all start.

@@ -164,7 +164,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption candidate(u"candidate"_s, QString(), u"NAME"_s);
     const QCommandLineOption seat(u"seat"_s, QString(), u"NAME"_s);
     const QCommandLineOption check(u"check"_s);
-    parser.addOptions({help, version, results, candidate, seat, check});
+    const QCommandLineOption checkResults(u"check-results"_s, QString(), u"FILE"_s);
+    parser.addOptions({help, version, results, candidate, seat, check, checkResults});
     for (const char* name : qtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), u"value"_s);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -219,6 +220,18 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
         return line;
     }
 
+    if (parser.isSet(checkResults)) {
+        // Only where the records go is looked at, as an exam's start would.
+        if (parser.values(checkResults).size() > 1 || parser.isSet(results) || parser.isSet(candidate)
+            || parser.isSet(seat) || !passages.isEmpty())
+            return refuse(u"--check-results takes one FILE or URI only (--check-results 只檢查成績的去處)"_s);
+        line.resultsPath = parser.value(checkResults);
+        if (line.resultsPath.isEmpty())
+            return refuse(u"--check-results needs a file name or URI (--check-results 後面要有檔名或網址)"_s);
+        line.action = CommandLine::Action::CheckResults;
+        return line;
+    }
+
     Chosen chosen;
     if (const std::optional<QString> refusal = choose(parser, results, configuration.results, chosen))
         return refuse(*refusal);
@@ -264,6 +277,11 @@ passage, typed in 120 seconds.
                     after every exam, scored or closed before the time-out,
                     append one record to the CSV file FILE
                     (in a configuration file: results=)
+                    FILE 是 postgresql:// 或 postgres:// 網址時，改寫進該伺服器的
+                    exam_results 資料表；密碼放在 ~/.pgpass、passfile= 或 PGPASSFILE
+                    a postgresql:// or postgres:// URI in place of FILE inserts
+                    it into that server's table exam_results; the password goes
+                    in ~/.pgpass, passfile= or PGPASSFILE, never in the URI
   --candidate NAME  應試者的姓名或編號，寫進紀錄，並顯示在視窗標題
                     the candidate's name or number, written into each record
                     and shown in the window title
@@ -277,6 +295,12 @@ passage, typed in 120 seconds.
                     without a window: print how many characters it holds and
                     how many distinct, or the character that cannot be used
                     and where it stands; exit status 0 when usable, else 1
+  --check-results FILE
+                    只檢查 FILE（檔案或 postgresql:// 網址）能不能收下紀錄，不開視窗；
+                    能時結束狀態是 0，否則印出原因，結束狀態是 2
+                    only check whether records can go to FILE (a file or a
+                    postgresql:// URI), without a window; exit status 0 when
+                    they can, else the reason and status 2
   -h, --help        顯示這段說明
                     show this help
   -v, --version     顯示程式版本

@@ -10,6 +10,7 @@
 #include "records/exam_recorder.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
+#include "records/record_sink.h"
 #include "window/exam_window.h"
 #include "window/fonts.h"
 #include "window/problem_text.h"
@@ -25,6 +26,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -82,6 +84,17 @@ QString passagePath(const QString& given)
                            : QFileInfo(given).absoluteFilePath();
 }
 
+// Where --results sends the records, once it has passed its check; none, the
+// reason printed, when it has not.
+std::unique_ptr<records::RecordSink> checkedResults(const QString& given)
+{
+    records::RecordProblem problem;
+    std::unique_ptr<records::RecordSink> sink = records::checkedSink(given, problem);
+    if (!sink)
+        print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(problem)));
+    return sink;
+}
+
 // kestrand --check: the fonts are asked on Qt's offscreen platform, which
 // needs no display, whatever platform the environment names.
 int checkPassage(char* program, const QString& given)
@@ -127,6 +140,11 @@ int main(int argc, char* argv[])
         return 2;
     case CommandLine::Action::Check:
         return checkPassage(argv[0], line.passagePath);
+    case CommandLine::Action::CheckResults:
+        if (!checkedResults(line.resultsPath))
+            return 2;
+        print(stdout, QStringLiteral("kestrand: %1\n").arg(ProblemText::recordsCanGo(line.resultsPath)));
+        return 0;
     case CommandLine::Action::Run:
         break;
     }
@@ -159,13 +177,11 @@ int main(int argc, char* argv[])
 
     // Then the results file, before any window: no exam is held that nobody
     // can record.
-    std::optional<records::ResultsFile> results;
+    std::unique_ptr<records::RecordSink> results;
     if (!line.resultsPath.isEmpty()) {
-        results.emplace(line.resultsPath);
-        if (!results->check()) {
-            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(results->problem())));
+        results = checkedResults(line.resultsPath);
+        if (!results)
             return 2;
-        }
     }
 
     exam::Exam exam(passagePath(line.passagePath));

@@ -127,42 +127,37 @@ bool isExamIdField(QByteArrayView field)
     return true;
 }
 
-QByteArray csvRow(const ExamRecord& record)
+QStringList recordFields(const ExamRecord& record)
 {
     Q_ASSERT(record.answers.size() == exam::cellCount);
+    return {timeField(record.ended),
+            record.candidate,
+            record.passagePath,
+            QString::number(record.offset),
+            record.expected,
+            answersField(record.answers),
+            QString::number(record.hits),
+            QString::number(record.speed),
+            verdictField(record),
+            timeField(record.started),
+            secondsField(record.elapsed),
+            statusField(record.status),
+            record.seat,
+            record.version,
+            record.notes,
+            record.examId.toString(QUuid::WithoutBraces)};
+}
+
+QByteArray csvRow(const ExamRecord& record)
+{
     QByteArray row;
     row.reserve(1024);
-    appendField(row, timeField(record.ended));
-    row += ',';
-    appendField(row, record.candidate);
-    row += ',';
-    appendField(row, record.passagePath);
-    row += ',';
-    row += QByteArray::number(record.offset);
-    row += ',';
-    appendField(row, record.expected);
-    row += ',';
-    appendField(row, answersField(record.answers));
-    row += ',';
-    row += QByteArray::number(record.hits);
-    row += ',';
-    row += QByteArray::number(record.speed);
-    row += ',';
-    appendField(row, verdictField(record));
-    row += ',';
-    appendField(row, timeField(record.started));
-    row += ',';
-    appendField(row, secondsField(record.elapsed));
-    row += ',';
-    appendField(row, statusField(record.status));
-    row += ',';
-    appendField(row, record.seat);
-    row += ',';
-    appendField(row, record.version);
-    row += ',';
-    appendField(row, record.notes);
-    row += ',';
-    row += record.examId.toByteArray(QUuid::WithoutBraces);
+    const QStringList fields = recordFields(record);
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        if (k > 0)
+            row += ',';
+        appendField(row, fields[k]);
+    }
     row += "\r\n";
     return row;
 }

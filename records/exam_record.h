@@ -46,6 +46,11 @@ QByteArray csvHeader();
 // program wrote, with fewer columns, which no row of this one may join.
 QByteArray earlierCsvHeader();
 
+// The record's 16 fields in the results file's order, as text before any
+// quoting or "'" mark: what the file and a database server both keep. The
+// verdict is empty for an abandoned exam.
+QStringList recordFields(const ExamRecord& record);
+
 // One RFC 4180 row in UTF-8, CRLF-terminated. A field is quoted only when it
 // holds a comma, a double quote or a line end.
 //

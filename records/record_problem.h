@@ -35,6 +35,19 @@ struct RecordProblem {
         // checked, so the rows before it are not where they were.
         RemovedSinceCheck,   // no file at the path since the check: made anew
         ReplacedSinceCheck,  // another file (device, inode) at the path since the check
+        // A PostgreSQL server's: path is the URI as given, server its host, port and database.
+        BadUri,            // libpq cannot read the URI: detail
+        PasswordInUri,     // the URI holds a password, which belongs in a passfile
+        UnknownHost,       // the server's host name does not resolve: server
+        Unreachable,       // no connection to server (refused, timed out, no route): detail
+        NoPassword,        // the server asks a password and no passfile holds one: user
+        WrongPassword,     // the server refused the password of user
+        ServerRefused,     // the server refused the login otherwise (no such database...): detail
+        NoTable,           // no table exam_results on server
+        MissingColumn,     // the table lacks a column the records fill: detail, the server's words
+        Unprotected,       // user may also change or remove rows (UPDATE, DELETE or TRUNCATE): the table is open
+        InsertFailed,      // the server did not take a record: detail
+        KeptForServer,     // a record kept in the spool cannot yet be handed to a server
     };
 
     // Who holds a lock file, as it says itself.
@@ -53,6 +66,9 @@ struct RecordProblem {
     QString linkTarget{};
     LockHolder holder{};
     std::chrono::milliseconds waited{0};
+    QString server{};
+    QString user{};
+    QString detail{};  // the server's or libpq's own words
 };
 
 }  // namespace records

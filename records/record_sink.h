@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <memory>
 
 namespace records {
 
@@ -36,5 +37,10 @@ public:
     // Where the records go, as the user named it: a file's path.
     virtual QString where() const = 0;
 };
+
+// Where `given` (the value of --results) sends records: a PostgreSQL server's
+// URI or a results file's path, once it has passed its check at start-up;
+// none when it has not, `problem` saying why.
+std::unique_ptr<RecordSink> checkedSink(const QString& given, RecordProblem& problem);
 
 }  // namespace records

@@ -23,6 +23,13 @@ namespace {
 
 const QString suffix = QStringLiteral(".record");
 
+// A results file by its absolute path (the next start may be from another
+// folder); a server's URI as it is.
+QString destinationKey(const QString& destination)
+{
+    return destination.contains(QStringLiteral("://")) ? destination : QFileInfo(destination).absoluteFilePath();
+}
+
 // Makes the folder and those above it, private to the user: the rows name
 // candidates. errno's value when one cannot be made.
 int makeFolder(const QString& folder)
@@ -72,8 +79,7 @@ QString RecordSpool::keep(const QString& destination, const ExamRecord& record)
     const QString id = record.examId.toString(QUuid::WithoutBraces);
     const QString path = folder_ + u'/' + id + suffix;
     const QString temporary = folder_ + QStringLiteral("/.") + id + QStringLiteral(".part");
-    // By its absolute path: the next start may be from another folder.
-    const QByteArray bytes = QFileInfo(destination).absoluteFilePath().toUtf8() + '\n' + csvRow(record);
+    const QByteArray bytes = destinationKey(destination).toUtf8() + '\n' + csvRow(record);
     const QByteArray temporaryName = QFile::encodeName(temporary);
     exam::FileDescriptor file(::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!file.isOpen()) {
@@ -110,7 +116,7 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
         timespec modified;
     };
     QList<Found> found;
-    const QString wanted = QFileInfo(destination).absoluteFilePath();
+    const QString wanted = destinationKey(destination);
     const QDir folder(folder_);
     // A file still being written has another name, never taken for a record.
     for (const QString& name : folder.entryList({u'*' + suffix}, QDir::Files, QDir::Name)) {

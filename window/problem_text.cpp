@@ -190,9 +190,42 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("成績檔 %1 在程式啟動後被換成了另一個檔案，這次的成績寫進了新的檔案；"
                   "之前寫進去的成績不在這個檔裡，請找回舊檔。")
             .arg(path);
+    case Kind::BadUri:
+        return tr("成績資料庫的網址 %1 無法解讀：%2").arg(path, problem.detail);
+    case Kind::PasswordInUri:
+        return tr("成績資料庫的網址 %1 含有密碼；密碼不可寫在命令列上，請放在 ~/.pgpass、"
+                  "網址的 passfile= 所指的檔案或 PGPASSFILE 所指的檔案（權限 0600）。")
+            .arg(path);
+    case Kind::UnknownHost:
+        return tr("找不到成績資料庫伺服器 %1：主機名稱無法解析。").arg(problem.server);
+    case Kind::Unreachable:
+        return tr("連不上成績資料庫伺服器 %1：%2").arg(problem.server, problem.detail);
+    case Kind::NoPassword:
+        return tr("成績資料庫伺服器 %1 要求使用者 %2 的密碼，但 ~/.pgpass、passfile= 或 PGPASSFILE 中都沒有。")
+            .arg(problem.server, problem.user);
+    case Kind::WrongPassword:
+        return tr("成績資料庫伺服器 %1 不接受使用者 %2 的密碼。").arg(problem.server, problem.user);
+    case Kind::ServerRefused:
+        return tr("成績資料庫伺服器 %1 拒絕登入：%2").arg(problem.server, problem.detail);
+    case Kind::NoTable:
+        return tr("成績資料庫 %1 裡沒有 exam_results 資料表（請管理者執行 setup.sql）。").arg(problem.server);
+    case Kind::MissingColumn:
+        return tr("成績資料庫 %1 的 exam_results 資料表欄位不符：%2").arg(problem.server, problem.detail);
+    case Kind::Unprotected:
+        return tr("成績資料庫 %1 的 exam_results 資料表沒有保護：使用者 %2 還能修改或刪除紀錄"
+                  "（UPDATE、DELETE 或 TRUNCATE）；請管理者讓它只屬於 kestrand_writer 角色。")
+            .arg(problem.server, problem.user);
+    case Kind::KeptForServer:
+        return tr("這次的成績留在本機的暫存區裡；暫存的成績目前只能補寫進成績檔，"
+                  "還不能補送到成績資料庫 %1，請把它交給管理者。")
+            .arg(path);
+    case Kind::InsertFailed:
+        return tr("成績資料庫 %1 沒有收下紀錄：%2").arg(problem.server, problem.detail);
     }
     return QString();
 }
+
+QString ProblemText::recordsCanGo(const QString& where) { return tr("紀錄可以寫到 %1。").arg(where); }
 
 QString ProblemText::integrity(const exam::Integrity& integrity)
 {

@@ -30,6 +30,8 @@ public:
     static QString passage(const exam::PassageProblem& problem);
     // Why records cannot be written, naming the results file.
     static QString record(const records::RecordProblem& problem);
+    // That records can go to `where`, as --check-results says it.
+    static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.
     static QString recordNotWritten(const QString& where);
     // Where a record that could not be written is kept until it can be, or

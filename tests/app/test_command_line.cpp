@@ -36,6 +36,9 @@ void TestCommandLine::runs_data()
     QTest::newRow("everything") << QStringList{u"--results"_s, u"/share/班級, 甲.csv"_s, u"--candidate"_s, u"王小明"_s,
                                                u"--seat"_s,    u"機房 2-07"_s,           u"p.txt"_s}
                                 << u"p.txt"_s << u"/share/班級, 甲.csv"_s << u"王小明"_s << u"機房 2-07"_s;
+    QTest::newRow("a PostgreSQL URI, as given")
+        << QStringList{u"--results"_s, u"postgresql://lab@db.example.org/exams?sslmode=verify-full"_s} << u""_s
+        << u"postgresql://lab@db.example.org/exams?sslmode=verify-full"_s << u""_s << u""_s;
     QTest::newRow("values after =, options after the passage")
         << QStringList{u"p.txt"_s, u"--candidate=07"_s, u"--results=r.csv"_s} << u"p.txt"_s << u"r.csv"_s << u"07"_s
         << u""_s;
@@ -100,6 +103,10 @@ void TestCommandLine::answers_data()
     QTest::newRow("--check, no passage: data.txt") << QStringList{u"--check"_s} << CommandLine::Action::Check;
     QTest::newRow("--check after the passage") << QStringList{u"p.txt"_s, u"--check"_s} << CommandLine::Action::Check;
     QTest::newRow("--help beside --check") << QStringList{u"--check"_s, u"--help"_s} << CommandLine::Action::Help;
+    QTest::newRow("--check-results URI") << QStringList{u"--check-results"_s, u"postgres://lab@db/exams"_s}
+                                         << CommandLine::Action::CheckResults;
+    QTest::newRow("--check-results=FILE")
+        << QStringList{u"--check-results=r.csv"_s} << CommandLine::Action::CheckResults;
 }
 
 void TestCommandLine::answers()
@@ -169,6 +176,14 @@ void TestCommandLine::refuses_data()
     QTest::newRow("--check with --candidate") << QStringList{u"--check"_s, u"--candidate=王"_s} << u"--check takes"_s;
     QTest::newRow("--check with --seat") << QStringList{u"--check"_s, u"--seat=A1"_s} << u"--check takes"_s;
     QTest::newRow("a value given to --check") << QStringList{u"--check=p.txt"_s} << u"--check"_s;
+    QTest::newRow("--check-results without a value") << QStringList{u"--check-results"_s} << u"--check-results"_s;
+    QTest::newRow("--check-results=") << QStringList{u"--check-results="_s} << u"--check-results needs"_s;
+    QTest::newRow("--check-results with a passage")
+        << QStringList{u"--check-results=r.csv"_s, u"p.txt"_s} << u"--check-results takes"_s;
+    QTest::newRow("--check-results with --results")
+        << QStringList{u"--check-results=r.csv"_s, u"--results=s.csv"_s} << u"--check-results takes"_s;
+    QTest::newRow("--check-results twice")
+        << QStringList{u"--check-results=r.csv"_s, u"--check-results=s.csv"_s} << u"--check-results takes"_s;
 }
 
 void TestCommandLine::refuses()

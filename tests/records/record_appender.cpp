@@ -3,7 +3,8 @@
 
 // Appends exam records to a results file through records::ResultsFile, for the
 // tests that read the file back with another CSV reader and for the
-// benchmark's other writers.
+// benchmark's other writers; with --check, FILE may be a PostgreSQL URI, the
+// records then inserted on that server (records::checkedSink).
 //
 //   record_appender [--check] FILE
 //       appends each record read from standard input, one JSON object a line
@@ -19,6 +20,7 @@
 // reason goes to standard error.
 
 #include "records/exam_record.h"
+#include "records/record_sink.h"
 #include "records/results_file.h"
 #include "window/problem_text.h"
 
@@ -30,6 +32,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -64,7 +67,7 @@ std::optional<records::ExamRecord> parse(const QByteArray& line)
     return record;
 }
 
-bool append(records::ResultsFile& file, const records::ExamRecord& record)
+bool append(records::RecordSink& file, const records::ExamRecord& record)
 {
     if (file.append(record))
         return true;
@@ -89,11 +92,14 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    records::ResultsFile file(arguments[0]);
-    if (check && !file.check()) {
-        std::fprintf(stderr, "record_appender: %s\n", qPrintable(ProblemText::record(file.problem())));
+    records::RecordProblem problem;
+    const std::unique_ptr<records::RecordSink> sink =
+        check ? records::checkedSink(arguments[0], problem) : std::make_unique<records::ResultsFile>(arguments[0]);
+    if (!sink) {
+        std::fprintf(stderr, "record_appender: %s\n", qPrintable(ProblemText::record(problem)));
         return 2;
     }
+    records::RecordSink& file = *sink;
     // All of it first: the end of standard input is when the writers of a
     // concurrent run all start.
     QFile input;

@@ -1,0 +1,41 @@
+-- SPDX-FileCopyrightText: 2026 Kestrand developers
+-- SPDX-License-Identifier: GPL-3.0-or-later
+--
+-- The table a centre's exam records go into, and the two group roles that use
+-- it. Run once by the administrator, in the database the labs are to write to:
+--   psql -d exams -v ON_ERROR_STOP=1 -f setup.sql
+-- A lab's login is then made IN ROLE kestrand_writer; whoever reads the
+-- results, IN ROLE kestrand_reader.
+
+BEGIN;
+
+-- One row per exam, one column per field of the results file's record.
+CREATE TABLE exam_results (
+    exam_id      uuid PRIMARY KEY,            -- 考試編號
+    ended        timestamptz NOT NULL,        -- 結束時間
+    candidate    text NOT NULL,               -- 考生; empty when none was named
+    passage_path text NOT NULL,               -- 題目檔
+    passage_offset integer NOT NULL CHECK (passage_offset >= 0),  -- 起點
+    expected     text NOT NULL,               -- 應輸入: the 150 characters dealt
+    answers      text NOT NULL,               -- 作答: the 150 cells, as in the file
+    hits         integer NOT NULL CHECK (hits >= 0),   -- 正確字數
+    speed        integer NOT NULL CHECK (speed >= 0),  -- 每分鐘字數
+    passed       boolean,                     -- 評定: NULL for an abandoned exam (中止)
+    started      timestamptz NOT NULL,        -- 開始時間
+    seconds      numeric(7, 1) NOT NULL CHECK (seconds >= 0),  -- 實際秒數
+    status       text NOT NULL CHECK (status IN ('完成', '中止')),  -- 狀態
+    seat         text NOT NULL,               -- 座位
+    version      text NOT NULL,               -- 版本
+    notes        text NOT NULL                -- 備註; empty when nothing
+);
+
+-- Group roles only: nobody logs in as them.
+CREATE ROLE kestrand_writer NOLOGIN;
+CREATE ROLE kestrand_reader NOLOGIN;
+
+-- A lab may add rows and nothing else: not read, change or remove anyone's.
+REVOKE ALL ON exam_results FROM PUBLIC;
+GRANT INSERT ON exam_results TO kestrand_writer;
+GRANT SELECT ON exam_results TO kestrand_reader;
+
+COMMIT;

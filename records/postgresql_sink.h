@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "records/record_problem.h"
+#include "records/record_sink.h"
+
+#include <QString>
+
+struct pg_conn;
+
+namespace records {
+
+// A PostgreSQL server's table exam_results (docs/postgresql/setup.sql), which
+// a whole exam centre's machines insert their records into, each one row.
+//
+// Through libpq itself: its connection may be made on one thread (check(), at
+// start-up) and used on another (the recorder's) as long as one at a time
+// uses it, and PQconninfoParse reads the URI exactly as the connection will,
+// which is how a password in it is found and refused.
+class PostgresqlSink : public RecordSink {
+public:
+    // `uri` is a libpq connection URI, postgresql://... or postgres://...
+    explicit PostgresqlSink(QString uri);
+    ~PostgresqlSink() override;
+    PostgresqlSink(const PostgresqlSink&) = delete;
+    PostgresqlSink& operator=(const PostgresqlSink&) = delete;
+
+    // Whether --results names a server rather than a file.
+    static bool isUri(const QString& text);
+
+    // At start-up, before any exam: whether records can be inserted. Refuses
+    // a URI libpq cannot read or that holds a password, a host that does not
+    // resolve or answer, a login the server refuses, and a database without
+    // the table or with a table lacking a column the records fill, and a
+    // login that may also change or remove the table's rows.
+    bool check();
+
+    // Inserts one row in a transaction of its own; a record whose exam id the
+    // table holds already is kept once. A broken connection is made again
+    // first.
+    bool append(const ExamRecord& record) override;
+    // Kept records are CSV rows, and the server takes typed columns: reading
+    // a kept row back into its record is not built yet, so a record kept
+    // for a server stays in the spool, refused with KeptForServer.
+    bool appendOnce(const QByteArray& row, const QString& examId) override;
+    // A table cannot be removed or replaced behind the program's back as a
+    // file can: there is never a change to report.
+    std::optional<RecordProblem> takeChange() override { return std::nullopt; }
+
+    const RecordProblem& problem() const override { return problem_; }
+    QString where() const override { return uri_; }
+
+private:
+    bool connect();
+    bool prepare();
+    bool protectedTable();
+    bool fail(RecordProblem problem);
+
+    QString uri_;
+    pg_conn* connection_ = nullptr;
+    RecordProblem problem_;
+};
+
+}  // namespace records

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs test_postgresql_sink against a private server set up from setup.sql,
+# with the other databases and logins its refusals need: "empty" with no
+# table, "bare" with a table lacking columns, a login "stale" whose
+# passfile line holds a password the server does not take, and a login
+# "owner" that may also delete rows. Then the real
+# binary's --check-results: 0 for the set-up database; 2 and one line on
+# standard error, naming the server, for a URI with a password, a refused
+# connection and a database without the table; and for a server that takes
+# the connection and never answers, after the URI's connect_timeout, or ten
+# seconds when it names none.
+# Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM KESTRAND
+set -u
+setup=$1
+program=$2
+kestrand=$3
+. "$(dirname "$0")/postgresql_server.sh"
+pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+admin() { psql -X -q -h "$pg_dir/socket" -p "$pg_port" -U admin -v ON_ERROR_STOP=1 "$@" >/dev/null; }
+admin -d postgres -c "CREATE DATABASE empty" -c "CREATE DATABASE bare" || exit 1
+admin -d bare -c "CREATE TABLE exam_results (exam_id uuid PRIMARY KEY, ended timestamptz)" \
+    -c "GRANT INSERT ON exam_results TO kestrand_writer" || exit 1
+admin -d postgres -c "CREATE ROLE stale LOGIN PASSWORD 'right' IN ROLE kestrand_writer" || exit 1
+admin -d exams -c "CREATE ROLE owner LOGIN PASSWORD 'owner' IN ROLE kestrand_writer" \
+    -c "GRANT DELETE ON exam_results TO owner" || exit 1
+echo "127.0.0.1:$pg_port:exams:owner:owner" >>"$PGPASSFILE"
+echo "127.0.0.1:$pg_port:*:lab:$pg_lab_password" >>"$PGPASSFILE"
+echo "127.0.0.1:$pg_port:*:stale:wrong" >>"$PGPASSFILE"
+export KESTRAND_TEST_PG_PORT=$pg_port
+export KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams"
+"$program" || exit 1
+
+failures=0
+out=$pg_dir/lab/out
+err=$pg_dir/lab/err
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$kestrand" --check-results "$pg_lab_uri" >"$out" 2>"$err"
+status=$?
+[ "$status" -eq 0 ] && grep -qF "$pg_lab_uri" "$out" && [ ! -s "$err" ] || {
+    echo "FAIL: --check-results $pg_lab_uri: status $status, $(cat "$out" "$err")" >&2
+    failures=$((failures + 1))
+}
+for case in "postgresql://lab:secret@127.0.0.1:$pg_port/exams|PGPASSFILE" \
+            "postgresql://lab@127.0.0.1:1/exams|127.0.0.1:1/exams" \
+            "postgres://lab@127.0.0.1:$pg_port/empty|127.0.0.1:$pg_port/empty"; do
+    uri=${case%%|*}
+    named=${case#*|}
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$kestrand" --check-results "$uri" >"$out" 2>"$err"
+    status=$?
+    if [ "$status" -ne 2 ] || [ "$(wc -l <"$err")" -ne 1 ] || ! grep -qF "$named" "$err" || [ -s "$out" ]; then
+        echo "FAIL: --check-results $uri: status $status, $(cat "$out" "$err")" >&2
+        failures=$((failures + 1))
+    fi
+done
+
+# A listener that never accepts: the connection is made, no answer comes.
+python3 -c 'import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8); print(s.getsockname()[1], flush=True); time.sleep(60)' \
+    >"$pg_dir/lab/silent" &
+silent=$!
+for _ in $(seq 50); do [ -s "$pg_dir/lab/silent" ] && break; sleep 0.1; done
+silent_port=$(cat "$pg_dir/lab/silent")
+for case in "?connect_timeout=2|1|5" "|9|14"; do
+    IFS='|' read -r query least most <<<"$case"
+    started=${EPOCHREALTIME/./}
+    env -u DISPLAY -u WAYLAND_DISPLAY -u PGCONNECT_TIMEOUT timeout 30 "$kestrand" \
+        --check-results "postgresql://lab@127.0.0.1:$silent_port/exams$query" >"$out" 2>"$err"
+    status=$?
+    took=$(((${EPOCHREALTIME/./} - started) / 1000))  # milliseconds
+    if [ "$status" -ne 2 ] || [ "$took" -lt $((least * 1000)) ] || [ "$took" -gt $((most * 1000)) ] ||
+        ! grep -qF "127.0.0.1:$silent_port/exams" "$err"; then
+        echo "FAIL: silent server, URI ending '$query': status $status after ${took} ms, $(cat "$err")" >&2
+        failures=$((failures + 1))
+    fi
+done
+kill "$silent"
+[ "$failures" -eq 0 ]

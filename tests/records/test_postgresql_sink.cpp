@@ -1,0 +1,278 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// records::PostgresqlSink on a private server (postgresql_sink_test.sh starts
+// it and names it in the environment): each record one row whose fields are
+// the results file's, a typed exam's among them, kept once however often it is sent; and every way a
+// server named by --results cannot take records refused by check(), in words
+// that name the server and the reason.
+
+#include "results_fixture.h"
+#include "window_fixture.h"
+
+#include "records/exam_record.h"
+#include "records/exam_recorder.h"
+#include "records/postgresql_sink.h"
+#include "records/record_spool.h"
+#include "records/results_file.h"
+#include "window/problem_text.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <libpq-fe.h>
+
+using Kind = records::RecordProblem::Kind;
+
+namespace {
+
+QString port() { return qEnvironmentVariable("KESTRAND_TEST_PG_PORT"); }
+
+QString labUri(const QString& database = QStringLiteral("exams"))
+{
+    return QStringLiteral("postgresql://lab@127.0.0.1:%1/%2").arg(port(), database);
+}
+
+// The administrator's view of the exams database: rows as text, one list of
+// fields per row, or an empty list and a failed check.
+QList<QStringList> adminRows(const char* query)
+{
+    const QByteArray conninfo = qgetenv("KESTRAND_TEST_PG_ADMIN");
+    PGconn* connection = PQconnectdb(conninfo.constData());
+    QList<QStringList> rows;
+    if (PQstatus(connection) != CONNECTION_OK) {
+        qWarning("admin: %s", PQerrorMessage(connection));
+        PQfinish(connection);
+        return rows;
+    }
+    PQsetClientEncoding(connection, "UTF8");
+    PGresult* result = PQexec(connection, query);
+    if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+        for (int r = 0; r < PQntuples(result); ++r) {
+            QStringList row;
+            for (int c = 0; c < PQnfields(result); ++c)
+                row.append(PQgetisnull(result, r, c) ? QStringLiteral("NULL")
+                                                     : QString::fromUtf8(PQgetvalue(result, r, c)));
+            rows.append(row);
+        }
+    } else if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+        qWarning("admin: %s", PQerrorMessage(connection));
+    }
+    PQclear(result);
+    PQfinish(connection);
+    return rows;
+}
+
+// The fields of the record's row in the results file, each as a reader gets
+// it back: one "'" dropped from a field that opens with it.
+QStringList fileFields(const records::ExamRecord& record)
+{
+    QStringList fields;
+    for (QByteArray field : csvFields(records::csvRow(record))) {
+        if (field.startsWith('\''))
+            field.remove(0, 1);
+        fields.append(QString::fromUtf8(field));
+    }
+    return fields;
+}
+
+}  // namespace
+
+class TestPostgresqlSink : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (port().isEmpty())
+            QFAIL("no server named: run by postgresql_sink_test.sh, which starts one");
+    }
+
+    void init() { adminRows("DELETE FROM exam_results"); }
+
+    void rowHoldsTheFileRecordsFields_data()
+    {
+        QTest::addColumn<records::ExamRecord>("record");
+        QTest::addColumn<QString>("verdict");  // the boolean column as text
+        records::ExamRecord passed = plainRecord();
+        QTest::newRow("passed") << passed << QStringLiteral("t");
+        records::ExamRecord failed = plainRecord();
+        failed.passed = false;
+        failed.hits = 3;
+        failed.examId = QUuid::createUuid();
+        QTest::newRow("failed") << failed << QStringLiteral("f");
+        records::ExamRecord abandoned = plainRecord();
+        abandoned.status = records::ExamRecord::Status::Abandoned;
+        abandoned.elapsed = std::chrono::milliseconds(61'950);
+        abandoned.candidate.clear();
+        abandoned.examId = QUuid::createUuid();
+        QTest::newRow("abandoned") << abandoned << QStringLiteral("NULL");
+        records::ExamRecord awkward = plainRecord();
+        awkward.candidate = QStringLiteral("=HYPERLINK(\"x\"),'07'");
+        awkward.seat = QStringLiteral("'A1\r\nB2");
+        awkward.notes = QStringLiteral("貼上 1 次, \"拖放\" 0 次\n");
+        awkward.answers[0] = QStringLiteral("a|b\\c");
+        awkward.answers[1] = QString::fromUcs4(U"\U00020BB7");
+        awkward.ended = QDateTime::fromString(QStringLiteral("2026-12-22T06:05:09Z"), Qt::ISODate);
+        awkward.examId = QUuid::createUuid();
+        QTest::newRow("awkward text") << awkward << QStringLiteral("t");
+    }
+
+    void rowHoldsTheFileRecordsFields()
+    {
+        QFETCH(records::ExamRecord, record);
+        QFETCH(QString, verdict);
+        records::PostgresqlSink sink(labUri());
+        QVERIFY2(sink.check(), qPrintable(ProblemText::record(sink.problem())));
+        QVERIFY2(sink.append(record), qPrintable(ProblemText::record(sink.problem())));
+
+        const QList<QStringList> rows = adminRows(
+            "SELECT extract(epoch FROM ended)::bigint, candidate, passage_path, passage_offset, expected, answers, "
+            "hits, speed, passed, extract(epoch FROM started)::bigint, seconds, status, seat, version, notes, "
+            "exam_id FROM exam_results");
+        QCOMPARE(rows.size(), 1);
+        QStringList row = rows.first();
+        const QStringList file = fileFields(record);
+        QCOMPARE(row.size(), file.size());
+        // The times as instants: the file writes the machine's offset.
+        QCOMPARE(row[0].toLongLong(), QDateTime::fromString(file[0], Qt::ISODate).toSecsSinceEpoch());
+        QCOMPARE(row[9].toLongLong(), QDateTime::fromString(file[9], Qt::ISODate).toSecsSinceEpoch());
+        QCOMPARE(row[8], verdict);
+        QCOMPARE(file[8], verdict == u"NULL" ? QString() : verdict == u"t" ? u"合格"_qs : u"不合格"_qs);
+        for (const int k : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15})
+            QCOMPARE(row[k], file[k]);
+    }
+
+    // One exam typed on the window, recorded by one recorder to a results
+    // file and by another to the server: the row holds the file's fields.
+    void typedExamRowEqualsTheFilesRecord()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY(file.check());
+        records::PostgresqlSink server(labUri());
+        QVERIFY2(server.check(), qPrintable(ProblemText::record(server.problem())));
+        WindowFixture fixture(numberedPassage(1000).bytes, std::chrono::milliseconds(10));
+        const records::ExamRecorder::Sitting sitting{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"),
+                                                     QStringLiteral("9.8.7")};
+        QTemporaryDir spoolFolder;
+        records::RecordSpool spool(spoolFolder.path());
+        records::ExamRecorder toFile(fixture.exam, file, spool, sitting, &ProblemText::integrity);
+        records::ExamRecorder toServer(fixture.exam, server, spool, sitting, &ProblemText::integrity);
+        QSignalSpy fileWritten(&toFile, &records::ExamRecorder::recordWritten);
+        QSignalSpy serverWritten(&toServer, &records::ExamRecorder::recordWritten);
+        connect(&fixture.exam, &exam::Exam::stateChanged, this, [&](exam::Exam::State state) {
+            if (state != exam::Exam::State::Running)
+                return;
+            fixture.parts.input().writeText(0, QString(fixture.exam.expected()[0]));
+            fixture.parts.input().writeText(1, QStringLiteral("錯|\\"));
+        });
+        QVERIFY(fixture.show());
+        fixture.parts.startButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fileWritten.size(), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(serverWritten.size(), 1, 10000);
+        QCOMPARE(fileWritten.first().at(0).toBool(), true);
+        QCOMPARE(serverWritten.first().at(0).toBool(), true);
+
+        const QByteArray all = fileBytes(path);
+        QVERIFY(all.startsWith(resultsFileStart()));
+        QStringList fields;
+        for (QByteArray field : csvFields(all.sliced(resultsFileStart().size()))) {
+            if (field.startsWith('\''))
+                field.remove(0, 1);
+            fields.append(QString::fromUtf8(field));
+        }
+        QCOMPARE(fields.size(), 16);
+        QCOMPARE(fields[15], fixture.exam.id().toString(QUuid::WithoutBraces));
+        const QList<QStringList> rows = adminRows(
+            "SELECT extract(epoch FROM ended)::bigint, candidate, passage_path, passage_offset, expected, answers, "
+            "hits, speed, CASE passed WHEN true THEN '合格' WHEN false THEN '不合格' ELSE '' END, "
+            "extract(epoch FROM started)::bigint, seconds, status, seat, version, notes, exam_id FROM exam_results");
+        QCOMPARE(rows.size(), 1);
+        const QStringList& row = rows.first();
+        QCOMPARE(row[0].toLongLong(), QDateTime::fromString(fields[0], Qt::ISODate).toSecsSinceEpoch());
+        QCOMPARE(row[9].toLongLong(), QDateTime::fromString(fields[9], Qt::ISODate).toSecsSinceEpoch());
+        for (const int k : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15})
+            QCOMPARE(row[k], fields[k]);
+        QCOMPARE(row[1], sitting.candidate);
+        QCOMPARE(row[6], u"1"_qs);
+    }
+
+    void recordSentAgainIsKeptOnce()
+    {
+        records::PostgresqlSink sink(labUri());
+        QVERIFY(sink.check());
+        const records::ExamRecord record = plainRecord();
+        QVERIFY(sink.append(record));
+        QVERIFY(sink.append(record));
+        records::PostgresqlSink other(labUri());
+        QVERIFY(other.check());
+        QVERIFY(other.append(record));
+        QCOMPARE(adminRows("SELECT count(*) FROM exam_results"), QList<QStringList>{{u"1"_qs}});
+    }
+
+    void brokenConnectionIsMadeAgain()
+    {
+        records::PostgresqlSink sink(labUri());
+        QVERIFY(sink.check());
+        records::ExamRecord record = plainRecord();
+        QVERIFY(sink.append(record));
+        const QList<QStringList> ended =
+            adminRows("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'lab'");
+        QCOMPARE(ended, QList<QStringList>{{u"t"_qs}});
+        record.examId = QUuid::createUuid();
+        QVERIFY2(sink.append(record), qPrintable(ProblemText::record(sink.problem())));
+        QCOMPARE(adminRows("SELECT count(*) FROM exam_results"), QList<QStringList>{{u"2"_qs}});
+    }
+
+    void unusableServerIsRefused_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QStringList>("named");  // what the words must hold
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(port());
+        QTest::newRow("bad URI") << u"postgresql://lab@[::1/exams"_qs << Kind::BadUri
+                                 << QStringList{u"postgresql://lab@[::1/exams"_qs, u"IPv6"_qs};
+        QTest::newRow("password in URI") << QStringLiteral("postgresql://lab:secret@127.0.0.1:%1/exams").arg(port())
+                                         << Kind::PasswordInUri
+                                         << QStringList{u"~/.pgpass"_qs, u"passfile="_qs, u"PGPASSFILE"_qs};
+        QTest::newRow("password as parameter")
+            << QStringLiteral("postgres://lab@127.0.0.1:%1/exams?password=secret").arg(port()) << Kind::PasswordInUri
+            << QStringList{u"~/.pgpass"_qs};
+        QTest::newRow("unknown host") << u"postgresql://lab@no-such-host.invalid/exams"_qs << Kind::UnknownHost
+                                      << QStringList{u"no-such-host.invalid"_qs};
+        QTest::newRow("refused") << u"postgresql://lab@127.0.0.1:1/exams?connect_timeout=5"_qs << Kind::Unreachable
+                                 << QStringList{u"127.0.0.1:1/exams"_qs, u"refused"_qs};
+        QTest::newRow("wrong password") << QStringLiteral("postgresql://stale@127.0.0.1:%1/exams").arg(port())
+                                        << Kind::WrongPassword << QStringList{server + u"/exams"_qs, u"stale"_qs};
+        QTest::newRow("no password") << QStringLiteral("postgresql://nobody@127.0.0.1:%1/exams").arg(port())
+                                     << Kind::NoPassword << QStringList{server, u"nobody"_qs};
+        QTest::newRow("no such database")
+            << labUri(u"nodb"_qs) << Kind::ServerRefused << QStringList{server + u"/nodb"_qs, u"nodb"_qs};
+        QTest::newRow("no table") << labUri(u"empty"_qs) << Kind::NoTable
+                                  << QStringList{server + u"/empty"_qs, u"exam_results"_qs};
+        QTest::newRow("table not protected")
+            << QStringLiteral("postgresql://owner@127.0.0.1:%1/exams").arg(port()) << Kind::Unprotected
+            << QStringList{server + u"/exams"_qs, u"owner"_qs, u"DELETE"_qs};
+        QTest::newRow("missing columns") << labUri(u"bare"_qs) << Kind::MissingColumn
+                                         << QStringList{server + u"/bare"_qs, u"candidate"_qs};
+    }
+
+    void unusableServerIsRefused()
+    {
+        QFETCH(QString, uri);
+        QFETCH(Kind, kind);
+        QFETCH(QStringList, named);
+        records::PostgresqlSink sink(uri);
+        QVERIFY(!sink.check());
+        const QString words = ProblemText::record(sink.problem());
+        QCOMPARE(sink.problem().kind, kind);
+        QVERIFY2(!words.contains(u'\n'), qPrintable(words));
+        for (const QString& name : named)
+            QVERIFY2(words.contains(name), qPrintable(words));
+        QCOMPARE(sink.where(), uri);
+    }
+};
+
+QTEST_MAIN(TestPostgresqlSink)
+#include "test_postgresql_sink.moc"

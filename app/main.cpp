@@ -8,6 +8,7 @@
 #include "app/passage_check.h"
 #include "exam/exam.h"
 #include "records/exam_recorder.h"
+#include "records/postgresql_sink.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
 #include "records/record_sink.h"
@@ -179,9 +180,19 @@ int main(int argc, char* argv[])
     // can record.
     std::unique_ptr<records::RecordSink> results;
     if (!line.resultsPath.isEmpty()) {
-        results = checkedResults(line.resultsPath);
-        if (!results)
+        records::RecordProblem problem;
+        results = records::checkedSink(line.resultsPath, problem);
+        if (!results && problem.kind == records::RecordProblem::Kind::Unreachable
+            && records::PostgresqlSink::isUri(line.resultsPath)) {
+            // A server that does not answer now (down, or the network): the
+            // exam is held all the same, its record kept in the spool and
+            // delivered once the server answers; the table is checked then.
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::serverDownAtStart(problem)));
+            results = std::make_unique<records::PostgresqlSink>(line.resultsPath);
+        } else if (!results) {
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(problem)));
             return 2;
+        }
     }
 
     exam::Exam exam(passagePath(line.passagePath));

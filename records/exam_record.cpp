@@ -162,4 +162,52 @@ QByteArray csvRow(const ExamRecord& record)
     return row;
 }
 
+std::optional<QStringList> csvRowFields(QByteArrayView row)
+{
+    static const qsizetype columns = csvHeader().count(',') + 1;
+    if (!row.endsWith("\r\n"))
+        return std::nullopt;
+    row.chop(2);
+    QStringList fields;
+    qsizetype i = 0;
+    while (true) {
+        QByteArray field;
+        if (i < row.size() && row[i] == '"') {
+            // Quoted: a doubled quote stands for one, a single one ends it.
+            for (++i;; ++i) {
+                if (i == row.size())
+                    return std::nullopt;
+                if (row[i] == '"') {
+                    if (i + 1 < row.size() && row[i + 1] == '"') {
+                        field += '"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += row[i];
+            }
+        } else {
+            for (; i < row.size() && row[i] != ','; ++i) {
+                if (row[i] == '"' || row[i] == '\r' || row[i] == '\n')
+                    return std::nullopt;
+                field += row[i];
+            }
+        }
+        // Every text opening with "'" was written with one more.
+        if (field.startsWith('\''))
+            field.remove(0, 1);
+        fields.append(QString::fromUtf8(field));
+        if (i == row.size())
+            break;
+        if (row[i] != ',')
+            return std::nullopt;
+        ++i;
+    }
+    if (fields.size() != columns)
+        return std::nullopt;
+    return fields;
+}
+
 }  // namespace records

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <optional>
 
 namespace records {
 
@@ -32,9 +33,9 @@ struct ExamRecord {
     QDateTime started;
     std::chrono::milliseconds elapsed{0};  // measured from the start to the end
     Status status = Status::Completed;
-    QString seat;      // the seat or computer the exam was sat at
-    QString version;   // the program's version
-    QString notes;     // what the invigilator should know, in words; empty when nothing
+    QString seat;     // the seat or computer the exam was sat at
+    QString version;  // the program's version
+    QString notes;    // what the invigilator should know, in words; empty when nothing
     QUuid examId;
 };
 
@@ -75,6 +76,11 @@ QStringList recordFields(const ExamRecord& record);
 // character as it is and any other "|" ends a cell, which always yields
 // exactly the 150 cells.
 QByteArray csvRow(const ExamRecord& record);
+
+// The fields of a row csvRow() wrote, each as recordFields() gave it (the
+// quoting undone, the text mark dropped); nothing when `row` is not one
+// whole row of the header's columns.
+std::optional<QStringList> csvRowFields(QByteArrayView row);
 
 // Whether `field` has the shape of the exam-id field: 36 characters, lower-case
 // hexadecimal digits with "-" after the 8th, 12th, 16th and 20th.

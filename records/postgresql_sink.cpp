@@ -90,11 +90,20 @@ bool PostgresqlSink::check()
     return connect() && prepare();
 }
 
-bool PostgresqlSink::append(const ExamRecord& record)
+bool PostgresqlSink::append(const ExamRecord& record) { return insert(recordFields(record)); }
+
+bool PostgresqlSink::appendOnce(const QByteArray& row, const QString&)
+{
+    const std::optional<QStringList> fields = csvRowFields(row);
+    if (!fields)
+        return fail({.kind = RecordProblem::Kind::KeptUnreadable});
+    return insert(*fields);
+}
+
+bool PostgresqlSink::insert(const QStringList& fields)
 {
     if ((connection_ == nullptr || PQstatus(connection_) != CONNECTION_OK) && !(connect() && prepare()))
         return false;
-    const QStringList fields = recordFields(record);
     std::array<QByteArray, 16> texts;
     std::array<const char*, 16> values;
     for (qsizetype k = 0; k < fields.size(); ++k) {
@@ -103,7 +112,7 @@ bool PostgresqlSink::append(const ExamRecord& record)
     }
     // The verdict as the column's boolean; none for an abandoned exam.
     constexpr int verdict = 8;
-    values[verdict] = record.status == ExamRecord::Status::Abandoned ? nullptr : record.passed ? "t" : "f";
+    values[verdict] = fields[verdict] == u"合格" ? "t" : fields[verdict] == u"不合格" ? "f" : nullptr;
     PGresult* result =
         PQexecPrepared(connection_, statementName, int(values.size()), values.data(), nullptr, nullptr, 0);
     bool inserted = PQresultStatus(result) == PGRES_COMMAND_OK;
@@ -205,11 +214,6 @@ bool PostgresqlSink::fail(RecordProblem problem)
     problem.path = uri_;
     problem_ = std::move(problem);
     return false;
-}
-
-bool PostgresqlSink::appendOnce(const QByteArray&, const QString&)
-{
-    return fail({.kind = RecordProblem::Kind::KeptForServer, .path = uri_});
 }
 
 }  // namespace records

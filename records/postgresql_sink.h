@@ -41,9 +41,8 @@ public:
     // table holds already is kept once. A broken connection is made again
     // first.
     bool append(const ExamRecord& record) override;
-    // Kept records are CSV rows, and the server takes typed columns: reading
-    // a kept row back into its record is not built yet, so a record kept
-    // for a server stays in the spool, refused with KeptForServer.
+    // A row the spool kept, read back into its fields and inserted as
+    // append() inserts a record: a row the table holds already is kept once.
     bool appendOnce(const QByteArray& row, const QString& examId) override;
     // A table cannot be removed or replaced behind the program's back as a
     // file can: there is never a change to report.
@@ -53,6 +52,9 @@ public:
     QString where() const override { return uri_; }
 
 private:
+    // One row of recordFields()' texts, the verdict's ("合格", "不合格" or
+    // none) as the column's boolean.
+    bool insert(const QStringList& fields);
     bool connect();
     bool prepare();
     bool protectedTable();

@@ -36,18 +36,18 @@ struct RecordProblem {
         RemovedSinceCheck,   // no file at the path since the check: made anew
         ReplacedSinceCheck,  // another file (device, inode) at the path since the check
         // A PostgreSQL server's: path is the URI as given, server its host, port and database.
-        BadUri,            // libpq cannot read the URI: detail
-        PasswordInUri,     // the URI holds a password, which belongs in a passfile
-        UnknownHost,       // the server's host name does not resolve: server
-        Unreachable,       // no connection to server (refused, timed out, no route): detail
-        NoPassword,        // the server asks a password and no passfile holds one: user
-        WrongPassword,     // the server refused the password of user
-        ServerRefused,     // the server refused the login otherwise (no such database...): detail
-        NoTable,           // no table exam_results on server
-        MissingColumn,     // the table lacks a column the records fill: detail, the server's words
-        Unprotected,       // user may also change or remove rows (UPDATE, DELETE or TRUNCATE): the table is open
-        InsertFailed,      // the server did not take a record: detail
-        KeptForServer,     // a record kept in the spool cannot yet be handed to a server
+        BadUri,          // libpq cannot read the URI: detail
+        PasswordInUri,   // the URI holds a password, which belongs in a passfile
+        UnknownHost,     // the server's host name does not resolve: server
+        Unreachable,     // no connection to server (refused, timed out, no route): detail
+        NoPassword,      // the server asks a password and no passfile holds one: user
+        WrongPassword,   // the server refused the password of user
+        ServerRefused,   // the server refused the login otherwise (no such database...): detail
+        NoTable,         // no table exam_results on server
+        MissingColumn,   // the table lacks a column the records fill: detail, the server's words
+        Unprotected,     // user may also change or remove rows (UPDATE, DELETE or TRUNCATE): the table is open
+        InsertFailed,    // the server did not take a record: detail
+        KeptUnreadable,  // a row the spool kept is not one whole row of this program's
     };
 
     // Who holds a lock file, as it says itself.

@@ -10,6 +10,7 @@
 #include "records/exam_record.h"
 #include "records/record_failure.h"
 #include "records/record_problem.h"
+#include "records/record_spool.h"
 
 #include <QStringList>
 
@@ -131,6 +132,12 @@ QString ProblemText::passage(const exam::PassageProblem& problem)
     return QString();
 }
 
+QString ProblemText::serverDownAtStart(const records::RecordProblem& problem)
+{
+    return tr("%1 考試照常進行；成績先留在本機的暫存區 %2，等伺服器回應後再補送。")
+        .arg(record(problem), records::RecordSpool::stateFolder());
+}
+
 QString ProblemText::record(const records::RecordProblem& problem)
 {
     using Kind = records::RecordProblem::Kind;
@@ -215,10 +222,8 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("成績資料庫 %1 的 exam_results 資料表沒有保護：使用者 %2 還能修改或刪除紀錄"
                   "（UPDATE、DELETE 或 TRUNCATE）；請管理者讓它只屬於 kestrand_writer 角色。")
             .arg(problem.server, problem.user);
-    case Kind::KeptForServer:
-        return tr("這次的成績留在本機的暫存區裡；暫存的成績目前只能補寫進成績檔，"
-                  "還不能補送到成績資料庫 %1，請把它交給管理者。")
-            .arg(path);
+    case Kind::KeptUnreadable:
+        return tr("暫存區裡有一筆要送到 %1 的成績不是本程式寫的完整一列，沒有送出；它仍留在暫存區。").arg(path);
     case Kind::InsertFailed:
         return tr("成績資料庫 %1 沒有收下紀錄：%2").arg(problem.server, problem.detail);
     }

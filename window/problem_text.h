@@ -30,6 +30,9 @@ public:
     static QString passage(const exam::PassageProblem& problem);
     // Why records cannot be written, naming the results file.
     static QString record(const records::RecordProblem& problem);
+    // A results server that does not answer at start: why, and that the
+    // exams' records are kept until it does.
+    static QString serverDownAtStart(const records::RecordProblem& problem);
     // That records can go to `where`, as --check-results says it.
     static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.

@@ -75,4 +75,16 @@ for case in "?connect_timeout=2|1|5" "|9|14"; do
     fi
 done
 kill "$silent"
+
+# A server down when an exam's program starts: said once on standard error,
+# and the program runs all the same (its records go to the spool); here it is
+# ended by the timeout (124), never refused (2).
+mkdir -p "$pg_dir/lab/state"
+XDG_STATE_HOME=$pg_dir/lab/state timeout 5 xvfb-run -a "$kestrand" --results "postgresql://lab@127.0.0.1:1/exams" \
+    >"$out" 2>"$err"
+status=$?
+if [ "$status" -ne 124 ] || [ "$(grep -c '127.0.0.1:1/exams' "$err")" -ne 1 ] || ! grep -qF "暫存區" "$err"; then
+    echo "FAIL: a server down at start: status $status, $(cat "$err")" >&2
+    failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ]

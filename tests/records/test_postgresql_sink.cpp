@@ -93,19 +93,26 @@ private slots:
     {
         QTest::addColumn<records::ExamRecord>("record");
         QTest::addColumn<QString>("verdict");  // the boolean column as text
+        // Appended as the recorder appends a record, or as the spool hands
+        // over the row it kept (twice: a program that died after the insert,
+        // before the spool let the row go).
+        QTest::addColumn<bool>("kept");
         records::ExamRecord passed = plainRecord();
-        QTest::newRow("passed") << passed << QStringLiteral("t");
+        QTest::newRow("passed") << passed << QStringLiteral("t") << false;
+        QTest::newRow("passed, kept") << passed << QStringLiteral("t") << true;
         records::ExamRecord failed = plainRecord();
         failed.passed = false;
         failed.hits = 3;
         failed.examId = QUuid::createUuid();
-        QTest::newRow("failed") << failed << QStringLiteral("f");
+        QTest::newRow("failed") << failed << QStringLiteral("f") << false;
+        QTest::newRow("failed, kept") << failed << QStringLiteral("f") << true;
         records::ExamRecord abandoned = plainRecord();
         abandoned.status = records::ExamRecord::Status::Abandoned;
         abandoned.elapsed = std::chrono::milliseconds(61'950);
         abandoned.candidate.clear();
         abandoned.examId = QUuid::createUuid();
-        QTest::newRow("abandoned") << abandoned << QStringLiteral("NULL");
+        QTest::newRow("abandoned") << abandoned << QStringLiteral("NULL") << false;
+        QTest::newRow("abandoned, kept") << abandoned << QStringLiteral("NULL") << true;
         records::ExamRecord awkward = plainRecord();
         awkward.candidate = QStringLiteral("=HYPERLINK(\"x\"),'07'");
         awkward.seat = QStringLiteral("'A1\r\nB2");
@@ -114,16 +121,25 @@ private slots:
         awkward.answers[1] = QString::fromUcs4(U"\U00020BB7");
         awkward.ended = QDateTime::fromString(QStringLiteral("2026-12-22T06:05:09Z"), Qt::ISODate);
         awkward.examId = QUuid::createUuid();
-        QTest::newRow("awkward text") << awkward << QStringLiteral("t");
+        QTest::newRow("awkward text") << awkward << QStringLiteral("t") << false;
+        QTest::newRow("awkward text, kept") << awkward << QStringLiteral("t") << true;
     }
 
     void rowHoldsTheFileRecordsFields()
     {
         QFETCH(records::ExamRecord, record);
         QFETCH(QString, verdict);
+        QFETCH(bool, kept);
         records::PostgresqlSink sink(labUri());
         QVERIFY2(sink.check(), qPrintable(ProblemText::record(sink.problem())));
-        QVERIFY2(sink.append(record), qPrintable(ProblemText::record(sink.problem())));
+        if (kept) {
+            const QByteArray row = records::csvRow(record);
+            const QString id = record.examId.toString(QUuid::WithoutBraces);
+            for (int time = 0; time < 2; ++time)
+                QVERIFY2(sink.appendOnce(row, id), qPrintable(ProblemText::record(sink.problem())));
+        } else {
+            QVERIFY2(sink.append(record), qPrintable(ProblemText::record(sink.problem())));
+        }
 
         const QList<QStringList> rows = adminRows(
             "SELECT extract(epoch FROM ended)::bigint, candidate, passage_path, passage_offset, expected, answers, "
@@ -140,6 +156,29 @@ private slots:
         QCOMPARE(file[8], verdict == u"NULL" ? QString() : verdict == u"t" ? u"合格"_qs : u"不合格"_qs);
         for (const int k : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15})
             QCOMPARE(row[k], file[k]);
+    }
+
+    // A kept row cut short, or of another program, is refused and inserts
+    // nothing.
+    void aKeptRowNotWholeIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        const QByteArray whole = records::csvRow(plainRecord());
+        QTest::newRow("cut short") << whole.chopped(10);
+        QTest::newRow("without its line end") << whole.chopped(2);
+        QTest::newRow("a column short") << whole.sliced(whole.indexOf(',') + 1);
+        QTest::newRow("a quote left open") << QByteArray("\"a,b\r\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void aKeptRowNotWholeIsRefused()
+    {
+        QFETCH(QByteArray, row);
+        records::PostgresqlSink sink(labUri());
+        QVERIFY2(sink.check(), qPrintable(ProblemText::record(sink.problem())));
+        QVERIFY(!sink.appendOnce(row, plainRecord().examId.toString(QUuid::WithoutBraces)));
+        QCOMPARE(sink.problem().kind, Kind::KeptUnreadable);
+        QVERIFY(adminRows("SELECT exam_id FROM exam_results").isEmpty());
     }
 
     // One exam typed on the window, recorded by one recorder to a results

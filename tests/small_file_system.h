@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -58,6 +60,37 @@ public:
     {
         const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
         return ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr, flags, "size=64k") == 0;
+    }
+
+    // The faults a test makes on it, as rows of a _data() table: "fault"
+    // (what cause() and clear() take), "error" (the errno a write then
+    // fails with) and "reason" (the program's words for it).
+    static void addFaultRows()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the disk full") << QStringLiteral("full") << ENOSPC << QStringLiteral("磁碟已滿");
+        QTest::newRow("remounted read-only") << QStringLiteral("read-only") << EROFS << QStringLiteral("唯讀");
+        QTest::newRow("the folder removed")
+            << QStringLiteral("no folder") << ENOENT << QStringLiteral("資料夾已不存在");
+    }
+    // Makes `fault` happen to `folder` on it, or takes it back.
+    bool cause(const QString& fault, const QString& folder)
+    {
+        if (fault == u"full")
+            return fill();
+        if (fault == u"read-only")
+            return remount(true);
+        return QDir(folder).removeRecursively();
+    }
+    bool clear(const QString& fault, const QString& folder)
+    {
+        if (fault == u"full")
+            return empty();
+        if (fault == u"read-only")
+            return remount(false);
+        return QDir().mkdir(folder);
     }
 
 private:

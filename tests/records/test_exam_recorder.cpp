@@ -270,15 +270,7 @@ private slots:
     // Faults on a real file system at the time-out: the box names the true
     // reason and shows the result, the spool keeps the record, and once the
     // fault is cleared "try again" delivers it, once.
-    void aRecordRefusedByTheDiskIsKeptAndDeliveredOnce_data()
-    {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<int>("error");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("the disk full") << "full" << ENOSPC << QStringLiteral("磁碟已滿");
-        QTest::newRow("remounted read-only") << "read-only" << EROFS << QStringLiteral("唯讀");
-        QTest::newRow("the folder removed") << "no folder" << ENOENT << QStringLiteral("資料夾已不存在");
-    }
+    void aRecordRefusedByTheDiskIsKeptAndDeliveredOnce_data() { SmallFileSystem::addFaultRows(); }
     void aRecordRefusedByTheDiskIsKeptAndDeliveredOnce()
     {
         QFETCH(QString, fault);
@@ -299,12 +291,7 @@ private slots:
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         QSignalSpy delivered(&recorder, &ExamRecorder::keptDelivered);
         showFailures(recorder, fixture.window);
-        if (fault == u"full")
-            QVERIFY(disk.fill());
-        else if (fault == u"read-only")
-            QVERIFY(disk.remount(true));
-        else
-            QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(disk.cause(fault, folder));
         QVERIFY(fixture.show());
         fixture.parts.startButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, examTimeoutMs);
@@ -319,12 +306,7 @@ private slots:
                                      QStringLiteral("每分鐘 0 字"), QStringLiteral("評定：不合格")})
             QVERIFY2(box->informativeText().contains(shown), qPrintable(shown + u'\n' + box->informativeText()));
 
-        if (fault == u"full")
-            QVERIFY(disk.empty());
-        else if (fault == u"read-only")
-            QVERIFY(disk.remount(false));
-        else
-            QVERIFY(QDir().mkdir(folder));
+        QVERIFY(disk.clear(fault, folder));
         auto* retry = box->findChild<QAbstractButton*>(QStringLiteral("retry"));
         QVERIFY(retry);
         retry->click();

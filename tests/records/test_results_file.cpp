@@ -482,15 +482,7 @@ private slots:
     // A fault on a real file system after the check: the append names the
     // errno of the call that failed, not a step before it (the lock file is
     // the first thing made, and QLockFile says only that it could not).
-    void appendNamesTheTrueReason_data()
-    {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<int>("error");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("the disk full") << "full" << ENOSPC << QStringLiteral("磁碟已滿");
-        QTest::newRow("remounted read-only") << "read-only" << EROFS << QStringLiteral("唯讀");
-        QTest::newRow("the folder removed") << "no folder" << ENOENT << QStringLiteral("資料夾已不存在");
-    }
+    void appendNamesTheTrueReason_data() { SmallFileSystem::addFaultRows(); }
     void appendNamesTheTrueReason()
     {
         QFETCH(QString, fault);
@@ -504,12 +496,7 @@ private slots:
         const QString path = folder + QStringLiteral("/results.csv");
         records::ResultsFile file(path);
         QVERIFY2(file.check(), qPrintable(said(file)));
-        if (fault == u"full")
-            QVERIFY(disk.fill());
-        else if (fault == u"read-only")
-            QVERIFY(disk.remount(true));
-        else
-            QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(disk.cause(fault, folder));
 
         QVERIFY(!file.append(plainRecord()));
         QCOMPARE(file.problem().error, error);

@@ -16,6 +16,7 @@
 #include "window/fonts.h"
 #include "window/problem_text.h"
 #include "window/record_failure_box.h"
+#include "window/sign_in_dialog.h"
 #include "window/sound_beeper.h"
 
 #include <QApplication>
@@ -195,20 +196,29 @@ int main(int argc, char* argv[])
         }
     }
 
+    // A room's machines are told apart by their host names unless the
+    // invigilator names the seats.
+    const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
+    QString candidate = line.candidate;
+    if (line.signIn) {
+        // Cancelled, the program ends before any exam, and so any record.
+        SignInDialog signIn(candidate, seat);
+        if (signIn.exec() != QDialog::Accepted)
+            return 0;
+        candidate = signIn.candidate();
+    }
+
     exam::Exam exam(passagePath(line.passagePath));
     exam.setDrawableTest(&canDraw);
     SoundBeeper beeper;
     ExamWindow window(exam);
     beeper.follow(exam, window);
-    window.setWindowTitle(windowTitle(line.candidate));
+    window.setWindowTitle(windowTitle(candidate));
     // Records that could not be written, by this run or an earlier one.
     records::RecordSpool spool(records::RecordSpool::stateFolder());
     std::optional<records::ExamRecorder> recorder;
     if (results) {
-        // A room's machines are told apart by their host names unless the
-        // invigilator names the seats.
-        const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
-        recorder.emplace(exam, *results, spool, records::ExamRecorder::Sitting{line.candidate, seat, programVersion()},
+        recorder.emplace(exam, *results, spool, records::ExamRecorder::Sitting{candidate, seat, programVersion()},
                          &ProblemText::integrity);
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
                          [&window, &recorder](const records::RecordFailure& failure) {
@@ -226,5 +236,7 @@ int main(int argc, char* argv[])
     }
     QObject::connect(&window, &ExamWindow::ended, &app, &QCoreApplication::exit);
     window.showMaximized();
+    if (line.checkInput)
+        window.checkInput();
     return app.exec();
 }

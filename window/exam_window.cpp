@@ -10,6 +10,7 @@
 #include "window/boxed_label.h"
 #include "window/fatal_report.h"
 #include "window/fonts.h"
+#include "window/input_check_dialog.h"
 #include "window/input_router.h"
 #include "window/problem_text.h"
 
@@ -264,6 +265,21 @@ bool ExamWindow::eventFilter(QObject* watched, QEvent* event)
             shortcut->setEnabled(startButton_->isEnabled());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ExamWindow::checkInput()
+{
+    startButton_->setEnabled(false);
+    auto* check = new InputCheckDialog(this);
+    check->setObjectName(QStringLiteral("inputCheck"));
+    connect(check, &InputCheckDialog::passed, this, [this] {
+        startButton_->setEnabled(true);
+        // The dialog closes and the focus comes back to the clock: said so
+        // that a screen reader's user knows what Enter does now.
+        announcer_->announce(tr("中文輸入法可以使用了，按 Enter 開始測驗。"), std::chrono::milliseconds(0));
+    });
+    connect(check, &QDialog::rejected, this, [this] { end(EXIT_SUCCESS); });
+    check->open();
 }
 
 void ExamWindow::openBoard()

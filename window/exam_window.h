@@ -37,6 +37,12 @@ public:
     explicit ExamWindow(exam::Exam& exam, QWidget* parent = nullptr);
     ~ExamWindow() override;
 
+    // Before the first exam, over the shown window: 開始 waits until the
+    // candidate has typed 中文 through the input method (InputCheckDialog,
+    // object name "inputCheck"). Cancelled, it ends the program, as the
+    // window closed would.
+    void checkInput();
+
 signals:
     // The program is to end with this status: 0 when the window was closed,
     // 1 once a fatal error was reported. Emitted once.

@@ -47,6 +47,9 @@ constexpr int answerTop = 80;
 // shows behind more than 50 waiting events.
 constexpr std::chrono::milliseconds announceDelay(1500);
 
+// From the input check's passing to the window's saying so.
+constexpr std::chrono::milliseconds checkPassedDelay(500);
+
 const QColor darkGrey(64, 64, 64);
 const QColor red(255, 0, 0);
 
@@ -274,9 +277,10 @@ void ExamWindow::checkInput()
     check->setObjectName(QStringLiteral("inputCheck"));
     connect(check, &InputCheckDialog::passed, this, [this] {
         startButton_->setEnabled(true);
-        // The dialog closes and the focus comes back to the clock: said so
-        // that a screen reader's user knows what Enter does now.
-        announcer_->announce(tr("中文輸入法可以使用了，按 Enter 開始測驗。"), std::chrono::milliseconds(0));
+        // Said once the dialog has closed and a screen reader has told of the
+        // focus coming back to the clock, so that its user knows what Enter
+        // does now.
+        announcer_->announce(tr("中文輸入法可以使用了，按 Enter 開始測驗。"), checkPassedDelay);
     });
     connect(check, &QDialog::rejected, this, [this] { end(EXIT_SUCCESS); });
     check->open();

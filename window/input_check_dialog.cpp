@@ -35,7 +35,6 @@ InputCheckDialog::InputCheckDialog(QWidget* parent) : QDialog(parent)
 
     field_ = new AnswerCell(0, *this, this);
     field_->setObjectName(QStringLiteral("field"));
-    field_->setMinimumWidth(ask->sizeHint().width() * 2);
     ask->setBuddy(field_);
     field_->setAccessibleName(tr("請輸入「中文」"));
     field_->setAccessibleDescription(tr("用中文輸入法打出這兩個字，才能開始測驗。"));
@@ -56,7 +55,12 @@ InputCheckDialog::InputCheckDialog(QWidget* parent) : QDialog(parent)
     cancel->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &InputCheckDialog::reject);
 
+    // Wide enough for a hint in a few lines; the dialog grows to show it whole.
+    const int width = fontMetrics().horizontalAdvance(asked) * 12;
+    field_->setFixedWidth(width);
+    hint_->setFixedWidth(width);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(ask);
     layout->addWidget(field_);
     layout->addWidget(hint_);

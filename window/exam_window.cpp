@@ -278,8 +278,8 @@ void ExamWindow::checkInput()
     connect(check, &InputCheckDialog::passed, this, [this] {
         startButton_->setEnabled(true);
         // Said once the dialog has closed and a screen reader has told of the
-        // focus coming back to the clock, so that its user knows what Enter
-        // does now.
+        // focus coming back to the clock, so that its user knows that Enter
+        // starts the exam.
         announcer_->announce(tr("中文輸入法可以使用了，按 Enter 開始測驗。"), checkPassedDelay);
     });
     connect(check, &QDialog::rejected, this, [this] { end(EXIT_SUCCESS); });

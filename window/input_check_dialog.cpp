@@ -85,7 +85,7 @@ void InputCheckDialog::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* 
         cell.insertCommitted(event->commitString());
     cell.showPreedit(event->preeditString(), event->attributes());
     event->accept();
-    // The cell's text is what was committed; a composition shows beside it.
+    // The cell's text is the committed text alone; a composition shows beside it.
     if (!passed_ && cell.text().contains(asked)) {
         passed_ = true;
         emit passed();

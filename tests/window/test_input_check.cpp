@@ -111,7 +111,7 @@ void TestInputCheck::typed()
         QTRY_COMPARE(announcer->accessibleName(), hint()->text());
     }
     if (passes) {
-        // The dialog closes; the window says what Enter does now, and Enter starts the exam.
+        // The dialog closes, the window says that Enter starts the exam, and it does.
         QTRY_VERIFY(!dialog()->isVisible());
         QTRY_VERIFY(fixture_->parts.announcer()->isVisible());
         QVERIFY(fixture_->parts.announcer()->accessibleName().contains(u"Enter"_s));

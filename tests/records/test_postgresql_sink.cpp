@@ -196,7 +196,8 @@ private slots:
                 const records::ExamRecord& got = read->records[k];
                 QCOMPARE(got.ended.toSecsSinceEpoch(), inserted[k].ended.toSecsSinceEpoch());
                 QCOMPARE(got.started.toSecsSinceEpoch(), inserted[k].started.toSecsSinceEpoch());
-                QStringList gotFields = records::recordFields(got.answers.isEmpty() ? withBoard(got, inserted[k]) : got);
+                QStringList gotFields =
+                    records::recordFields(got.answers.isEmpty() ? withBoard(got, inserted[k]) : got);
                 QStringList wanted = records::recordFields(inserted[k]);
                 for (const int time : {0, 9})
                     gotFields[time] = wanted[time];

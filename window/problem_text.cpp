@@ -279,6 +279,11 @@ QString ProblemText::recordKept(const records::RecordFailure& failure)
         .arg(failure.keptIn, failure.where);
 }
 
+QString ProblemText::unreadableRows(const QString& source, int rows)
+{
+    return tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
+}
+
 QString ProblemText::examResult(const records::ExamRecord& record)
 {
     const QString verdict = record.status == records::ExamRecord::Status::Abandoned ? tr("中止")

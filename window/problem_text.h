@@ -33,6 +33,9 @@ public:
     // A results server that does not answer at start: why, and that the
     // exams' records are kept until it does.
     static QString serverDownAtStart(const records::RecordProblem& problem);
+    // That `rows` rows of the results source `source` are not whole rows of
+    // this program's, so were left out of what was read.
+    static QString unreadableRows(const QString& source, int rows);
     // That records can go to `where`, as --check-results says it.
     static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.

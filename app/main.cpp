@@ -208,7 +208,7 @@ int main(int argc, char* argv[])
         // A room's machines are told apart by their host names unless the
         // invigilator names the seats.
         const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
-        recorder.emplace(exam, *results, spool, records::ExamRecorder::Sitting{line.candidate, seat, programVersion()},
+        recorder.emplace(exam, *results, spool, records::Sitting{line.candidate, seat, programVersion()},
                          &ProblemText::integrity);
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
                          [&window, &recorder](const records::RecordFailure& failure) {

@@ -43,6 +43,8 @@ public:
     // Where a record that could not be written is kept until it can be, or
     // that it could not be kept either.
     static QString recordKept(const records::RecordFailure& failure);
+    // A record's verdict: 合格 or 不合格, or 中止 for an exam abandoned before its time-out.
+    static QString verdict(const records::ExamRecord& record);
     // A record's result in one line, to be written down by hand: candidate,
     // seat, speed, verdict and time.
     static QString examResult(const records::ExamRecord& record);

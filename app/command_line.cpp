@@ -165,7 +165,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption seat(u"seat"_s, QString(), u"NAME"_s);
     const QCommandLineOption check(u"check"_s);
     const QCommandLineOption checkResults(u"check-results"_s, QString(), u"FILE"_s);
-    parser.addOptions({help, version, results, candidate, seat, check, checkResults});
+    const QCommandLineOption summary(u"summary"_s);
+    const QCommandLineOption pdf(u"pdf"_s, QString(), u"FILE"_s);
+    parser.addOptions({help, version, results, candidate, seat, check, checkResults, summary, pdf});
     for (const char* name : qtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), u"value"_s);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -193,6 +195,28 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
         return refuse(configuration.error);
 
     CommandLine line;
+    if (parser.isSet(summary)) {
+        // The sources only: an exam's options, or another action's, would be silently ignored.
+        if (parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat) || parser.isSet(check)
+            || parser.isSet(checkResults))
+            return refuse(u"--summary takes results files or URIs and --pdf only (--summary 只讀取成績)"_s);
+        line.sources = parser.positionalArguments();
+        if (line.sources.isEmpty())
+            return refuse(u"--summary needs a results file or URI (--summary 後面要有成績檔或網址)"_s);
+        if (line.sources.contains(QString()))
+            return refuse(u"a results file's name is empty (成績檔名是空的)"_s);
+        if (parser.values(pdf).size() > 1)
+            return refuse(u"--pdf given more than once (--pdf 只能用一次)"_s);
+        if (parser.isSet(pdf)) {
+            line.pdfPath = parser.value(pdf);
+            if (line.pdfPath.isEmpty())
+                return refuse(u"--pdf needs a file name (--pdf 後面要有檔名)"_s);
+        }
+        line.action = CommandLine::Action::Summary;
+        return line;
+    }
+    if (parser.isSet(pdf))
+        return refuse(u"--pdf goes with --summary only (--pdf 只用於 --summary)"_s);
     const bool checking = parser.isSet(check);
     const QStringList passages = parser.positionalArguments();
     if (passages.size() > 1)
@@ -265,6 +289,7 @@ QString helpText()
 {
     return uR"(用法 Usage: kestrand [選項 OPTIONS] [題目檔 PASSAGE]
            kestrand --check [題目檔 PASSAGE]
+           kestrand --summary 成績 SOURCE... [--pdf OUT.pdf]
 
 繁體中文打字測驗：從 Big5 題目檔取 150 個字，限時 120 秒輸入。
 A timed typing exam for Traditional Chinese: 150 characters of a Big5
@@ -301,6 +326,19 @@ passage, typed in 120 seconds.
                     only check whether records can go to FILE (a file or a
                     postgresql:// URI), without a window; exit status 0 when
                     they can, else the reason and status 2
+  --summary SOURCE...
+                    開一個視窗，列出成績檔或 postgresql:// 網址（可以有好幾個）裡的
+                    每一場考試，附合格率、速度中位數和圖表；讀不到的來源印出原因，
+                    結束狀態是 2；讀不懂的列會說出來源和列數
+                    open a window on every exam the results files or
+                    postgresql:// URIs hold (one or more): a table to sort and
+                    filter, the pass rate, the median speed and the charts; a
+                    source that cannot be read is refused with its reason and
+                    status 2, rows that cannot be read are counted per source
+  --pdf OUT.pdf     與 --summary 一起用：不開視窗，把摘要寫成 PDF 檔 OUT.pdf；
+                    成功時結束狀態是 0，否則是 2
+                    with --summary: no window, the summary written to the PDF
+                    file OUT.pdf instead; exit status 0 when written, else 2
   -h, --help        顯示這段說明
                     show this help
   -v, --version     顯示程式版本

@@ -10,7 +10,7 @@
 
 // What the command line asks for: kestrand [OPTIONS] [PASSAGE].
 struct CommandLine {
-    enum class Action { Run, Help, Version, Refuse, Check, CheckResults };
+    enum class Action { Run, Help, Version, Refuse, Check, CheckResults, Summary };
 
     Action action = Action::Run;
     QString passagePath;  // PASSAGE as given (Run and Check); empty: data.txt beside the program
@@ -18,6 +18,8 @@ struct CommandLine {
     QString candidate;    // --candidate NAME; empty when not given
     QString seat;         // --seat NAME; empty when not given (the host name is then used)
     QString error;        // Refuse: the one-line reason, without the program's name
+    QStringList sources;  // Summary: the results files and PostgreSQL URIs, in the order given
+    QString pdfPath;      // Summary: --pdf OUT.pdf, the summary written there and no window; empty: the window
 };
 
 // Parses the arguments as given to the program (the program's own name

@@ -77,10 +77,23 @@ QStringList recordFields(const ExamRecord& record);
 // exactly the 150 cells.
 QByteArray csvRow(const ExamRecord& record);
 
+// Appends `text` to `row` as csvRow() writes a field: after a "'" when a
+// spreadsheet would take it for a formula, quoted when it must be. For any
+// CSV the program writes, so that every one reads back the same way.
+void appendCsvField(QByteArray& row, const QString& text);
+
 // The fields of a row csvRow() wrote, each as recordFields() gave it (the
 // quoting undone, the text mark dropped); nothing when `row` is not one
 // whole row of the header's columns.
 std::optional<QStringList> csvRowFields(QByteArrayView row);
+
+// The record whose recordFields() are `fields`, as csvRowFields() or a
+// server gives them back; nothing when they are not one of this program's
+// records (a field out of its range or shape, or not 150 cells). Read with
+// Board::Skipped, the dealt characters and the answers are left empty: a
+// summary of many exams needs neither, and they are most of a record.
+enum class Board { Kept, Skipped };
+std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board board = Board::Kept);
 
 // Whether `field` has the shape of the exam-id field: 36 characters, lower-case
 // hexadecimal digits with "-" after the 8th, 12th, 16th and 20th.

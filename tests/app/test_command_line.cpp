@@ -16,6 +16,8 @@ private slots:
     void runs();
     void answers_data();
     void answers();
+    void summaries_data();
+    void summaries();
     void refuses_data();
     void refuses();
 };
@@ -84,6 +86,38 @@ void TestCommandLine::runs()
     QCOMPARE(line.resultsPath, results);
     QCOMPARE(line.candidate, candidate);
     QCOMPARE(line.seat, seat);
+}
+
+void TestCommandLine::summaries_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QString>("pdf");
+
+    QTest::newRow("one file") << QStringList{u"--summary"_s, u"a.csv"_s} << QStringList{u"a.csv"_s} << QString();
+    QTest::newRow("files and a URI, in order")
+        << QStringList{u"b.csv"_s, u"--summary"_s, u"postgresql://reader@db/exams"_s, u"a.csv"_s}
+        << QStringList{u"b.csv"_s, u"postgresql://reader@db/exams"_s, u"a.csv"_s} << QString();
+    QTest::newRow("--pdf") << QStringList{u"--summary"_s, u"a.csv"_s, u"--pdf"_s, u"out.pdf"_s}
+                           << QStringList{u"a.csv"_s} << u"out.pdf"_s;
+    QTest::newRow("--pdf= before") << QStringList{u"--pdf=out.pdf"_s, u"--summary"_s, u"a.csv"_s, u"b.csv"_s}
+                                   << QStringList{u"a.csv"_s, u"b.csv"_s} << u"out.pdf"_s;
+    QTest::newRow("a source after --") << QStringList{u"--summary"_s, u"--"_s, u"--odd.csv"_s}
+                                       << QStringList{u"--odd.csv"_s} << QString();
+}
+
+void TestCommandLine::summaries()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, sources);
+    QFETCH(QString, pdf);
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.error, QString());
+    QCOMPARE(line.action, CommandLine::Action::Summary);
+    QCOMPARE(line.sources, sources);
+    QCOMPARE(line.pdfPath, pdf);
 }
 
 void TestCommandLine::answers_data()
@@ -184,6 +218,19 @@ void TestCommandLine::refuses_data()
         << QStringList{u"--check-results=r.csv"_s, u"--results=s.csv"_s} << u"--check-results takes"_s;
     QTest::newRow("--check-results twice")
         << QStringList{u"--check-results=r.csv"_s, u"--check-results=s.csv"_s} << u"--check-results takes"_s;
+    QTest::newRow("--summary without a source") << QStringList{u"--summary"_s} << u"--summary needs"_s;
+    QTest::newRow("--summary of an empty name") << QStringList{u"--summary"_s, u"a.csv"_s, u""_s} << u"is empty"_s;
+    QTest::newRow("--summary with --results")
+        << QStringList{u"--summary"_s, u"a.csv"_s, u"--results=r.csv"_s} << u"--summary takes"_s;
+    QTest::newRow("--summary with --candidate")
+        << QStringList{u"--summary"_s, u"a.csv"_s, u"--candidate=王"_s} << u"--summary takes"_s;
+    QTest::newRow("--summary with --check") << QStringList{u"--summary"_s, u"--check"_s, u"a.csv"_s}
+                                            << u"--summary takes"_s;
+    QTest::newRow("--pdf without --summary") << QStringList{u"--pdf=o.pdf"_s, u"a.csv"_s} << u"--pdf goes with"_s;
+    QTest::newRow("--pdf without a value") << QStringList{u"--summary"_s, u"a.csv"_s, u"--pdf"_s} << u"--pdf"_s;
+    QTest::newRow("--pdf=") << QStringList{u"--summary"_s, u"a.csv"_s, u"--pdf="_s} << u"--pdf needs"_s;
+    QTest::newRow("--pdf twice") << QStringList{u"--summary"_s, u"a.csv"_s, u"--pdf=o.pdf"_s, u"--pdf=p.pdf"_s}
+                                 << u"--pdf given more than once"_s;
 }
 
 void TestCommandLine::refuses()

@@ -60,13 +60,13 @@ private:
 };
 
 // Who sat the exams of these tests, and where.
-ExamRecorder::Sitting sitting(const QString& candidate)
+records::Sitting sitting(const QString& candidate)
 {
     return {candidate, QStringLiteral("考場 3, 座位 07"), QStringLiteral("9.8.7")};
 }
 
 // The row the exam's end should have written; its time is read from `row` itself.
-QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const ExamRecorder::Sitting& sitting,
+QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const records::Sitting& sitting,
                        records::ExamRecord::Status status, const QByteArray& row)
 {
     records::ExamRecord record;

@@ -6,6 +6,7 @@
 #include "app/display_failure.h"
 #include "app/input_method_choice.h"
 #include "app/passage_check.h"
+#include "app/summary_sources.h"
 #include "exam/exam.h"
 #include "records/exam_recorder.h"
 #include "records/postgresql_sink.h"
@@ -17,6 +18,10 @@
 #include "window/problem_text.h"
 #include "window/record_failure_box.h"
 #include "window/sound_beeper.h"
+#include "window/summary_document.h"
+#include "window/summary_filter.h"
+#include "window/summary_model.h"
+#include "window/summary_window.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -110,6 +115,26 @@ int checkPassage(char* program, const QString& given)
     return check.usable() ? 0 : 1;
 }
 
+// kestrand --summary ... --pdf: the charts are drawn on Qt's offscreen
+// platform, which needs no display, as for --check.
+int writeSummaryPdf(char* program, const CommandLine& line, QList<records::ExamRecord> records)
+{
+    char platformOption[] = "-platform";
+    char offscreen[] = "offscreen";
+    char* arguments[] = {program, platformOption, offscreen, nullptr};
+    int count = 3;
+    const QApplication app(count, arguments);
+    QApplication::setFont(designFont(QApplication::font().pointSizeF()));
+    SummaryModel model(std::move(records));
+    const SummaryFilter everything(model);
+    QString error;
+    if (!SummaryDocument::writePdf(model.records(), line.sources, everything.description(), line.pdfPath, error)) {
+        print(stderr, QStringLiteral("kestrand: %1\n").arg(error));
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -129,6 +154,9 @@ int main(int argc, char* argv[])
         for (const QString& warning : configuration.warnings)
             print(stderr, QStringLiteral("kestrand: %1\n").arg(warning));
     }
+    // A summary's sources are read before any display is asked for: one that
+    // cannot be read is refused as a bad command line is.
+    std::optional<SummarySources> summary;
     switch (line.action) {
     case CommandLine::Action::Help:
         print(stdout, helpText());
@@ -146,6 +174,17 @@ int main(int argc, char* argv[])
             return 2;
         print(stdout, QStringLiteral("kestrand: %1\n").arg(ProblemText::recordsCanGo(line.resultsPath)));
         return 0;
+    case CommandLine::Action::Summary:
+        summary.emplace(line.sources);
+        if (!summary->readable()) {
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(summary->refusal()));
+            return 2;
+        }
+        for (const QString& note : summary->notes())
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(note));
+        if (!line.pdfPath.isEmpty())
+            return writeSummaryPdf(argv[0], line, summary->takeRecords());
+        break;
     case CommandLine::Action::Run:
         break;
     }
@@ -172,6 +211,12 @@ int main(int argc, char* argv[])
     // line edit lays out its first, empty, text in the application's font
     // before it takes the window's, and would open a face of its own for it.
     QApplication::setFont(designFont(QApplication::font().pointSizeF()));
+    if (summary) {
+        // A table and charts side by side want the whole screen.
+        SummaryWindow window(summary->takeRecords(), line.sources, summary->notes());
+        window.showMaximized();
+        return app.exec();
+    }
     // The program ends when the window says so, with its status; not because
     // its last window closed.
     QApplication::setQuitOnLastWindowClosed(false);

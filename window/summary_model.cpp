@@ -3,6 +3,8 @@
 
 #include "window/summary_model.h"
 
+#include "window/problem_text.h"
+
 using Status = records::ExamRecord::Status;
 
 SummaryModel::SummaryModel(QList<records::ExamRecord> records, QObject* parent)
@@ -29,9 +31,8 @@ QString SummaryModel::text(const records::ExamRecord& record, Column column) con
     case Column::Hits:
         return QString::number(record.hits);
     case Column::Verdict:
-        if (record.status == Status::Abandoned)
-            return QString();
-        return record.passed ? tr("合格") : tr("不合格");
+        // An abandoned exam has none; its status says 中止.
+        return record.status == Status::Abandoned ? QString() : ProblemText::verdict(record);
     case Column::Status:
         return record.status == Status::Completed ? tr("完成") : tr("中止");
     case Column::Notes:

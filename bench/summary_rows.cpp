@@ -30,7 +30,8 @@ int main(int argc, char* argv[])
     QByteArray bytes = resultsFileStart();
     for (int k = 0; k < rows; ++k) {
         const int candidate = k % 40;
-        const auto status = k % 20 == 19 ? records::ExamRecord::Status::Abandoned : records::ExamRecord::Status::Completed;
+        const auto status =
+            k % 20 == 19 ? records::ExamRecord::Status::Abandoned : records::ExamRecord::Status::Completed;
         records::ExamRecord record = scoredRecord(QStringLiteral("考生%1").arg(candidate + 1, 2, 10, QChar(u'0')),
                                                   QStringLiteral("A%1").arg(candidate + 1, 2, 10, QChar(u'0')),
                                                   (k * 7) % 76, status, first.addDays(k / 40).addSecs(180 * candidate));

@@ -55,9 +55,7 @@ QString percent(double rate) { return QStringLiteral("%1%").arg(rate * 100.0, 0,
 
 SummaryWindow::SummaryWindow(QList<records::ExamRecord> records, QStringList sources, QStringList notes,
                              QWidget* parent)
-    : QMainWindow(parent),
-      sources_(std::move(sources)),
-      model_(new SummaryModel(std::move(records), this)),
+    : QMainWindow(parent), sources_(std::move(sources)), model_(new SummaryModel(std::move(records), this)),
       filter_(new SummaryFilter(*model_, this))
 {
     setWindowTitle(tr("Kestrand 成績摘要"));
@@ -214,15 +212,15 @@ void SummaryWindow::createMenu()
 {
     QMenu* file = menuBar()->addMenu(tr("檔案(&F)"));
     QAction* summary = file->addAction(tr("匯出摘要與圖表 PDF(&P)…"), this, [this] {
-        exportChosen(tr("匯出摘要與圖表"), &SummaryWindow::exportSummary);
+        exportChosen(tr("匯出摘要與圖表"), QStringLiteral("pdf"), &SummaryWindow::exportSummary);
     });
     summary->setObjectName(QStringLiteral("exportSummary"));
     QAction* slips = file->addAction(tr("匯出成績單 PDF(&L)…"), this, [this] {
-        exportChosen(tr("匯出顯示的考試的成績單"), &SummaryWindow::exportSlips);
+        exportChosen(tr("匯出顯示的考試的成績單"), QStringLiteral("pdf"), &SummaryWindow::exportSlips);
     });
     slips->setObjectName(QStringLiteral("exportSlips"));
     QAction* table = file->addAction(tr("匯出表格 CSV(&C)…"), this, [this] {
-        exportChosen(tr("匯出表格"), &SummaryWindow::exportTable);
+        exportChosen(tr("匯出表格"), QStringLiteral("csv"), &SummaryWindow::exportTable);
     });
     table->setObjectName(QStringLiteral("exportTable"));
     file->addSeparator();
@@ -230,14 +228,12 @@ void SummaryWindow::createMenu()
     close->setShortcut(QKeySequence::Close);
 }
 
-void SummaryWindow::exportChosen(const QString& title,
+void SummaryWindow::exportChosen(const QString& title, const QString& suffix,
                                  bool (SummaryWindow::*write)(const QString&, QString&) const)
 {
-    const bool csv = write == &SummaryWindow::exportTable;
-    const QString filter = csv ? tr("CSV 檔 (*.csv)") : tr("PDF 檔 (*.pdf)");
-    QFileDialog dialog(this, title, QString(), filter);
+    QFileDialog dialog(this, title, QString(), tr("%1 檔 (*.%2)").arg(suffix.toUpper(), suffix));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(csv ? QStringLiteral("csv") : QStringLiteral("pdf"));
+    dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString error;
@@ -250,8 +246,7 @@ void SummaryWindow::showStatistics()
     shown_ = filter_->shownRecords();
     const records::ResultsSummary summary = records::summarize(shown_);
     const QString rate = summary.passRate ? percent(*summary.passRate) : tr("—");
-    const QString median =
-        summary.medianSpeed ? tr("每分鐘 %1 字").arg(*summary.medianSpeed, 0, 'f', 1) : tr("—");
+    const QString median = summary.medianSpeed ? tr("每分鐘 %1 字").arg(*summary.medianSpeed, 0, 'f', 1) : tr("—");
     statistics_->setText(tr("顯示 %1 筆考試，完成 %2 筆，合格 %3 筆　合格率：%4　速度中位數：%5")
                              .arg(summary.shown)
                              .arg(summary.completed)

@@ -57,7 +57,9 @@ private:
     void applyDays();
     void showStatistics();
     void showCandidate();
-    void exportChosen(const QString& title, bool (SummaryWindow::*write)(const QString&, QString&) const);
+    // Asks where to write, in a file of `suffix`, then writes and says why it could not.
+    void exportChosen(const QString& title, const QString& suffix,
+                      bool (SummaryWindow::*write)(const QString&, QString&) const);
 
     QStringList sources_;
     SummaryModel* model_;

@@ -224,8 +224,8 @@ void TestCommandLine::refuses_data()
         << QStringList{u"--summary"_s, u"a.csv"_s, u"--results=r.csv"_s} << u"--summary takes"_s;
     QTest::newRow("--summary with --candidate")
         << QStringList{u"--summary"_s, u"a.csv"_s, u"--candidate=王"_s} << u"--summary takes"_s;
-    QTest::newRow("--summary with --check") << QStringList{u"--summary"_s, u"--check"_s, u"a.csv"_s}
-                                            << u"--summary takes"_s;
+    QTest::newRow("--summary with --check")
+        << QStringList{u"--summary"_s, u"--check"_s, u"a.csv"_s} << u"--summary takes"_s;
     QTest::newRow("--pdf without --summary") << QStringList{u"--pdf=o.pdf"_s, u"a.csv"_s} << u"--pdf goes with"_s;
     QTest::newRow("--pdf without a value") << QStringList{u"--summary"_s, u"a.csv"_s, u"--pdf"_s} << u"--pdf"_s;
     QTest::newRow("--pdf=") << QStringList{u"--summary"_s, u"a.csv"_s, u"--pdf="_s} << u"--pdf needs"_s;

@@ -117,8 +117,7 @@ private slots:
     void pdfWithRowsLeftOut()
     {
         const QString out = path(u"summary.pdf"_s);
-        const Run run =
-            kestrand({u"--summary"_s, path(u"class.csv"_s), path(u"cut.csv"_s), u"--pdf"_s, out});
+        const Run run = kestrand({u"--summary"_s, path(u"class.csv"_s), path(u"cut.csv"_s), u"--pdf"_s, out});
 
         QCOMPARE(run.status, 0);
         // The program's own lines; Qt may add its own.

@@ -54,17 +54,17 @@ private slots:
         QTest::addColumn<QVariant>("passRate");     // invalid: none
         QTest::addColumn<QVariant>("medianSpeed");  // invalid: none
         QTest::addColumn<BandCounts>("bandCounts");
-        QTest::newRow("the whole class") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << 10 << 9
-                                         << QVariant(0.9) << QVariant(24.5) << BandCounts{3, 3, 2, 2};
+        QTest::newRow("the whole class") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << 10 << 9 << QVariant(0.9)
+                                         << QVariant(24.5) << BandCounts{3, 3, 2, 2};
         // 14 15 29 and one abandoned at 30: an odd count's middle one.
         QTest::newRow("陳大文") << QList<int>{0, 1, 2, 3} << 3 << 3 << QVariant(1.0) << QVariant(15.0)
-                             << BandCounts{1, 2, 0, 0};
+                                << BandCounts{1, 2, 0, 0};
         // 30 49 50 9: one below the pass mark.
         QTest::newRow("林美玲") << QList<int>{4, 5, 6, 7} << 4 << 3 << QVariant(0.75) << QVariant(39.5)
-                             << BandCounts{1, 0, 2, 1};
+                                << BandCounts{1, 0, 2, 1};
         // 10 at the pass mark, 75, 20; the abandoned 60 counts nowhere.
         QTest::newRow("張志強") << QList<int>{8, 9, 10, 11} << 3 << 3 << QVariant(1.0) << QVariant(20.0)
-                             << BandCounts{1, 1, 0, 1};
+                                << BandCounts{1, 1, 0, 1};
         QTest::newRow("9 and 10, the pass mark's edge")
             << QList<int>{7, 8} << 2 << 1 << QVariant(0.5) << QVariant(9.5) << BandCounts{2, 0, 0, 0};
         QTest::newRow("only abandoned exams")

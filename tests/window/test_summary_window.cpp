@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -110,10 +112,12 @@ private slots:
         QTest::addColumn<Column>("column");
         QTest::addColumn<Qt::SortOrder>("order");
         QTest::addColumn<QStringList>("candidates");
-        QTest::newRow("start, as instants") << Column::Started << Qt::AscendingOrder << QStringList{u"甲"_s, u"丙"_s, u"乙"_s};
+        QTest::newRow("start, as instants")
+            << Column::Started << Qt::AscendingOrder << QStringList{u"甲"_s, u"丙"_s, u"乙"_s};
         QTest::newRow("start, latest first")
             << Column::Started << Qt::DescendingOrder << QStringList{u"乙"_s, u"丙"_s, u"甲"_s};
-        QTest::newRow("speed, as numbers") << Column::Speed << Qt::AscendingOrder << QStringList{u"甲"_s, u"乙"_s, u"丙"_s};
+        QTest::newRow("speed, as numbers")
+            << Column::Speed << Qt::AscendingOrder << QStringList{u"甲"_s, u"乙"_s, u"丙"_s};
         QTest::newRow("right cells, as numbers")
             << Column::Hits << Qt::AscendingOrder << QStringList{u"甲"_s, u"乙"_s, u"丙"_s};
         QTest::newRow("right cells, most first")
@@ -169,14 +173,17 @@ private slots:
         QTest::addColumn<int>("shown");
         QTest::addColumn<QString>("figures");
         const QDate none;
-        QTest::newRow("everything") << QString() << Outcome::All << none << none << 12
-                                    << u"顯示 12 筆考試，完成 10 筆，合格 9 筆　合格率：90.0%　速度中位數：每分鐘 24.5 字"_s;
-        QTest::newRow("a candidate") << u"林美玲"_s << Outcome::All << none << none << 4
-                                     << u"顯示 4 筆考試，完成 4 筆，合格 3 筆　合格率：75.0%　速度中位數：每分鐘 39.5 字"_s;
+        QTest::newRow("everything")
+            << QString() << Outcome::All << none << none << 12
+            << u"顯示 12 筆考試，完成 10 筆，合格 9 筆　合格率：90.0%　速度中位數：每分鐘 24.5 字"_s;
+        QTest::newRow("a candidate")
+            << u"林美玲"_s << Outcome::All << none << none << 4
+            << u"顯示 4 筆考試，完成 4 筆，合格 3 筆　合格率：75.0%　速度中位數：每分鐘 39.5 字"_s;
         QTest::newRow("a seat") << u"a03"_s << Outcome::All << none << none << 4
                                 << u"顯示 4 筆考試，完成 3 筆，合格 3 筆　合格率：100.0%　速度中位數：每分鐘 20.0 字"_s;
-        QTest::newRow("the notes") << u"貼上"_s << Outcome::All << none << none << 1
-                                   << u"顯示 1 筆考試，完成 1 筆，合格 1 筆　合格率：100.0%　速度中位數：每分鐘 75.0 字"_s;
+        QTest::newRow("the notes")
+            << u"貼上"_s << Outcome::All << none << none << 1
+            << u"顯示 1 筆考試，完成 1 筆，合格 1 筆　合格率：100.0%　速度中位數：每分鐘 75.0 字"_s;
         QTest::newRow("failed") << QString() << Outcome::Failed << none << none << 1
                                 << u"顯示 1 筆考試，完成 1 筆，合格 0 筆　合格率：0.0%　速度中位數：每分鐘 9.0 字"_s;
         QTest::newRow("passed") << QString() << Outcome::Passed << none << none << 9
@@ -305,9 +312,11 @@ private slots:
         QVERIFY(bytes.endsWith("\r\n"));
         const QList<QByteArrayList> rows = csvRows(bytes.mid(3));
         QCOMPARE(rows.size(), 5);
-        QCOMPARE(rows[0], (QByteArrayList{"考生", "座位", "開始時間", "每分鐘字數", "正確字數", "評定", "狀態", "備註"}));
+        QCOMPARE(rows[0],
+                 (QByteArrayList{"考生", "座位", "開始時間", "每分鐘字數", "正確字數", "評定", "狀態", "備註"}));
         // Speeds 50, 49, 30, 9.
-        QCOMPARE(rows[1], (QByteArrayList{"''林美玲", "A02", "2026-12-03 09:10:00", "50", "100", "合格", "完成", "'-1"}));
+        QCOMPARE(rows[1],
+                 (QByteArrayList{"''林美玲", "A02", "2026-12-03 09:10:00", "50", "100", "合格", "完成", "'-1"}));
         QCOMPARE(rows[2][3], "49");
         QCOMPARE(rows[2][7], "拒絕貼上 1 次, 離開視窗 2 次");
         QCOMPARE(rows[3][3], "30");
@@ -407,15 +416,62 @@ private slots:
         QVERIFY(!QFile::exists(none));
     }
 
-    // Every control is reached by the keyboard and named for a screen reader.
+    // The menu's export asks for the file, writes it, and says why when it
+    // cannot: through the dialogs a user answers.
+    void exportThroughTheMenu()
+    {
+        const QTemporaryDir folder;
+        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+        window.show();
+        part<QLineEdit>(window, "filterText")->setText(u"陳大文"_s);
+        const auto answer = [](const QString& path) {
+            QTimer::singleShot(0, [path] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                dialog->selectFile(path);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+        };
+
+        // The suffix is added when none is typed.
+        answer(folder.filePath(u"table"_s));
+        part<QAction>(window, "exportTable")->trigger();
+        QCOMPARE(csvRows(fileBytes(folder.filePath(u"table.csv"_s)).mid(3)).size(), 5);
+
+        QString said;
+        answer(folder.filePath(u"no such folder/table.csv"_s));
+        QTimer::singleShot(0, [&said] {
+            // The dialog has closed by now; the report is up.
+            QTimer::singleShot(0, [&said] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                said = box->text();
+                box->accept();
+            });
+        });
+        part<QAction>(window, "exportTable")->trigger();
+        QVERIFY2(said.startsWith(u"無法寫入表格檔 "_s + folder.filePath(u"no such folder/table.csv"_s)),
+                 qPrintable(said));
+    }
+
+    // Every control is reached by the keyboard, in the order it is read, and
+    // named for a screen reader.
     void keyboardAndNames()
     {
         SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
-        for (const char* name : {"filterText", "outcome", "daysChosen", "table"}) {
-            auto* widget = part<QWidget>(window, name);
-            QVERIFY2(widget->focusPolicy() & Qt::TabFocus, name);
-            QVERIFY2(!widget->accessibleName().isEmpty(), name);
-        }
+        const QStringList order{u"filterText"_s, u"outcome"_s, u"daysChosen"_s, u"firstDay"_s,       u"lastDay"_s,
+                                u"statistics"_s, u"table"_s,   u"histogram"_s,  u"candidateSpeeds"_s};
+        QStringList reached;
+        QWidget* widget = part<QWidget>(window, "filterText");
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && order.contains(widget->objectName()))
+                reached.append(widget->objectName());
+            widget = widget->nextInFocusChain();
+        } while (widget != part<QWidget>(window, "filterText"));
+        QCOMPARE(reached, order);
+        for (const QString& name : order)
+            QVERIFY2(!window.findChild<QWidget*>(name)->accessibleName().isEmpty(), qPrintable(name));
         for (const char* name : {"exportSummary", "exportSlips", "exportTable"}) {
             auto* action = part<QAction>(window, name);
             QVERIFY2(action->text().contains(u'&'), name);

@@ -3,7 +3,10 @@
 
 #include "class_fixture.h"
 
+#include "records/results_source.h"
 #include "records/results_summary.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -97,6 +100,34 @@ private slots:
         if (medianSpeed.isValid())
             QCOMPARE(*summary.medianSpeed, medianSpeed.toDouble());
         QCOMPARE(summary.bandCounts, bandCounts);
+    }
+
+    // The class as a results file holds it, read back as the summary reads
+    // it (without the boards): the same figures.
+    void classFromItsFile()
+    {
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(u"class.csv"_s);
+        QByteArray bytes = resultsFileStart();
+        for (const records::ExamRecord& record : classRecords())
+            bytes += records::csvRow(record);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        records::RecordProblem problem;
+
+        const std::optional<records::ResultsRead> read = records::readResults(path, problem, records::Board::Skipped);
+
+        QVERIFY(read);
+        QCOMPARE(read->unreadableRows, 0);
+        QCOMPARE(read->records.size(), 12);
+        const records::ResultsSummary summary = records::summarize(pointersTo(read->records));
+        QCOMPARE(summary.shown, 12);
+        QCOMPARE(summary.completed, 10);
+        QCOMPARE(summary.passed, 9);
+        QCOMPARE(summary.passRate.value_or(-1), 0.9);
+        QCOMPARE(summary.medianSpeed.value_or(-1), 24.5);
+        QCOMPARE(summary.bandCounts, (BandCounts{3, 3, 2, 2}));
     }
 
     // The class's records are what the exam scored: the pass mark between

@@ -43,9 +43,9 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
     }
     // Without their boards, a summary's rows stay small on the wire as in
     // memory; the fields keep their places all the same.
-    const QString columns = board == Board::Kept ? QStringLiteral("expected, answers")
-                                                 : QStringLiteral("repeat(' ', 150), ''");
-    const QByteArray statement = QString::fromLatin1(selectStatement).arg(columns).toUtf8();
+    const QString columns =
+        board == Board::Kept ? QStringLiteral("expected, answers") : QStringLiteral("repeat(' ', 150), ''");
+    const QByteArray statement = QString::fromUtf8(selectStatement).arg(columns).toUtf8();
     PGresult* result = PQexec(connection.handle(), statement.constData());
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         const QByteArray state(PQresultErrorField(result, PG_DIAG_SQLSTATE));
@@ -81,7 +81,7 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
 class RowSplitter {
 public:
     // Takes the next bytes; calls `row` with each whole row, CR LF included.
-    template<typename Row>
+    template <typename Row>
     void feed(QByteArrayView bytes, Row&& row)
     {
         for (const char byte : bytes) {

@@ -76,8 +76,7 @@ private slots:
         QCOMPARE(read->records[1].answers[1], QStringLiteral("|"));
         QCOMPARE(read->records[2].status, ExamRecord::Status::Abandoned);
 
-        const std::optional<records::ResultsRead> light =
-            records::readResults(path, problem, records::Board::Skipped);
+        const std::optional<records::ResultsRead> light = records::readResults(path, problem, records::Board::Skipped);
         QVERIFY(light);
         QCOMPARE(light->records.size(), written.size());
         QVERIFY(light->records[1].answers.isEmpty());

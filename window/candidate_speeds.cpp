@@ -47,9 +47,7 @@ void CandidateSpeeds::show(const QString& candidate, const QList<const records::
     if (completed.isEmpty()) {
         styleChart(*chart);
         chart->legend()->hide();
-        QChart* old = this->chart();
-        setChart(chart);
-        delete old;
+        showChart(*this, chart, QString());
         return;
     }
     chart->setTitle(tr("%1 的速度（完成的考試 %2 場）").arg(candidate).arg(completed.size()));
@@ -100,7 +98,11 @@ void CandidateSpeeds::show(const QString& candidate, const QList<const records::
         series->attachAxis(yAxis);
     }
     styleChart(*chart);
-    QChart* old = this->chart();
-    setChart(chart);
-    delete old;
+    QStringList spoken;
+    for (const records::ExamRecord* exam : completed) {
+        spoken << tr("%1 每分鐘 %2 字")
+                      .arg(exam->started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                      .arg(exam->speed);
+    }
+    showChart(*this, chart, spoken.join(tr("；")));
 }

@@ -41,7 +41,7 @@ void CandidateSpeeds::show(const QString& candidate, const QList<const records::
 
     auto* chart = new QChart;
     if (candidate.isEmpty())
-        chart->setTitle(tr("在表中選一位考生，看他每場考試的速度"));
+        chart->setTitle(tr("請在表中選一位考生，看其每場考試的速度"));
     else if (completed.isEmpty())
         chart->setTitle(tr("%1 沒有完成的考試").arg(candidate));
     if (completed.isEmpty()) {

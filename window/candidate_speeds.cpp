@@ -41,15 +41,13 @@ void CandidateSpeeds::show(const QString& candidate, const QList<const records::
 
     auto* chart = new QChart;
     if (candidate.isEmpty())
-        chart->setTitle(tr("在表中選一位考生，看他每場考試的速度"));
+        chart->setTitle(tr("請在表中選一位考生，看其每場考試的速度"));
     else if (completed.isEmpty())
         chart->setTitle(tr("%1 沒有完成的考試").arg(candidate));
     if (completed.isEmpty()) {
         styleChart(*chart);
         chart->legend()->hide();
-        QChart* old = this->chart();
-        setChart(chart);
-        delete old;
+        showChart(*this, chart, QString());
         return;
     }
     chart->setTitle(tr("%1 的速度（完成的考試 %2 場）").arg(candidate).arg(completed.size()));
@@ -100,7 +98,11 @@ void CandidateSpeeds::show(const QString& candidate, const QList<const records::
         series->attachAxis(yAxis);
     }
     styleChart(*chart);
-    QChart* old = this->chart();
-    setChart(chart);
-    delete old;
+    QStringList spoken;
+    for (const records::ExamRecord* exam : completed) {
+        spoken << tr("%1 每分鐘 %2 字")
+                      .arg(exam->started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                      .arg(exam->speed);
+    }
+    showChart(*this, chart, spoken.join(tr("；")));
 }

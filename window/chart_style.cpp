@@ -7,6 +7,7 @@
 
 #include <QAbstractAxis>
 #include <QChart>
+#include <QChartView>
 #include <QLegend>
 
 void styleChart(QChart& chart)
@@ -25,4 +26,13 @@ QPen passMarkPen()
 {
     QPen pen(QColor(0x21, 0x21, 0x21), 2, Qt::DashLine);
     return pen;
+}
+
+void showChart(QChartView& view, QChart* chart, const QString& description)
+{
+    QChart* old = view.chart();
+    view.setChart(chart);
+    delete old;
+    view.setAccessibleName(chart->title());
+    view.setAccessibleDescription(description);
 }

@@ -101,9 +101,11 @@ void SpeedHistogram::show(const QList<int>& completedSpeeds, const records::Resu
     // Beside the bars, one band a line: below them, the five names would be
     // cut short at the width the summary gives the chart.
     chart->legend()->setAlignment(Qt::AlignRight);
-    QChart* old = this->chart();
-    setChart(chart);
-    delete old;
+    QStringList legend;
+    for (const QBarSet* set : bars->barSets())
+        legend << set->label();
+    legend << passMark->name();
+    showChart(*this, chart, legend.join(tr("，")));
 }
 
 QString SpeedHistogram::bandName(records::SpeedBand band)

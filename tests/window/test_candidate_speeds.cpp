@@ -73,6 +73,12 @@ private slots:
                  (QList<QPointF>{{qreal(xAxis->min().toMSecsSinceEpoch()), qreal(exam::passSpeed)},
                                  {qreal(xAxis->max().toMSecsSinceEpoch()), qreal(exam::passSpeed)}}));
         QCOMPARE(chart.chart()->series().size(), 2);
+
+        // A screen reader hears the title and each exam's speed.
+        QCOMPARE(chart.accessibleName(), chart.chart()->title());
+        for (const QPointF& p : points)
+            QVERIFY(chart.accessibleDescription().contains(QStringLiteral("每分鐘 %1 字").arg(p.y())));
+        QCOMPARE(chart.accessibleDescription().count(QStringLiteral("每分鐘")), points.size());
     }
 
     // One exam still has a time axis around it.
@@ -120,6 +126,7 @@ private slots:
         QVERIFY(chart.chart()->series().isEmpty());
         QVERIFY(chart.chart()->axes().isEmpty());
         QVERIFY2(chart.chart()->title().contains(titleHas), qPrintable(chart.chart()->title()));
+        QCOMPARE(chart.accessibleName(), chart.chart()->title());
     }
 };
 

@@ -115,6 +115,11 @@ private slots:
                                        .arg(summary.bandCounts[std::size_t(band)]));
         }
         QCOMPARE(histogram.chart()->legend()->markers().size(), 5);
+
+        // A screen reader hears the title and the legend's words.
+        QCOMPARE(histogram.accessibleName(), histogram.chart()->title());
+        for (const QBarSet* set : bars->barSets())
+            QVERIFY(histogram.accessibleDescription().contains(set->label()));
     }
 
     // The pass mark stands upright at its speed, from the foot to the top of

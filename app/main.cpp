@@ -201,15 +201,17 @@ int main(int argc, char* argv[])
     ExamWindow window(exam);
     beeper.follow(exam, window);
     window.setWindowTitle(windowTitle(line.candidate));
+    // A room's machines are told apart by their host names unless the
+    // invigilator names the seats. The window's slips say the same as the
+    // records, written or not.
+    const records::Sitting sitting{line.candidate, line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat,
+                                   programVersion()};
+    window.setSitting(sitting);
     // Records that could not be written, by this run or an earlier one.
     records::RecordSpool spool(records::RecordSpool::stateFolder());
     std::optional<records::ExamRecorder> recorder;
     if (results) {
-        // A room's machines are told apart by their host names unless the
-        // invigilator names the seats.
-        const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
-        recorder.emplace(exam, *results, spool, records::Sitting{line.candidate, seat, programVersion()},
-                         &ProblemText::integrity);
+        recorder.emplace(exam, *results, spool, sitting, &ProblemText::integrity);
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
                          [&window, &recorder](const records::RecordFailure& failure) {
                              openRecordFailureBox(&window, *recorder, failure);

@@ -183,7 +183,7 @@ int main(int argc, char* argv[])
         records::RecordProblem problem;
         results = records::checkedSink(line.resultsPath, problem);
         if (!results && problem.kind == records::RecordProblem::Kind::Unreachable
-            && records::PostgresqlSink::isUri(line.resultsPath)) {
+            && records::PostgresqlConnection::isUri(line.resultsPath)) {
             // A server that does not answer now (down, or the network): the
             // exam is held all the same, its record kept in the spool and
             // delivered once the server answers; the table is checked then.

@@ -10,16 +10,23 @@
 // whole), and that paint to the record, whose baseline is ResultsFile::append
 // on the same file without a window, between the exams; its own baseline is
 // one row written and fsynced with no lock, in the same folder. The ticks are
-// shortened to 5 ms. Prints FIGURE lines; run it under an X server.
+// shortened to 5 ms. Given a PostgreSQL URI, the same exams then record to
+// that server: the time from the time-out tick to the row committed there,
+// median and largest, alone and with 32 other programs inserting all the
+// while, each against the results file's figure from the same run. Prints
+// FIGURE lines; run it under an X server.
 //
-// Usage: record_bench APPENDER [FOLDER]  (FOLDER: where the results file
-// goes, by default the current folder; a tmpfs would flush nothing)
+// Usage: record_bench APPENDER [FOLDER [URI]]  (FOLDER: where the results
+// file goes, by default the current folder; a tmpfs would flush nothing.
+// URI: a server set up from docs/postgresql/setup.sql, its password where
+// libpq finds it)
 
 #include "bench_window.h"
 #include "exam_countdown.h"
 #include "figures.h"
 #include "results_fixture.h"
 #include "records/exam_recorder.h"
+#include "records/record_sink.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
 #include "window/problem_text.h"
@@ -102,6 +109,8 @@ double bareRowMs(const QString& path)
     return ms;
 }
 
+// Every field a server's table needs but the exam id: record_appender
+// --repeat gives each row it sends an id of its own.
 QByteArray recordJson(const records::ExamRecord& record)
 {
     QJsonArray answers;
@@ -117,9 +126,17 @@ QByteArray recordJson(const records::ExamRecord& record)
         {"hits", record.hits},
         {"speed", record.speed},
         {"passed", record.passed},
+        {"started", record.started.toString(Qt::ISODate)},
+        {"elapsedMs", qint64(record.elapsed.count())},
+        {"abandoned", record.status == records::ExamRecord::Status::Abandoned},
+        {"seat", record.seat},
+        {"version", record.version},
+        {"notes", record.notes},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
+
+double largest(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
 
 }  // namespace
 
@@ -128,7 +145,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: record_bench APPENDER [FOLDER]\n");
+        std::fprintf(stderr, "usage: record_bench APPENDER [FOLDER [URI]]\n");
         return 2;
     }
     const QString appender = arguments[1];
@@ -149,24 +166,32 @@ int main(int argc, char* argv[])
     }
     // Unused on the healthy path this measures: the spool costs nothing there.
     records::RecordSpool spool(folder.filePath(QStringLiteral("spool")));
-    records::ExamRecorder recorder(exam, file, spool,
-                                   {QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
-                                   &ProblemText::integrity);
-    window.showMaximized();
-
     Times times;
     QEventLoop loop;
-    QObject::connect(&recorder, &records::ExamRecorder::recordWritten, &loop, [&](bool ok) {
-        const Clock::time_point written = Clock::now();
-        times.painted.push_back(milliseconds(watch.lastPaint - watch.lastTick));
-        times.written.push_back(milliseconds(written - watch.lastTick));
-        times.record.push_back(milliseconds(written - watch.lastPaint));
-        if (!ok) {
-            std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::record(file.problem())));
-            std::exit(1);
-        }
-        loop.quit();
-    });
+    // One recorder at a time, as the program has, for the results file and
+    // then for the server.
+    std::optional<records::ExamRecorder> recorder;
+    const auto recordTo = [&](records::RecordSink& sink) {
+        recorder.reset();
+        recorder.emplace(
+            exam, sink, spool,
+            records::ExamRecorder::Sitting{QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
+            &ProblemText::integrity);
+        QObject::connect(&*recorder, &records::ExamRecorder::recordWritten, &loop, [&, to = &sink](bool ok) {
+            const Clock::time_point written = Clock::now();
+            times.painted.push_back(milliseconds(watch.lastPaint - watch.lastTick));
+            times.written.push_back(milliseconds(written - watch.lastTick));
+            times.record.push_back(milliseconds(written - watch.lastPaint));
+            if (!ok) {
+                std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::record(to->problem())));
+                std::exit(1);
+            }
+            loop.quit();
+        });
+    };
+    recordTo(file);
+    window.showMaximized();
+
     QObject::connect(&exam, &exam::Exam::failed, [](const exam::PassageProblem& problem) {
         std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::passage(problem)));
         std::exit(1);
@@ -196,33 +221,38 @@ int main(int argc, char* argv[])
     loop.exec();
     const Times alone = exams();
 
-    // The others write the same kind of row, all the time, until stopped.
-    std::vector<std::unique_ptr<QProcess>> writers;
-    for (int w = 0; w < otherWriters; ++w) {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(appender, {QStringLiteral("--repeat"), QStringLiteral("-1"), path});
-        if (!process->waitForStarted())
-            qFatal("record_bench: cannot start %s", qPrintable(appender));
-        records::ExamRecord record = plainRecord();
-        record.candidate = QStringLiteral("其他 %1").arg(w);
-        process->write(recordJson(record));
-        process->closeWriteChannel();
-        writers.push_back(std::move(process));
-    }
+    // The others write the same kind of row where `to` (the appender's last
+    // arguments) says, all the time, until stopped; the exams are timed once
+    // all of them write.
+    const auto withOthers = [&](const QStringList& to) {
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int w = 0; w < otherWriters; ++w) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(appender, QStringList{QStringLiteral("--repeat"), QStringLiteral("-1")} + to);
+            if (!process->waitForStarted())
+                qFatal("record_bench: cannot start %s", qPrintable(appender));
+            records::ExamRecord record = plainRecord();
+            record.candidate = QStringLiteral("其他 %1").arg(w);
+            process->write(recordJson(record));
+            process->closeWriteChannel();
+            writers.push_back(std::move(process));
+        }
+        QEventLoop settle;
+        QTimer::singleShot(500ms, &settle, &QEventLoop::quit);  // all of them writing
+        settle.exec();
+        const Times loaded = exams();
+        for (auto& process : writers) {
+            if (process->state() != QProcess::Running)
+                qFatal("record_bench: a writer stopped early (exit status %d)", process->exitCode());
+            process->terminate();
+            process->waitForFinished();
+        }
+        return loaded;
+    };
     const qint64 sizeBefore = QFileInfo(path).size();
-    QEventLoop settle;
-    QTimer::singleShot(500ms, &settle, &QEventLoop::quit);  // all of them appending
-    settle.exec();
-    const Times loaded = exams();
+    const Times loaded = withOthers({path});
     const qint64 othersRows = (QFileInfo(path).size() - sizeBefore) / records::csvRow(plainRecord()).size();
-    for (auto& process : writers) {
-        if (process->state() != QProcess::Running)
-            qFatal("record_bench: a writer stopped early (exit status %d)", process->exitCode());
-        process->terminate();
-        process->waitForFinished();
-    }
-
     std::fprintf(stderr, "record_bench: about %lld rows from the other writers meanwhile\n", othersRows);
     const auto recordFigure = [](const std::string& name, double value, std::optional<double> baseline = {}) {
         figure("record: " + name, value, "ms", "-", baseline);
@@ -236,7 +266,38 @@ int main(int argc, char* argv[])
     recordFigure("32 others appending: ResultsFile::append, no window", median(loaded.append), median(alone.append));
     recordFigure("32 others appending: time-out tick to record written", median(loaded.written), median(alone.written));
     recordFigure("32 others appending: board painted to record written", median(loaded.record), median(loaded.append));
-    recordFigure("32 others appending: board painted to record written, largest",
-                 *std::max_element(loaded.record.begin(), loaded.record.end()));
+    recordFigure("32 others appending: board painted to record written, largest", largest(loaded.record));
+    if (arguments.size() < 4)
+        return 0;
+
+    // The same exams on the server, checked as the program checks it at start.
+    const QString uri = arguments[3];
+    records::RecordProblem problem;
+    const std::unique_ptr<records::RecordSink> server = records::checkedSink(uri, problem);
+    if (!server) {
+        std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::record(problem)));
+        return 1;
+    }
+    recordTo(*server);
+    QTimer::singleShot(100ms, bench.parts().startButton(), &QPushButton::click);  // unmeasured, as above
+    loop.exec();
+    const Times serverAlone = exams();
+    const Times serverLoaded = withOthers({QStringLiteral("--check"), uri});
+    // Against the results file's figures: a server is to take a record about
+    // as soon as a file does, and with 32 others writing no later, since its
+    // writers insert side by side where a file's wait for its lock.
+    const auto serverFigure = [](const std::string& name, double value, const std::string& goal, double file) {
+        figure("record: " + name, value, "ms", goal, file);
+    };
+    serverFigure("server: time-out tick to row committed (median of 20)", median(serverAlone.written), "<= 1.2x",
+                 median(alone.written));
+    serverFigure("server: time-out tick to row committed, largest", largest(serverAlone.written), "<= 1.5x",
+                 largest(alone.written));
+    serverFigure("server: board painted to row committed", median(serverAlone.record), "-", median(alone.record));
+    serverFigure("server, 32 others inserting: time-out tick to row committed", median(serverLoaded.written), "<= 1x",
+                 median(loaded.written));
+    serverFigure("server, 32 others inserting: time-out tick to row committed, largest", largest(serverLoaded.written),
+                 "<= 1x", largest(loaded.written));
+    recorder.reset();  // before the server it writes to goes
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "exam/board.h"
 
+#include <limits>
+
 namespace records {
 
 namespace {
@@ -100,6 +102,47 @@ QString statusField(ExamRecord::Status status)
     return QString();
 }
 
+// The cells of an answers field, "\\" taking the next character as it is;
+// nothing unless there are exactly 150.
+std::optional<QStringList> answersFromField(const QString& field)
+{
+    QStringList answers;
+    answers.reserve(exam::cellCount);
+    QString cell;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const QChar c = field[i];
+        if (c == u'\\' && i + 1 < field.size()) {
+            cell += field[++i];
+        } else if (c == u'|') {
+            answers.append(cell);
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    answers.append(cell);
+    if (answers.size() != exam::cellCount)
+        return std::nullopt;
+    return answers;
+}
+
+std::optional<QDateTime> timeFromField(const QString& field)
+{
+    const QDateTime time = QDateTime::fromString(field, Qt::ISODate);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+std::optional<int> countFromField(const QString& field, int most)
+{
+    bool ok = false;
+    const int value = field.toInt(&ok);
+    if (!ok || value < 0 || value > most)
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 QByteArray csvHeader()
@@ -112,6 +155,51 @@ QByteArray csvHeader()
 QByteArray earlierCsvHeader()
 {
     return QStringLiteral("結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定").toUtf8();
+}
+
+std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board board)
+{
+    if (fields.size() != 16)
+        return std::nullopt;
+    ExamRecord record;
+    const std::optional<QDateTime> ended = timeFromField(fields[0]);
+    const std::optional<QDateTime> started = timeFromField(fields[9]);
+    const std::optional<int> offset = countFromField(fields[3], std::numeric_limits<int>::max());
+    const std::optional<int> hits = countFromField(fields[6], exam::cellCount);
+    const std::optional<int> speed = countFromField(fields[7], exam::cellCount);
+    bool secondsOk = false;
+    const double seconds = fields[10].toDouble(&secondsOk);
+    if (!ended || !started || !offset || !hits || !speed || !secondsOk || !(seconds >= 0.0))
+        return std::nullopt;
+    if (fields[11] == u"完成" && (fields[8] == u"合格" || fields[8] == u"不合格"))
+        record.status = ExamRecord::Status::Completed;
+    else if (fields[11] == u"中止" && fields[8].isEmpty())
+        record.status = ExamRecord::Status::Abandoned;
+    else
+        return std::nullopt;
+    if (!isExamIdField(fields[15].toLatin1()) || fields[4].size() != exam::cellCount)
+        return std::nullopt;
+    if (board == Board::Kept) {
+        std::optional<QStringList> answers = answersFromField(fields[5]);
+        if (!answers)
+            return std::nullopt;
+        record.expected = fields[4];
+        record.answers = std::move(*answers);
+    }
+    record.ended = *ended;
+    record.candidate = fields[1];
+    record.passagePath = fields[2];
+    record.offset = *offset;
+    record.hits = *hits;
+    record.speed = *speed;
+    record.passed = fields[8] == u"合格";
+    record.started = *started;
+    record.elapsed = std::chrono::milliseconds(qRound64(seconds * 1000.0));
+    record.seat = fields[12];
+    record.version = fields[13];
+    record.notes = fields[14];
+    record.examId = QUuid::fromString(fields[15]);
+    return record;
 }
 
 bool isExamIdField(QByteArrayView field)

@@ -82,6 +82,14 @@ QByteArray csvRow(const ExamRecord& record);
 // whole row of the header's columns.
 std::optional<QStringList> csvRowFields(QByteArrayView row);
 
+// The record whose recordFields() are `fields`, as csvRowFields() or a
+// server gives them back; nothing when they are not one of this program's
+// records (a field out of its range or shape, or not 150 cells). Read with
+// Board::Skipped, the dealt characters and the answers are left empty: a
+// summary of many exams needs neither, and they are most of a record.
+enum class Board { Kept, Skipped };
+std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board board = Board::Kept);
+
 // Whether `field` has the shape of the exam-id field: 36 characters, lower-case
 // hexadecimal digits with "-" after the 8th, 12th, 16th and 20th.
 bool isExamIdField(QByteArrayView field);

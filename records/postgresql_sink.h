@@ -3,33 +3,22 @@
 
 #pragma once
 
+#include "records/postgresql_connection.h"
 #include "records/record_problem.h"
 #include "records/record_sink.h"
 
 #include <QString>
 
-struct pg_conn;
-
 namespace records {
 
 // A PostgreSQL server's table exam_results (docs/postgresql/setup.sql), which
 // a whole exam centre's machines insert their records into, each one row.
-//
-// Through libpq itself: its connection may be made on one thread (check(), at
-// start-up) and used on another (the recorder's) as long as one at a time
-// uses it, and PQconninfoParse reads the URI exactly as the connection will,
-// which is how a password in it is found and refused.
+// The connection is made by check(), at start-up, and used by the recorder's
+// thread from then on.
 class PostgresqlSink : public RecordSink {
 public:
     // `uri` is a libpq connection URI, postgresql://... or postgres://...
     explicit PostgresqlSink(QString uri);
-    ~PostgresqlSink() override;
-    PostgresqlSink(const PostgresqlSink&) = delete;
-    PostgresqlSink& operator=(const PostgresqlSink&) = delete;
-
-    // Whether --results names a server rather than a file.
-    static bool isUri(const QString& text);
-
     // At start-up, before any exam: whether records can be inserted. Refuses
     // a URI libpq cannot read or that holds a password, a host that does not
     // resolve or answer, a login the server refuses, and a database without
@@ -61,7 +50,7 @@ private:
     bool fail(RecordProblem problem);
 
     QString uri_;
-    pg_conn* connection_ = nullptr;
+    PostgresqlConnection connection_;
     RecordProblem problem_;
 };
 

@@ -48,6 +48,13 @@ struct RecordProblem {
         Unprotected,     // user may also change or remove rows (UPDATE, DELETE or TRUNCATE): the table is open
         InsertFailed,    // the server did not take a record: detail
         KeptUnreadable,  // a row the spool kept is not one whole row of this program's
+        // Reading a results source back (a summary, a slip).
+        SourceUnreadable,  // open(2), fstat(2) or read(2) refused: error
+        SourceNotAFile,    // a folder, a FIFO, a device...: fileKind
+        SourceForeign,     // it does not open with this program's header line
+        SourceEarlier,     // it opens with the header of an earlier version, with fewer columns
+        NotReader,         // user may not read the table (a lab's writer login): detail
+        SelectFailed,      // the server did not give the table's rows otherwise: detail
     };
 
     // Who holds a lock file, as it says itself.

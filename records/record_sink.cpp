@@ -23,7 +23,7 @@ std::unique_ptr<RecordSink> checked(std::unique_ptr<Sink> sink, RecordProblem& p
 
 std::unique_ptr<RecordSink> checkedSink(const QString& given, RecordProblem& problem)
 {
-    if (PostgresqlSink::isUri(given))
+    if (PostgresqlConnection::isUri(given))
         return checked(std::make_unique<PostgresqlSink>(given), problem);
     return checked(std::make_unique<ResultsFile>(given), problem);
 }

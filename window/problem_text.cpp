@@ -226,6 +226,20 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("暫存區裡有一筆要送到 %1 的成績不是本程式寫的完整一列，沒有送出；它仍留在暫存區。").arg(path);
     case Kind::InsertFailed:
         return tr("成績資料庫 %1 沒有收下紀錄：%2").arg(problem.server, problem.detail);
+    case Kind::SourceUnreadable:
+        return tr("無法讀取成績檔 %1：%2").arg(path, qt_error_string(problem.error));
+    case Kind::SourceNotAFile:
+        return tr("成績檔 %1 是一個%2，不是一般檔案，無法讀取成績。").arg(path, fileKind(problem.fileKind));
+    case Kind::SourceForeign:
+        return tr("成績檔 %1 的第一行不是本程式的標題列（%2），不是本程式的成績檔。")
+            .arg(path, QString::fromUtf8(records::csvHeader().chopped(2)));
+    case Kind::SourceEarlier:
+        return tr("成績檔 %1 是本程式較早的版本寫的，欄位和現在的不同，無法讀取。").arg(path);
+    case Kind::NotReader:
+        return tr("使用者 %1 不能讀取成績資料庫 %2 的紀錄（%3）；讀取成績要用 kestrand_reader 角色的登入。")
+            .arg(problem.user, problem.server, problem.detail);
+    case Kind::SelectFailed:
+        return tr("無法從成績資料庫 %1 讀取紀錄：%2").arg(problem.server, problem.detail);
     }
     return QString();
 }

@@ -9,7 +9,9 @@
 #   pg_lab_uri  the lab's URI, postgresql://lab@127.0.0.1:PORT/exams, no password
 #   PGPASSFILE  the lab's passfile (0600), exported, as a client would have it
 # pg_admin ARGS... runs psql as the administrator on the exams database, over
-# the server's own socket folder. The server is stopped and its folder removed
+# the server's own socket folder. pg_server_stop stops the server as a server
+# goes away (fast: its sessions broken off), pg_server_start starts it again
+# on its port, as it comes back. The server is stopped and its folder removed
 # when the test's shell exits, however it exits.
 #
 # The server refuses to run as root, which tests here run as: it runs as the
@@ -24,7 +26,7 @@ pg_lab_password=
 
 pg_stop() {
     if [ -n "$pg_dir" ] && [ -f "$pg_dir/data/postmaster.pid" ]; then
-        runuser -u "$pg_user" -- "$pg_bin/pg_ctl" -D "$pg_dir/data" -w -m fast stop >/dev/null 2>&1
+        pg_server_stop 2>/dev/null
     fi
     [ -n "$pg_dir" ] && rm -rf "$pg_dir"
     pg_dir=
@@ -33,6 +35,15 @@ pg_stop() {
 # A port nothing listens on now; the server takes it a moment later.
 pg_free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+pg_server_start() {
+    runuser -u "$pg_user" -- "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log/pg.log" -w \
+        -o "-p $pg_port -k $pg_dir/socket -c listen_addresses=127.0.0.1" start >/dev/null
+}
+
+pg_server_stop() {
+    runuser -u "$pg_user" -- "$pg_bin/pg_ctl" -D "$pg_dir/data" -w -m fast stop >/dev/null
 }
 
 pg_admin() {
@@ -53,8 +64,7 @@ pg_start() {
     local attempt
     for attempt in 1 2 3; do
         pg_port=$(pg_free_port)
-        runuser -u "$pg_user" -- "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log/pg.log" -w \
-            -o "-p $pg_port -k $pg_dir/socket -c listen_addresses=127.0.0.1" start >/dev/null && break
+        pg_server_start && break
         pg_port=
     done
     [ -n "$pg_port" ] || { cat "$pg_dir/log/pg.log" >&2; return 1; }

@@ -5,7 +5,7 @@
 # with the other databases and logins its refusals need: "empty" with no
 # table, "bare" with a table lacking columns, a login "stale" whose
 # passfile line holds a password the server does not take, and a login
-# "owner" that may also delete rows. Then the real
+# "owner" that may also delete rows, and a reader's login "teacher". Then the real
 # binary's --check-results: 0 for the set-up database; 2 and one line on
 # standard error, naming the server, for a URI with a password, a refused
 # connection and a database without the table; and for a server that takes
@@ -22,12 +22,14 @@ admin() { psql -X -q -h "$pg_dir/socket" -p "$pg_port" -U admin -v ON_ERROR_STOP
 admin -d postgres -c "CREATE DATABASE empty" -c "CREATE DATABASE bare" || exit 1
 admin -d bare -c "CREATE TABLE exam_results (exam_id uuid PRIMARY KEY, ended timestamptz)" \
     -c "GRANT INSERT ON exam_results TO kestrand_writer" || exit 1
-admin -d postgres -c "CREATE ROLE stale LOGIN PASSWORD 'right' IN ROLE kestrand_writer" || exit 1
+admin -d postgres -c "CREATE ROLE stale LOGIN PASSWORD 'right' IN ROLE kestrand_writer" \
+    -c "CREATE ROLE teacher LOGIN PASSWORD 'teacher' IN ROLE kestrand_reader" || exit 1
 admin -d exams -c "CREATE ROLE owner LOGIN PASSWORD 'owner' IN ROLE kestrand_writer" \
     -c "GRANT DELETE ON exam_results TO owner" || exit 1
 echo "127.0.0.1:$pg_port:exams:owner:owner" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:lab:$pg_lab_password" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:stale:wrong" >>"$PGPASSFILE"
+echo "127.0.0.1:$pg_port:*:teacher:teacher" >>"$PGPASSFILE"
 export KESTRAND_TEST_PG_PORT=$pg_port
 export KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams"
 "$program" || exit 1

@@ -6,21 +6,28 @@
 // benchmark's other writers; with --check, FILE may be a PostgreSQL URI, the
 // records then inserted on that server (records::checkedSink).
 //
-//   record_appender [--check] FILE
+//   record_appender [--check] [--keep] FILE
 //       appends each record read from standard input, one JSON object a line
 //       (ended, candidate, passagePath, offset, expected, answers, hits,
 //       speed, passed, started, elapsedMs, abandoned, seat, version, notes,
 //       examId); --check first checks the file as the program does.
-//   record_appender --repeat N FILE
+//       --keep treats records as the program does: first those the spool
+//       ($XDG_STATE_HOME/kestrand) keeps for FILE are handed to it, oldest
+//       first, as at the program's start; then a record that cannot be
+//       appended is kept there, and the next one tried.
+//   record_appender [--check] --repeat N FILE
 //       reads one such record to the end of standard input (so many of
 //       these start appending together), then appends it N times (or until
-//       terminated when N < 0), its candidate followed by "#" and the count.
+//       terminated when N < 0), its candidate followed by "#" and the count,
+//       and its exam id, when the record names none, a new one each time.
 //
-// Exit status 0, 1 when an append fails, 2 when the check refuses; the
-// reason goes to standard error.
+// Exit status 0, 1 when an append fails (with --keep: when a record can be
+// neither appended nor kept), 2 when the check refuses; the reason goes to
+// standard error, and with --keep how many records stay kept.
 
 #include "records/exam_record.h"
 #include "records/record_sink.h"
+#include "records/record_spool.h"
 #include "records/results_file.h"
 #include "window/problem_text.h"
 
@@ -32,6 +39,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -67,11 +75,18 @@ std::optional<records::ExamRecord> parse(const QByteArray& line)
     return record;
 }
 
-bool append(records::RecordSink& file, const records::ExamRecord& record)
+bool append(records::RecordSink& file, const records::ExamRecord& record, records::RecordSpool* spool)
 {
     if (file.append(record))
         return true;
     std::fprintf(stderr, "record_appender: %s\n", qPrintable(ProblemText::record(file.problem())));
+    if (spool == nullptr)
+        return false;
+    // As the program's recorder does: kept at once, the next record tried.
+    if (!spool->keep(file.where(), record).isEmpty())
+        return true;
+    std::fprintf(stderr, "record_appender: cannot keep it in %s: %s\n", qPrintable(spool->folder()),
+                 std::strerror(spool->error()));
     return false;
 }
 
@@ -82,13 +97,14 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     const bool check = arguments.removeAll(QStringLiteral("--check")) > 0;
+    const bool keep = arguments.removeAll(QStringLiteral("--keep")) > 0;
     std::optional<int> repeat;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--repeat")); at >= 0 && at + 1 < arguments.size()) {
         repeat = arguments[at + 1].toInt();
         arguments.remove(at, 2);
     }
     if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: record_appender [--check | --repeat N] FILE < records\n");
+        std::fprintf(stderr, "usage: record_appender [--check] [--keep | --repeat N] FILE < records\n");
         return 2;
     }
 
@@ -116,19 +132,27 @@ int main(int argc, char* argv[])
     }
 
     if (repeat) {
-        if (given.size() != 1)
+        if (given.size() != 1 || keep)
             return 2;
         records::ExamRecord record = given.front();
         for (int n = 0; *repeat < 0 || n < *repeat; ++n) {
             record.candidate = given.front().candidate + QStringLiteral("#%1").arg(n);
-            if (!append(file, record))
+            // Each a row of its own on a server too, which keeps one per exam.
+            if (given.front().examId.isNull())
+                record.examId = QUuid::createUuid();
+            if (!append(file, record, nullptr))
                 return 1;
         }
         return 0;
     }
+    records::RecordSpool spool(records::RecordSpool::stateFolder());
+    if (keep)
+        spool.deliver(file);
     for (const records::ExamRecord& record : std::as_const(given)) {
-        if (!append(file, record))
+        if (!append(file, record, keep ? &spool : nullptr))
             return 1;
     }
+    if (const qsizetype left = keep ? spool.keptFor(file.where()).size() : 0)
+        std::fprintf(stderr, "record_appender: %lld records kept for %s\n", qlonglong(left), qPrintable(file.where()));
     return 0;
 }

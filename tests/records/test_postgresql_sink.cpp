@@ -15,6 +15,7 @@
 #include "records/postgresql_sink.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
+#include "records/results_source.h"
 #include "window/problem_text.h"
 
 #include <QTemporaryDir>
@@ -74,6 +75,14 @@ QStringList fileFields(const records::ExamRecord& record)
         fields.append(QString::fromUtf8(field));
     }
     return fields;
+}
+
+// A record read without its board, given the board it was written with.
+records::ExamRecord withBoard(records::ExamRecord record, const records::ExamRecord& written)
+{
+    record.expected = written.expected;
+    record.answers = written.answers;
+    return record;
 }
 
 }  // namespace
@@ -156,6 +165,53 @@ private slots:
         QCOMPARE(file[8], verdict == u"NULL" ? QString() : verdict == u"t" ? u"合格"_qs : u"不合格"_qs);
         for (const int k : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15})
             QCOMPARE(row[k], file[k]);
+    }
+
+    // What the labs inserted, read back by a reader's login as a summary
+    // reads it: every field the file's, the times as instants; a lab's own
+    // login may not read it.
+    void readerGetsTheRecordsBack()
+    {
+        records::ExamRecord passed = plainRecord();
+        records::ExamRecord abandoned = plainRecord();
+        abandoned.status = records::ExamRecord::Status::Abandoned;
+        abandoned.started = abandoned.started.addSecs(600);
+        abandoned.examId = QUuid::createUuid();
+        abandoned.notes = QStringLiteral("拒絕貼上 1 次, \"拖放\"");
+        abandoned.answers[7] = QStringLiteral("a|b\\c");
+        records::PostgresqlSink sink(labUri());
+        QVERIFY2(sink.check(), qPrintable(ProblemText::record(sink.problem())));
+        QVERIFY(sink.append(abandoned));
+        QVERIFY(sink.append(passed));
+
+        records::RecordProblem problem;
+        const QString teacher = QStringLiteral("postgresql://teacher@127.0.0.1:%1/exams").arg(port());
+        for (const records::Board board : {records::Board::Kept, records::Board::Skipped}) {
+            const std::optional<records::ResultsRead> read = records::readResults(teacher, problem, board);
+            QVERIFY2(read, qPrintable(ProblemText::record(problem)));
+            QCOMPARE(read->unreadableRows, 0);
+            QCOMPARE(read->records.size(), 2);
+            const QList<records::ExamRecord> inserted{passed, abandoned};  // by start time
+            for (qsizetype k = 0; k < inserted.size(); ++k) {
+                const records::ExamRecord& got = read->records[k];
+                QCOMPARE(got.ended.toSecsSinceEpoch(), inserted[k].ended.toSecsSinceEpoch());
+                QCOMPARE(got.started.toSecsSinceEpoch(), inserted[k].started.toSecsSinceEpoch());
+                QStringList gotFields =
+                    records::recordFields(got.answers.isEmpty() ? withBoard(got, inserted[k]) : got);
+                QStringList wanted = records::recordFields(inserted[k]);
+                for (const int time : {0, 9})
+                    gotFields[time] = wanted[time];
+                QCOMPARE(gotFields, wanted);
+                QCOMPARE(got.answers.isEmpty(), board == records::Board::Skipped);
+            }
+        }
+
+        QVERIFY(!records::readResults(labUri(), problem));
+        QCOMPARE(problem.kind, Kind::NotReader);
+        QCOMPARE(problem.user, QStringLiteral("lab"));
+        QVERIFY(ProblemText::record(problem).contains(u"kestrand_reader"));
+        QVERIFY(!records::readResults(labUri(QStringLiteral("empty")).replace(u"lab@"_qs, u"teacher@"_qs), problem));
+        QCOMPARE(problem.kind, Kind::NoTable);
     }
 
     // A kept row cut short, or of another program, is refused and inserts

@@ -1,0 +1,174 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "records/results_source.h"
+
+#include "exam/file_descriptor.h"
+#include "exam/file_kind.h"
+#include "records/postgresql_connection.h"
+
+#include <QFile>
+
+#include <libpq-fe.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace records {
+
+namespace {
+
+// The records' fields in recordFields()' order and texts: times with their
+// offset written out, the verdict in words.
+constexpr const char* selectStatement =
+    "SELECT to_char(ended AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"+00:00\"'), candidate, passage_path, "
+    "passage_offset::text, %1, hits::text, speed::text, "
+    "CASE WHEN passed THEN '合格' WHEN NOT passed THEN '不合格' ELSE '' END, "
+    "to_char(started AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"+00:00\"'), seconds::text, status, seat, "
+    "version, notes, exam_id::text "
+    "FROM exam_results ORDER BY started, exam_id";
+
+std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem, Board board)
+{
+    PostgresqlConnection connection(uri);
+    if (std::optional<RecordProblem> wrong = connection.uriProblem()) {
+        problem = *wrong;
+        problem.path = uri;
+        return std::nullopt;
+    }
+    if (!connection.open(problem)) {
+        problem.path = uri;
+        return std::nullopt;
+    }
+    // Without their boards, a summary's rows stay small on the wire as in
+    // memory; the fields keep their places all the same.
+    const QString columns =
+        board == Board::Kept ? QStringLiteral("expected, answers") : QStringLiteral("repeat(' ', 150), ''");
+    const QByteArray statement = QString::fromUtf8(selectStatement).arg(columns).toUtf8();
+    PGresult* result = PQexec(connection.handle(), statement.constData());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        const QByteArray state(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        // undefined_table, insufficient_privilege
+        problem = {.kind = state == "42P01"   ? RecordProblem::Kind::NoTable
+                           : state == "42501" ? RecordProblem::Kind::NotReader
+                                              : RecordProblem::Kind::SelectFailed,
+                   .path = uri,
+                   .server = connection.server(),
+                   .user = QString::fromUtf8(PQuser(connection.handle())),
+                   .detail = PostgresqlConnection::firstLine(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))};
+        PQclear(result);
+        return std::nullopt;
+    }
+    ResultsRead read;
+    const int rows = PQntuples(result);
+    read.records.reserve(rows);
+    QStringList fields;
+    for (int row = 0; row < rows; ++row) {
+        fields.clear();
+        for (int column = 0; column < PQnfields(result); ++column)
+            fields.append(QString::fromUtf8(PQgetvalue(result, row, column)));
+        if (std::optional<ExamRecord> record = recordFromFields(fields, board))
+            read.records.append(std::move(*record));
+        else
+            ++read.unreadableRows;
+    }
+    PQclear(result);
+    return read;
+}
+
+// Rows end in CR LF outside quotes; a quoted field may hold line ends.
+class RowSplitter {
+public:
+    // Takes the next bytes; calls `row` with each whole row, CR LF included.
+    template <typename Row>
+    void feed(QByteArrayView bytes, Row&& row)
+    {
+        for (const char byte : bytes) {
+            pending_ += byte;
+            if (byte == '"')
+                quoted_ = !quoted_;
+            else if (byte == '\n' && !quoted_ && pending_.endsWith("\r\n")) {
+                row(QByteArrayView(pending_));
+                pending_.clear();
+            }
+        }
+    }
+    // What is left after the last whole row: a row cut short, or nothing.
+    bool leftOver() const { return !pending_.isEmpty(); }
+
+private:
+    QByteArray pending_;
+    bool quoted_ = false;
+};
+
+std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem, Board board)
+{
+    const auto fail = [&](RecordProblem::Kind kind, int error = 0) {
+        problem = {.kind = kind, .path = path, .error = error};
+        return std::nullopt;
+    };
+    exam::FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.isOpen())
+        return fail(RecordProblem::Kind::SourceUnreadable, errno);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return fail(RecordProblem::Kind::SourceUnreadable, errno);
+    if (exam::fileKind(status.st_mode) != exam::FileKind::Regular) {
+        fail(RecordProblem::Kind::SourceNotAFile);
+        problem.fileKind = exam::fileKind(status.st_mode);
+        return std::nullopt;
+    }
+
+    static const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
+    static const QByteArray header = bom + csvHeader();
+    constexpr qint64 chunk = 1 << 20;
+    ResultsRead read;
+    RowSplitter splitter;
+    QByteArray start;  // the bytes before the header is known to be whole
+    bool headerRead = false;
+    for (qint64 offset = 0;; offset += chunk) {
+        const std::optional<QByteArray> bytes = file.readAt(offset, chunk);
+        if (!bytes)
+            return fail(RecordProblem::Kind::SourceUnreadable, errno);
+        QByteArrayView rest(*bytes);
+        if (!headerRead) {
+            start += *bytes;
+            if (start.size() < header.size() && !bytes->isEmpty())
+                continue;
+            if (start.isEmpty())
+                return read;  // made, never written: no exams yet
+            if (!start.startsWith(header)) {
+                const bool earlier = start.startsWith(bom + earlierCsvHeader());
+                return fail(earlier ? RecordProblem::Kind::SourceEarlier : RecordProblem::Kind::SourceForeign);
+            }
+            headerRead = true;
+            rest = QByteArrayView(start).sliced(header.size());
+        }
+        splitter.feed(rest, [&](QByteArrayView row) {
+            const std::optional<QStringList> fields = csvRowFields(row);
+            std::optional<ExamRecord> record = fields ? recordFromFields(*fields, board) : std::nullopt;
+            if (record)
+                read.records.append(std::move(*record));
+            else
+                ++read.unreadableRows;
+        });
+        start.clear();
+        if (bytes->size() < chunk)
+            break;
+    }
+    if (splitter.leftOver())
+        ++read.unreadableRows;
+    return read;
+}
+
+}  // namespace
+
+std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board)
+{
+    if (PostgresqlConnection::isUri(source))
+        return readServer(source, problem, board);
+    return readFile(source, problem, board);
+}
+
+}  // namespace records

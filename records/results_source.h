@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "records/exam_record.h"
+#include "records/record_problem.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace records {
+
+// What a results source held.
+struct ResultsRead {
+    QList<ExamRecord> records;  // in the source's order: a file's rows; a server's by start time
+    int unreadableRows = 0;     // rows that are not whole rows of this program's (a cut last row, a hand edit)
+};
+
+// Every record a results file, or a PostgreSQL server's exam_results
+// (postgresql://... with a login in kestrand_reader), holds. Nothing, and
+// `problem` set, when the source cannot be read at all. A file is read
+// as it grows, row by row, so that a room's file of a whole year is never
+// held whole; with Board::Skipped no record holds its board.
+std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board = Board::Kept);
+
+}  // namespace records

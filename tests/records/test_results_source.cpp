@@ -1,0 +1,198 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "records/results_source.h"
+
+#include "records/results_file.h"
+#include "results_fixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using records::ExamRecord;
+using records::RecordProblem;
+
+namespace {
+
+// Records whose fields are as awkward as the file allows: formula-like and
+// quoted texts, line ends, cells holding the answers field's own separators.
+QList<ExamRecord> awkwardRecords()
+{
+    ExamRecord plain = plainRecord();
+    ExamRecord awkward = plainRecord();
+    awkward.examId = QUuid::createUuid();
+    awkward.candidate = QStringLiteral("=1+1");
+    awkward.seat = QStringLiteral("'A, \"3\"");
+    awkward.notes = QStringLiteral("拒絕貼上 2 次；\r\n第二行");
+    awkward.passagePath = QStringLiteral("/tmp/a,b\nc.txt");
+    awkward.answers[0] = QStringLiteral("水孩");
+    awkward.answers[1] = QStringLiteral("|");
+    awkward.answers[2] = QStringLiteral("\\");
+    awkward.answers[3] = QStringLiteral("a\\|b");
+    awkward.answers[149] = QStringLiteral("\\");
+    ExamRecord abandoned = plainRecord();
+    abandoned.examId = QUuid::createUuid();
+    abandoned.status = ExamRecord::Status::Abandoned;
+    abandoned.passed = false;
+    abandoned.elapsed = std::chrono::milliseconds(33'300);
+    return {plain, awkward, abandoned};
+}
+
+QByteArray rowsOf(const QList<ExamRecord>& list)
+{
+    QByteArray bytes;
+    for (const ExamRecord& record : list)
+        bytes += records::csvRow(record);
+    return bytes;
+}
+
+}  // namespace
+
+class TestResultsSource : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(dir_.isValid()); }
+
+    // What the results file keeps comes back field for field, whichever
+    // board choice is made.
+    void readsBackWhatWasWritten()
+    {
+        const QString path = dir_.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY(file.check());
+        const QList<ExamRecord> written = awkwardRecords();
+        for (const ExamRecord& record : written)
+            QVERIFY(file.append(record));
+
+        RecordProblem problem;
+        const std::optional<records::ResultsRead> read = records::readResults(path, problem);
+        QVERIFY(read);
+        QCOMPARE(read->unreadableRows, 0);
+        QCOMPARE(read->records.size(), written.size());
+        for (qsizetype k = 0; k < written.size(); ++k)
+            QCOMPARE(records::recordFields(read->records[k]), records::recordFields(written[k]));
+        QCOMPARE(read->records[1].answers[1], QStringLiteral("|"));
+        QCOMPARE(read->records[2].status, ExamRecord::Status::Abandoned);
+
+        const std::optional<records::ResultsRead> light = records::readResults(path, problem, records::Board::Skipped);
+        QVERIFY(light);
+        QCOMPARE(light->records.size(), written.size());
+        QVERIFY(light->records[1].answers.isEmpty());
+        QVERIFY(light->records[1].expected.isEmpty());
+        QCOMPARE(light->records[1].candidate, written[1].candidate);
+        QCOMPARE(light->records[1].notes, written[1].notes);
+        QCOMPARE(light->records[1].examId, written[1].examId);
+    }
+
+    // Rows that are not the program's are counted, never taken for records,
+    // and the rows around them are read.
+    void unreadableRows_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("unreadable");
+
+        const QByteArray good = rowsOf(awkwardRecords());
+        const QByteArray one = records::csvRow(plainRecord());
+        QByteArray noId = one;
+        noId.replace(QByteArray("3f2504e0-4f89-41d3-9a0c-0305e82c3301"), QByteArray("not an id"));
+        QByteArray shortBoard = one;
+        const QByteArray cell = QByteArray("|字");
+        shortBoard.remove(shortBoard.indexOf(cell), cell.size());
+        QByteArray badVerdict = one;
+        badVerdict.replace(QByteArray(",合格,"), QByteArray(",及格,"));
+        // clang-format off
+        QTest::newRow("none") << QByteArray() << 0 << 0;
+        QTest::newRow("whole") << good << 3 << 0;
+        QTest::newRow("last row cut") << good + one.first(300) << 3 << 1;
+        QTest::newRow("hand-typed line") << one + "王小明,100\r\n" + one << 2 << 1;
+        QTest::newRow("exam id not one") << one + noId << 1 << 1;
+        QTest::newRow("149 cells") << shortBoard + one << 1 << 1;
+        QTest::newRow("unknown verdict") << badVerdict << 0 << 1;
+        // clang-format on
+    }
+    void unreadableRows()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(int, records);
+        QFETCH(int, unreadable);
+        const QString path = dir_.filePath(QStringLiteral("rows.csv"));
+        writeFile(path, resultsFileStart() + rows);
+        RecordProblem problem;
+        const std::optional<records::ResultsRead> read = records::readResults(path, problem);
+        QVERIFY(read);
+        QCOMPARE(read->records.size(), records);
+        QCOMPARE(read->unreadableRows, unreadable);
+    }
+
+    // Many rows, read in pieces: a row across a piece's end is read whole.
+    void manyRows()
+    {
+        const QString path = dir_.filePath(QStringLiteral("many.csv"));
+        QByteArray bytes = resultsFileStart();
+        ExamRecord record = plainRecord();
+        record.notes = QStringLiteral("第一行\r\n第二行, \"引號\"");
+        constexpr int count = 3000;
+        for (int k = 0; k < count; ++k) {
+            record.examId = QUuid::createUuid();
+            record.speed = k % 76;
+            bytes += records::csvRow(record);
+        }
+        QVERIFY(bytes.size() > 2 * (1 << 20));
+        writeFile(path, bytes);
+        RecordProblem problem;
+        const std::optional<records::ResultsRead> read = records::readResults(path, problem);
+        QVERIFY(read);
+        QCOMPARE(read->unreadableRows, 0);
+        QCOMPARE(read->records.size(), count);
+        QCOMPARE(read->records.last().speed, (count - 1) % 76);
+        QCOMPARE(read->records[1234].notes, record.notes);
+    }
+
+    void refusedSources_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<RecordProblem::Kind>("kind");
+        QTest::addColumn<int>("error");
+
+        // clang-format off
+        QTest::newRow("missing") << QStringLiteral("missing.csv") << QByteArray() << RecordProblem::Kind::SourceUnreadable << ENOENT;
+        QTest::newRow("folder") << QStringLiteral(".") << QByteArray() << RecordProblem::Kind::SourceNotAFile << 0;
+        QTest::newRow("another file") << QStringLiteral("notes.txt") << QByteArray("名單\r\n") << RecordProblem::Kind::SourceForeign << 0;
+        QTest::newRow("header cut") << QStringLiteral("cut.csv") << resultsFileStart().first(20) << RecordProblem::Kind::SourceForeign << 0;
+        QTest::newRow("earlier version") << QStringLiteral("old.csv")
+            << QByteArray("\xEF\xBB\xBF") + records::earlierCsvHeader() + "\r\n" << RecordProblem::Kind::SourceEarlier << 0;
+        // clang-format on
+    }
+    void refusedSources()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(RecordProblem::Kind, kind);
+        QFETCH(int, error);
+        const QString path = dir_.filePath(name);
+        if (!content.isEmpty())
+            writeFile(path, content);
+        RecordProblem problem;
+        QVERIFY(!records::readResults(path, problem));
+        QCOMPARE(problem.kind, kind);
+        QCOMPARE(problem.path, path);
+        QCOMPARE(problem.error, error);
+    }
+
+private:
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QTemporaryDir dir_;
+};
+
+QTEST_GUILESS_MAIN(TestResultsSource)
+#include "test_results_source.moc"

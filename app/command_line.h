@@ -10,11 +10,14 @@
 
 // What the command line asks for: kestrand [OPTIONS] [PASSAGE].
 struct CommandLine {
-    enum class Action { Run, Help, Version, Refuse, Check, CheckResults };
+    enum class Action { Run, Help, Version, Refuse, Check, CheckResults, Slip };
 
     Action action = Action::Run;
     QString passagePath;  // PASSAGE as given (Run and Check); empty: data.txt beside the program
-    QString resultsPath;  // --results or --check-results: FILE or a PostgreSQL URI; empty: no record is written
+    QString resultsPath;  // --results, --check-results or --slip's RESULTS_SOURCE: FILE or a PostgreSQL URI; empty:
+                          // no record is written
+    QString examId;       // --slip's EXAM_ID, in lower case as the records write it
+    QString pdfPath;      // --slip's OUT.pdf
     QString candidate;    // --candidate NAME; empty when not given
     QString seat;         // --seat NAME; empty when not given (the host name is then used)
     QString error;        // Refuse: the one-line reason, without the program's name

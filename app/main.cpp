@@ -6,6 +6,7 @@
 #include "app/display_failure.h"
 #include "app/input_method_choice.h"
 #include "app/passage_check.h"
+#include "app/slip_export.h"
 #include "exam/exam.h"
 #include "records/exam_recorder.h"
 #include "records/postgresql_sink.h"
@@ -96,18 +97,38 @@ std::unique_ptr<records::RecordSink> checkedResults(const QString& given)
     return sink;
 }
 
-// kestrand --check: the fonts are asked on Qt's offscreen platform, which
-// needs no display, whatever platform the environment names.
-int checkPassage(char* program, const QString& given)
+// What `work` returns, run in a GUI application on Qt's offscreen platform,
+// which needs no display, whatever platform the environment names: the
+// fonts are asked and drawn there.
+template <typename Work>
+int offscreen(char* program, Work work)
 {
     char platformOption[] = "-platform";
-    char offscreen[] = "offscreen";
-    char* arguments[] = {program, platformOption, offscreen, nullptr};
+    char offscreenPlatform[] = "offscreen";
+    char* arguments[] = {program, platformOption, offscreenPlatform, nullptr};
     int count = 3;
     const QGuiApplication app(count, arguments);
-    const PassageCheck check(passagePath(given), &canDraw);
-    print(stdout, check.report());
-    return check.usable() ? 0 : 1;
+    return work();
+}
+
+// kestrand --check.
+int checkPassage(char* program, const QString& given)
+{
+    return offscreen(program, [&given] {
+        const PassageCheck check(passagePath(given), &canDraw);
+        print(stdout, check.report());
+        return check.usable() ? 0 : 1;
+    });
+}
+
+// kestrand --slip.
+int writeSlip(char* program, const CommandLine& line)
+{
+    return offscreen(program, [&line] {
+        const SlipExport slip(line.resultsPath, line.examId, line.pdfPath);
+        print(slip.written() ? stdout : stderr, QStringLiteral("kestrand: %1\n").arg(slip.report()));
+        return slip.written() ? 0 : 2;
+    });
 }
 
 }  // namespace
@@ -116,8 +137,8 @@ int main(int argc, char* argv[])
 {
     // The command line is read before any application object exists: --help,
     // --version and a refusal answer without a display (a QApplication cannot
-    // be made without one), --check makes an application of its own that
-    // needs none, and the start with no arguments pays only for this parse,
+    // be made without one), --check and --slip make an application of their
+    // own that needs none, and the start with no arguments pays only for this parse,
     // no second application made and destroyed.
     // So are the configuration files, which the command line overrides.
     const Configuration configuration = readConfiguration(systemConfigurationFile(), userConfigurationFile());
@@ -141,6 +162,8 @@ int main(int argc, char* argv[])
         return 2;
     case CommandLine::Action::Check:
         return checkPassage(argv[0], line.passagePath);
+    case CommandLine::Action::Slip:
+        return writeSlip(argv[0], line);
     case CommandLine::Action::CheckResults:
         if (!checkedResults(line.resultsPath))
             return 2;

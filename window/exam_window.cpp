@@ -378,8 +378,10 @@ void ExamWindow::openPrintDialog()
 
 void ExamWindow::printSlip(QPrinter* printer)
 {
+    if (!record_)
+        return;
     QPainter painter;
-    if (!record_ || !painter.begin(printer)) {
+    if (!painter.begin(printer)) {
         QMessageBox::warning(this, windowTitle(), tr("無法列印成績單：印表機沒有回應或無法寫入檔案。"));
         return;
     }

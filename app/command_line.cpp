@@ -3,6 +3,8 @@
 
 #include "app/command_line.h"
 
+#include "records/exam_record.h"
+
 #include <QCommandLineParser>
 
 #include <algorithm>
@@ -150,6 +152,29 @@ std::optional<QString> choose(const QCommandLineParser& parser, const QCommandLi
     return std::nullopt;
 }
 
+// kestrand --slip RESULTS_SOURCE EXAM_ID OUT.pdf, or why it is refused. Only
+// the slip is made: an exam's options beside it would be silently ignored.
+CommandLine slipLine(const QStringList& given, bool otherOptions)
+{
+    if (otherOptions)
+        return refuse(u"--slip takes RESULTS_SOURCE EXAM_ID OUT.pdf only, no other option "
+                      u"(--slip 只接成績來源、考試編號和 PDF 檔名)"_s);
+    if (given.size() != 3)
+        return refuse(u"--slip takes RESULTS_SOURCE EXAM_ID OUT.pdf, %1 given "
+                      u"(--slip 後面要有成績來源、考試編號和 PDF 檔名)"_s.arg(given.size()));
+    if (given[0].isEmpty() || given[2].isEmpty())
+        return refuse(u"--slip needs a results source and a PDF file name (成績來源和 PDF 檔名不能是空的)"_s);
+    const QString examId = given[1].toLower();
+    if (!records::isExamIdField(examId.toUtf8()))
+        return refuse(u"'%1' is not an exam id, which is 32 hexadecimal digits in groups of 8-4-4-4-12, "
+                      u"such as 3f2504e0-4f89-41d3-9a0c-0305e82c3301 (考試編號的格式不對)"_s.arg(given[1]));
+    CommandLine line = answer(CommandLine::Action::Slip);
+    line.resultsPath = given[0];
+    line.examId = examId;
+    line.pdfPath = given[2];
+    return line;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments, const Configuration& configuration)
@@ -167,7 +192,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption checkResults(u"check-results"_s, QString(), u"FILE"_s);
     const QCommandLineOption summary(u"summary"_s);
     const QCommandLineOption pdf(u"pdf"_s, QString(), u"FILE"_s);
-    parser.addOptions({help, version, results, candidate, seat, check, checkResults, summary, pdf});
+    const QCommandLineOption slip(u"slip"_s);
+    parser.addOptions({help, version, results, candidate, seat, check, checkResults, slip, summary, pdf});
     for (const char* name : qtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), u"value"_s);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -193,6 +219,13 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
 
     if (!configuration.error.isEmpty())
         return refuse(configuration.error);
+
+    if (parser.isSet(slip)) {
+        const bool others = parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat)
+                            || parser.isSet(check) || parser.isSet(checkResults) || parser.isSet(summary)
+                            || parser.isSet(pdf);
+        return slipLine(parser.positionalArguments(), others);
+    }
 
     CommandLine line;
     if (parser.isSet(summary)) {
@@ -290,6 +323,7 @@ QString helpText()
     return uR"(用法 Usage: kestrand [選項 OPTIONS] [題目檔 PASSAGE]
            kestrand --check [題目檔 PASSAGE]
            kestrand --summary 成績 SOURCE... [--pdf OUT.pdf]
+           kestrand --slip 成績來源 RESULTS 考試編號 EXAM_ID 輸出 OUT.pdf
 
 繁體中文打字測驗：從 Big5 題目檔取 150 個字，限時 120 秒輸入。
 A timed typing exam for Traditional Chinese: 150 characters of a Big5
@@ -339,6 +373,14 @@ passage, typed in 120 seconds.
                     成功時結束狀態是 0，否則是 2
                     with --summary: no window, the summary written to the PDF
                     file OUT.pdf instead; exit status 0 when written, else 2
+  --slip RESULTS EXAM_ID OUT.pdf
+                    把成績來源 RESULTS（成績檔或 postgresql:// 網址）裡考試編號
+                    EXAM_ID 的成績單寫成 PDF 檔 OUT.pdf，不開視窗；寫好時結束狀態是 0，
+                    否則印出原因，結束狀態是 2
+                    write the result slip of the exam EXAM_ID in RESULTS (a
+                    results file or a postgresql:// URI) to the PDF file
+                    OUT.pdf, without a window; exit status 0 once written,
+                    else the reason and status 2
   -h, --help        顯示這段說明
                     show this help
   -v, --version     顯示程式版本

@@ -25,6 +25,7 @@ namespace {
 // whatever the device gives. The margins leave room for any printer's
 // unprintable edge.
 constexpr qreal sheetWidth = 210;
+constexpr qreal sheetHeight = 297;
 constexpr qreal margin = 15;
 constexpr qreal contentWidth = sheetWidth - 2 * margin;
 constexpr qreal titleTop = 15;
@@ -56,13 +57,19 @@ const QColor wrongFrame(192, 0, 0);
 const QColor promptFill(235, 235, 235);
 const QColor grey(96, 96, 96);
 
-// Millimetres and points on one page, in its device pixels.
+// Millimetres and points on one page, in its device pixels. A page of
+// another shape (a landscape one, say) holds the A4 sheet whole, centred
+// across it.
 class Scale {
 public:
-    explicit Scale(const QRectF& page) : page_(page), perMm_(page.width() / sheetWidth) {}
+    explicit Scale(const QRectF& page)
+        : perMm_(std::min(page.width() / sheetWidth, page.height() / sheetHeight)),
+          origin_(page.left() + (page.width() - sheetWidth * perMm_) / 2, page.top())
+    {
+    }
 
     qreal mm(qreal length) const { return length * perMm_; }
-    QPointF at(qreal x, qreal y) const { return page_.topLeft() + QPointF(mm(x), mm(y)); }
+    QPointF at(qreal x, qreal y) const { return origin_ + QPointF(mm(x), mm(y)); }
     QRectF box(qreal x, qreal y, qreal width, qreal height) const
     {
         return QRectF(at(x, y), QSizeF(mm(width), mm(height)));
@@ -81,8 +88,8 @@ public:
     }
 
 private:
-    QRectF page_;
     qreal perMm_;
+    QPointF origin_;
 };
 
 // `text` on one line of `box`, cut short with "…" where it would run out of it.

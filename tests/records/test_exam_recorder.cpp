@@ -140,6 +140,7 @@ private slots:
         fixture.exam.setDraw([] { return 0.5; });
         const QString candidate = QStringLiteral("林, \"小\"華");
         ExamRecorder recorder(fixture.exam, file, spool, sitting(candidate), &ProblemText::integrity);
+        fixture.window.setSitting(sitting(candidate));
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
@@ -175,6 +176,9 @@ private slots:
             QCOMPARE(row, expectedRow(fixture.exam, *score, sitting(candidate), records::ExamRecord::Status::Completed,
                                       row));
             QCOMPARE(csvFields(row).at(11), "完成");
+            // The slip 列印成績 prints is of this very record.
+            QVERIFY(fixture.window.record());
+            QCOMPARE(records::csvRow(*fixture.window.record()), row);
             const QDateTime ended = QDateTime::fromString(QString::fromUtf8(row.left(row.indexOf(','))), Qt::ISODate);
             QVERIFY2(ended >= started && ended <= QDateTime::currentDateTime(), row.constData());
             rows += row;

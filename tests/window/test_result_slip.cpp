@@ -9,6 +9,7 @@
 #include "window/result_slip.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -215,6 +216,29 @@ private slots:
         const QRect right(image.width() - inside, 0, inside, image.height());
         QCOMPARE(countIn(image, left, isDark), 0);
         QCOMPARE(countIn(image, right, isDark), 0);
+    }
+
+    // On a page of another shape, a landscape one, the sheet is drawn whole
+    // and centred: nothing beside it, the last cell inside the page.
+    void aPageOfAnotherShapeHoldsTheWholeSheet()
+    {
+        QImage image(QSize(1188, 840), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QRectF page(QPointF(0, 0), image.size());
+        {
+            QPainter painter(&image);
+            ResultSlip::paint(painter, page, slipRecord());
+        }
+        const int sheet = qRound(840 * 210.0 / 297.0);
+        const int side = (1188 - sheet) / 2;
+        QCOMPARE(countIn(image, QRect(0, 0, side, 840), isDark), 0);
+        QCOMPARE(countIn(image, QRect(1188 - side, 0, side, 840), isDark), 0);
+        const QRectF last = ResultSlip::answerArea(page, exam::lastCell);
+        QVERIFY2(QRectF(side, 0, sheet, 840).contains(last),
+                 qPrintable(u"%1,%2"_s.arg(last.right()).arg(last.bottom())));
+        // A blank of the last row, red where answerArea() says.
+        QVERIFY(countIn(image, pixelsOf(ResultSlip::answerArea(page, exam::lastCell - 2)), isRed) > 0);
+        QVERIFY(countIn(image, QRect(side, 0, sheet, 840), isDark) > 0);
     }
 
     // One A4 page for each record, in order.

@@ -198,13 +198,12 @@ void SummaryWindow::createTable(QWidget* page)
 
 void SummaryWindow::createCharts(QSplitter* splitter)
 {
+    // Each chart names itself for a screen reader by what it shows.
     auto* charts = new QSplitter(Qt::Vertical, splitter);
     histogram_ = new SpeedHistogram(charts);
     histogram_->setObjectName(QStringLiteral("histogram"));
-    histogram_->setAccessibleName(tr("速度分布圖"));
     candidateSpeeds_ = new CandidateSpeeds(charts);
     candidateSpeeds_->setObjectName(QStringLiteral("candidateSpeeds"));
-    candidateSpeeds_->setAccessibleName(tr("所選考生的歷次速度"));
     splitter->addWidget(charts);
 }
 

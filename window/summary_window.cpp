@@ -9,8 +9,8 @@
 #include "window/problem_text.h"
 #include "window/result_slip.h"
 #include "window/speed_histogram.h"
-#include "window/summary_document.h"
 #include "window/summary_csv.h"
+#include "window/summary_document.h"
 #include "window/summary_filter.h"
 #include "window/summary_model.h"
 
@@ -283,10 +283,11 @@ bool SummaryWindow::exportTable(const QString& path, QString& error) const
 {
     return SummaryCsv::write(*filter_, path, error);
 }
+
 bool SummaryWindow::exportSlips(const QString& path, QString& error) const
 {
-    // The summary holds no boards: the shown exams' records are read again, whole.
-    // In the order shown, which a sort changes too.
+    // The summary holds no boards: the shown exams' records are read again,
+    // whole, and put in the order shown.
     const QList<const records::ExamRecord*> shown = filter_->shownRecords();
     // An exam in two sources is shown twice, and has a slip each time.
     QMultiHash<QUuid, qsizetype> places;
@@ -321,9 +322,11 @@ bool SummaryWindow::exportSlips(const QString& path, QString& error) const
 
 bool SummaryWindow::exportSummary(const QString& path, QString& error) const
 {
+    // In the order shown, which a sort changes too.
+    const QList<const records::ExamRecord*> rows = filter_->shownRecords();
     QList<records::ExamRecord> shown;
-    shown.reserve(shown_.size());
-    for (const records::ExamRecord* record : filter_->shownRecords())
+    shown.reserve(rows.size());
+    for (const records::ExamRecord* record : rows)
         shown.append(*record);
     return SummaryDocument::writePdf(shown, sources_, filter_->description(), path, error);
 }

@@ -21,7 +21,6 @@ public:
     bool readable() const { return refusal_.isEmpty(); }
     // Why a source could not be read, naming it; empty when all could.
     const QString& refusal() const { return refusal_; }
-    const QList<records::ExamRecord>& records() const { return records_; }
     QList<records::ExamRecord> takeRecords() { return std::move(records_); }
     // One line for each source with rows left out: which, and how many.
     const QStringList& notes() const { return notes_; }

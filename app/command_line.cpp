@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 
 #include "records/name_problem.h"
+#include "records/exam_record.h"
 
 #include <QCommandLineParser>
 
@@ -144,6 +145,29 @@ std::optional<QString> chooseSwitch(const QCommandLineParser& parser, const QCom
     return std::nullopt;
 }
 
+// kestrand --slip RESULTS_SOURCE EXAM_ID OUT.pdf, or why it is refused. Only
+// the slip is made: an exam's options beside it would be silently ignored.
+CommandLine slipLine(const QStringList& given, bool otherOptions)
+{
+    if (otherOptions)
+        return refuse(u"--slip takes RESULTS_SOURCE EXAM_ID OUT.pdf only, no other option "
+                      u"(--slip 只接成績來源、考試編號和 PDF 檔名)"_s);
+    if (given.size() != 3)
+        return refuse(u"--slip takes RESULTS_SOURCE EXAM_ID OUT.pdf, %1 given "
+                      u"(--slip 後面要有成績來源、考試編號和 PDF 檔名)"_s.arg(given.size()));
+    if (given[0].isEmpty() || given[2].isEmpty())
+        return refuse(u"--slip needs a results source and a PDF file name (成績來源和 PDF 檔名不能是空的)"_s);
+    const QString examId = given[1].toLower();
+    if (!records::isExamIdField(examId.toUtf8()))
+        return refuse(u"'%1' is not an exam id, which is 32 hexadecimal digits in groups of 8-4-4-4-12, "
+                      u"such as 3f2504e0-4f89-41d3-9a0c-0305e82c3301 (考試編號的格式不對)"_s.arg(given[1]));
+    CommandLine line = answer(CommandLine::Action::Slip);
+    line.resultsPath = given[0];
+    line.examId = examId;
+    line.pdfPath = given[2];
+    return line;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments, const Configuration& configuration)
@@ -161,7 +185,11 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption checkResults(u"check-results"_s, QString(), u"FILE"_s);
     const QCommandLineOption signIn(u"sign-in"_s);
     const QCommandLineOption checkInput(u"check-input"_s);
-    parser.addOptions({help, version, results, candidate, seat, check, checkResults, signIn, checkInput});
+    const QCommandLineOption summary(u"summary"_s);
+    const QCommandLineOption pdf(u"pdf"_s, QString(), u"FILE"_s);
+    const QCommandLineOption slip(u"slip"_s);
+    parser.addOptions(
+        {help, version, results, candidate, seat, check, checkResults, signIn, checkInput, slip, summary, pdf});
     for (const char* name : qtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), u"value"_s);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -188,7 +216,36 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (!configuration.error.isEmpty())
         return refuse(configuration.error);
 
+    if (parser.isSet(slip)) {
+        const bool others = parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat)
+                            || parser.isSet(check) || parser.isSet(checkResults) || parser.isSet(summary)
+                            || parser.isSet(pdf) || parser.isSet(signIn) || parser.isSet(checkInput);
+        return slipLine(parser.positionalArguments(), others);
+    }
+
     CommandLine line;
+    if (parser.isSet(summary)) {
+        // The sources only: an exam's options, or another action's, would be silently ignored.
+        if (parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat) || parser.isSet(check)
+            || parser.isSet(checkResults) || parser.isSet(signIn) || parser.isSet(checkInput))
+            return refuse(u"--summary takes results files or URIs and --pdf only (--summary 只讀取成績)"_s);
+        line.sources = parser.positionalArguments();
+        if (line.sources.isEmpty())
+            return refuse(u"--summary needs a results file or URI (--summary 後面要有成績檔或網址)"_s);
+        if (line.sources.contains(QString()))
+            return refuse(u"a results file's name is empty (成績檔名是空的)"_s);
+        if (parser.values(pdf).size() > 1)
+            return refuse(u"--pdf given more than once (--pdf 只能用一次)"_s);
+        if (parser.isSet(pdf)) {
+            line.pdfPath = parser.value(pdf);
+            if (line.pdfPath.isEmpty())
+                return refuse(u"--pdf needs a file name (--pdf 後面要有檔名)"_s);
+        }
+        line.action = CommandLine::Action::Summary;
+        return line;
+    }
+    if (parser.isSet(pdf))
+        return refuse(u"--pdf goes with --summary only (--pdf 只用於 --summary)"_s);
     const bool checking = parser.isSet(check);
     const QStringList passages = parser.positionalArguments();
     if (passages.size() > 1)
@@ -273,6 +330,8 @@ QString helpText()
 {
     return uR"(用法 Usage: kestrand [選項 OPTIONS] [題目檔 PASSAGE]
            kestrand --check [題目檔 PASSAGE]
+           kestrand --summary 成績 SOURCE... [--pdf OUT.pdf]
+           kestrand --slip 成績來源 RESULTS 考試編號 EXAM_ID 輸出 OUT.pdf
 
 繁體中文打字測驗：從 Big5 題目檔取 150 個字，限時 120 秒輸入。
 A timed typing exam for Traditional Chinese: 150 characters of a Big5
@@ -323,6 +382,27 @@ passage, typed in 120 seconds.
                     only check whether records can go to FILE (a file or a
                     postgresql:// URI), without a window; exit status 0 when
                     they can, else the reason and status 2
+  --summary SOURCE...
+                    開一個視窗，列出成績檔或 postgresql:// 網址（可以有好幾個）裡的
+                    每一場考試，附合格率、速度中位數和圖表；讀不到的來源印出原因，
+                    結束狀態是 2；讀不懂的列會說出來源和列數
+                    open a window on every exam the results files or
+                    postgresql:// URIs hold (one or more): a table to sort and
+                    filter, the pass rate, the median speed and the charts; a
+                    source that cannot be read is refused with its reason and
+                    status 2, rows that cannot be read are counted per source
+  --pdf OUT.pdf     與 --summary 一起用：不開視窗，把摘要寫成 PDF 檔 OUT.pdf；
+                    成功時結束狀態是 0，否則是 2
+                    with --summary: no window, the summary written to the PDF
+                    file OUT.pdf instead; exit status 0 when written, else 2
+  --slip RESULTS EXAM_ID OUT.pdf
+                    把成績來源 RESULTS（成績檔或 postgresql:// 網址）裡考試編號
+                    EXAM_ID 的成績單寫成 PDF 檔 OUT.pdf，不開視窗；寫好時結束狀態是 0，
+                    否則印出原因，結束狀態是 2
+                    write the result slip of the exam EXAM_ID in RESULTS (a
+                    results file or a postgresql:// URI) to the PDF file
+                    OUT.pdf, without a window; exit status 0 once written,
+                    else the reason and status 2
   -h, --help        顯示這段說明
                     show this help
   -v, --version     顯示程式版本

@@ -10,17 +10,21 @@
 
 // What the command line asks for: kestrand [OPTIONS] [PASSAGE].
 struct CommandLine {
-    enum class Action { Run, Help, Version, Refuse, Check, CheckResults };
+    enum class Action { Run, Help, Version, Refuse, Check, CheckResults, Slip, Summary };
 
     Action action = Action::Run;
     QString passagePath;  // PASSAGE as given (Run and Check); empty: data.txt beside the program
-    QString resultsPath;  // --results or --check-results: FILE or a PostgreSQL URI; empty: no record is written
+    QString resultsPath;  // --results, --check-results or --slip's RESULTS_SOURCE: FILE or a PostgreSQL URI; empty:
+                          // no record is written
+    QString examId;       // --slip's EXAM_ID, in lower case as the records write it
+    QString pdfPath;      // --slip's OUT.pdf, or --summary's --pdf OUT.pdf (empty: the summary's window)
     QString candidate;    // --candidate NAME; empty when not given
     QString seat;         // --seat NAME; empty when not given (the host name is then used)
     QString error;        // Refuse: the one-line reason, without the program's name
     // Before the first exam (Run):
     bool signIn = false;      // --sign-in: the candidate signs in, the name given as --candidate filled in
     bool checkInput = false;  // --check-input: 中文 is typed through the input method before 開始 is enabled
+    QStringList sources;  // --summary's SOURCEs: results files and PostgreSQL URIs, in the order given
 };
 
 // Parses the arguments as given to the program (the program's own name

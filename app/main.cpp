@@ -6,6 +6,8 @@
 #include "app/display_failure.h"
 #include "app/input_method_choice.h"
 #include "app/passage_check.h"
+#include "app/slip_export.h"
+#include "app/summary_sources.h"
 #include "exam/exam.h"
 #include "records/exam_recorder.h"
 #include "records/postgresql_sink.h"
@@ -18,6 +20,10 @@
 #include "window/record_failure_box.h"
 #include "window/sign_in_dialog.h"
 #include "window/sound_beeper.h"
+#include "window/summary_document.h"
+#include "window/summary_filter.h"
+#include "window/summary_model.h"
+#include "window/summary_window.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -97,18 +103,54 @@ std::unique_ptr<records::RecordSink> checkedResults(const QString& given)
     return sink;
 }
 
-// kestrand --check: the fonts are asked on Qt's offscreen platform, which
-// needs no display, whatever platform the environment names.
-int checkPassage(char* program, const QString& given)
+// What `work` returns, run in a GUI application on Qt's offscreen platform,
+// which needs no display, whatever platform the environment names: the
+// fonts are asked and drawn there. A QApplication where widgets draw.
+template <typename Application = QGuiApplication, typename Work>
+int offscreen(char* program, Work work)
 {
     char platformOption[] = "-platform";
-    char offscreen[] = "offscreen";
-    char* arguments[] = {program, platformOption, offscreen, nullptr};
+    char offscreenPlatform[] = "offscreen";
+    char* arguments[] = {program, platformOption, offscreenPlatform, nullptr};
     int count = 3;
-    const QGuiApplication app(count, arguments);
-    const PassageCheck check(passagePath(given), &canDraw);
-    print(stdout, check.report());
-    return check.usable() ? 0 : 1;
+    const Application app(count, arguments);
+    return work();
+}
+
+// kestrand --check.
+int checkPassage(char* program, const QString& given)
+{
+    return offscreen(program, [&given] {
+        const PassageCheck check(passagePath(given), &canDraw);
+        print(stdout, check.report());
+        return check.usable() ? 0 : 1;
+    });
+}
+
+// kestrand --slip.
+int writeSlip(char* program, const CommandLine& line)
+{
+    return offscreen(program, [&line] {
+        const SlipExport slip(line.resultsPath, line.examId, line.pdfPath);
+        print(slip.written() ? stdout : stderr, QStringLiteral("kestrand: %1\n").arg(slip.report()));
+        return slip.written() ? 0 : 2;
+    });
+}
+
+// kestrand --summary ... --pdf: the histogram is a widget's.
+int writeSummaryPdf(char* program, const CommandLine& line, QList<records::ExamRecord> records)
+{
+    return offscreen<QApplication>(program, [&line, &records] {
+        QApplication::setFont(designFont(QApplication::font().pointSizeF()));
+        SummaryModel model(std::move(records));
+        const SummaryFilter everything(model);
+        QString error;
+        if (!SummaryDocument::writePdf(model.records(), line.sources, everything.description(), line.pdfPath, error)) {
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(error));
+            return 2;
+        }
+        return 0;
+    });
 }
 
 }  // namespace
@@ -117,8 +159,8 @@ int main(int argc, char* argv[])
 {
     // The command line is read before any application object exists: --help,
     // --version and a refusal answer without a display (a QApplication cannot
-    // be made without one), --check makes an application of its own that
-    // needs none, and the start with no arguments pays only for this parse,
+    // be made without one), --check, --slip and --summary --pdf make an
+    // application of their own that needs none, and the start with no arguments pays only for this parse,
     // no second application made and destroyed.
     // So are the configuration files, which the command line overrides.
     const Configuration configuration = readConfiguration(systemConfigurationFile(), userConfigurationFile());
@@ -130,6 +172,9 @@ int main(int argc, char* argv[])
         for (const QString& warning : configuration.warnings)
             print(stderr, QStringLiteral("kestrand: %1\n").arg(warning));
     }
+    // A summary's sources are read before any display is asked for: one that
+    // cannot be read is refused as a bad command line is.
+    std::optional<SummarySources> summary;
     switch (line.action) {
     case CommandLine::Action::Help:
         print(stdout, helpText());
@@ -142,11 +187,24 @@ int main(int argc, char* argv[])
         return 2;
     case CommandLine::Action::Check:
         return checkPassage(argv[0], line.passagePath);
+    case CommandLine::Action::Slip:
+        return writeSlip(argv[0], line);
     case CommandLine::Action::CheckResults:
         if (!checkedResults(line.resultsPath))
             return 2;
         print(stdout, QStringLiteral("kestrand: %1\n").arg(ProblemText::recordsCanGo(line.resultsPath)));
         return 0;
+    case CommandLine::Action::Summary:
+        summary.emplace(line.sources);
+        if (!summary->readable()) {
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(summary->refusal()));
+            return 2;
+        }
+        for (const QString& note : summary->notes())
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(note));
+        if (!line.pdfPath.isEmpty())
+            return writeSummaryPdf(argv[0], line, summary->takeRecords());
+        break;
     case CommandLine::Action::Run:
         break;
     }
@@ -173,6 +231,12 @@ int main(int argc, char* argv[])
     // line edit lays out its first, empty, text in the application's font
     // before it takes the window's, and would open a face of its own for it.
     QApplication::setFont(designFont(QApplication::font().pointSizeF()));
+    if (summary) {
+        // A table and charts side by side want the whole screen.
+        SummaryWindow window(summary->takeRecords(), line.sources, summary->notes());
+        window.showMaximized();
+        return app.exec();
+    }
     // The program ends when the window says so, with its status; not because
     // its last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -214,12 +278,14 @@ int main(int argc, char* argv[])
     ExamWindow window(exam);
     beeper.follow(exam, window);
     window.setWindowTitle(windowTitle(candidate));
+    // The window's slips say the same as the records, written or not.
+    const records::Sitting sitting{candidate, seat, programVersion()};
+    window.setSitting(sitting);
     // Records that could not be written, by this run or an earlier one.
     records::RecordSpool spool(records::RecordSpool::stateFolder());
     std::optional<records::ExamRecorder> recorder;
     if (results) {
-        recorder.emplace(exam, *results, spool, records::ExamRecorder::Sitting{candidate, seat, programVersion()},
-                         &ProblemText::integrity);
+        recorder.emplace(exam, *results, spool, sitting, &ProblemText::integrity);
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
                          [&window, &recorder](const records::RecordFailure& failure) {
                              openRecordFailureBox(&window, *recorder, failure);

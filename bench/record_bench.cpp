@@ -175,7 +175,7 @@ int main(int argc, char* argv[])
         recorder.reset();
         recorder.emplace(
             exam, sink, spool,
-            records::ExamRecorder::Sitting{QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
+            records::Sitting{QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
             &ProblemText::integrity);
         QObject::connect(&*recorder, &records::ExamRecorder::recordWritten, &loop, [&, to = &sink](bool ok) {
             const Clock::time_point written = Clock::now();

@@ -3,8 +3,9 @@
 
 // Start-up time and peak memory of a program against a baseline program,
 // watched from outside: neither program is changed, loaded into or told
-// anything. Usage: startup_probe RUNS BASELINE PROGRAM (under an X server with
-// a window manager; see bench/run).
+// anything. Usage: startup_probe RUNS BASELINE PROGRAM [WHAT] (under an X
+// server with a window manager; see bench/run); WHAT names what is started,
+// in the figures' names, when it is not the program's exam window.
 //
 // A run starts the program (posix_spawn) and ends its time at the first paint
 // of its maximized window: the X server's Damage extension reports every
@@ -234,8 +235,11 @@ private:
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4)
-        die("usage: startup_probe RUNS BASELINE PROGRAM");
+    if (argc != 4 && argc != 5)
+        die("usage: startup_probe RUNS BASELINE PROGRAM [WHAT]");
+    const std::string what = argc == 5 ? std::string(argv[4]) + ": " : std::string();
+    // The exam window's goal is the bare window's; another is read against its own baseline.
+    const std::string goal = argc == 5 ? "-" : "<= 1.1x";
     const int runs = std::atoi(argv[1]);
     if (runs < 1)
         die("RUNS must be at least 1");
@@ -257,8 +261,8 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "%s: %.2f ms, %.2f MB\n", argv[2 + p], run.milliseconds, run.megabytes);
         }
     }
-    figure("start-up: exec to first paint, maximized (median of " + std::to_string(runs) + ")", median(time[1]), "ms",
-           "<= 1.1x", median(time[0]));
-    figure("peak resident memory of those runs (median)", median(memory[1]), "MB", "<= 1.1x", median(memory[0]));
+    figure(what + "start-up: exec to first paint, maximized (median of " + std::to_string(runs) + ")", median(time[1]),
+           "ms", goal, median(time[0]));
+    figure(what + "peak resident memory of those runs (median)", median(memory[1]), "MB", goal, median(memory[0]));
     return 0;
 }

@@ -103,6 +103,7 @@ void Exam::start()
     answers_.fill(QString());
     id_ = QUuid::createUuid();
     startedAt_ = QDateTime::currentDateTime();
+    endedAt_ = {};
     elapsedAtEnd_ = {};
     integrity_ = {};
     inactiveSince_ = {};
@@ -155,6 +156,7 @@ std::chrono::milliseconds Exam::sinceStart() const { return duration_cast<millis
 
 void Exam::end()
 {
+    endedAt_ = QDateTime::currentDateTime();
     elapsedAtEnd_ = sinceStart();
     if (!windowActive_)
         integrity_.inactive += elapsedAtEnd_ - inactiveSince_;

@@ -78,6 +78,9 @@ public:
     // monotonic clock.
     const QUuid& id() const { return id_; }
     const QDateTime& startedAt() const { return startedAt_; }
+    // The wall-clock time of the time-out, or of the stop that abandoned the
+    // exam; null until then. Every record of the exam says this one time.
+    const QDateTime& endedAt() const { return endedAt_; }
     std::chrono::milliseconds elapsed() const;
     // What happened around the answers during the exam (since its start).
     const Integrity& integrity() const { return integrity_; }
@@ -140,6 +143,7 @@ private:
     Answers answers_;
     QUuid id_;
     QDateTime startedAt_;
+    QDateTime endedAt_;
     ClockReading monotonic_;
     ClockReading bootTime_;
     std::chrono::nanoseconds second_{std::chrono::seconds(1)};

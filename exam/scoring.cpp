@@ -8,7 +8,6 @@ namespace exam {
 namespace {
 
 constexpr int minutes = 2;
-constexpr int passSpeed = 10;
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 
 namespace exam {
 
+// The pass mark, in characters per minute: a speed of it or more passes.
+constexpr int passSpeed = 10;
+
 // One answer cell as the time-out leaves it.
 struct ScoredCell {
     QString text;         // what the cell shows: the answer, or "X" for a blank
@@ -25,7 +28,7 @@ struct Score {
     std::array<ScoredCell, cellCount> cells;
     int hits = 0;         // right cells
     int speed = 0;        // characters per minute: half the hits, rounded down
-    bool passed = false;  // 10 characters per minute or more
+    bool passed = false;  // passSpeed or more
 };
 
 // Marks the blanks, which are wrong whatever the prompt ("X" included), and

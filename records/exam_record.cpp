@@ -32,24 +32,6 @@ bool needsTextMark(const QString& text)
     }
 }
 
-void appendField(QByteArray& row, const QString& text)
-{
-    QByteArray bytes = text.toUtf8();
-    if (needsTextMark(text))
-        bytes.prepend('\'');
-    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n')) {
-        row += bytes;
-        return;
-    }
-    row += '"';
-    for (const char byte : bytes) {
-        if (byte == '"')
-            row += '"';
-        row += byte;
-    }
-    row += '"';
-}
-
 QString answersField(const QStringList& answers)
 {
     QString field;
@@ -215,6 +197,24 @@ bool isExamIdField(QByteArrayView field)
     return true;
 }
 
+void appendCsvField(QByteArray& row, const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (needsTextMark(text))
+        bytes.prepend('\'');
+    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') && !bytes.contains('\n')) {
+        row += bytes;
+        return;
+    }
+    row += '"';
+    for (const char byte : bytes) {
+        if (byte == '"')
+            row += '"';
+        row += byte;
+    }
+    row += '"';
+}
+
 QStringList recordFields(const ExamRecord& record)
 {
     Q_ASSERT(record.answers.size() == exam::cellCount);
@@ -244,7 +244,7 @@ QByteArray csvRow(const ExamRecord& record)
     for (qsizetype k = 0; k < fields.size(); ++k) {
         if (k > 0)
             row += ',';
-        appendField(row, fields[k]);
+        appendCsvField(row, fields[k]);
     }
     row += "\r\n";
     return row;

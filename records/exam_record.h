@@ -77,6 +77,11 @@ QStringList recordFields(const ExamRecord& record);
 // exactly the 150 cells.
 QByteArray csvRow(const ExamRecord& record);
 
+// Appends `text` to `row` as csvRow() writes a field: after a "'" when a
+// spreadsheet would take it for a formula, quoted when it must be. For any
+// CSV the program writes, so that every one reads back the same way.
+void appendCsvField(QByteArray& row, const QString& text);
+
 // The fields of a row csvRow() wrote, each as recordFields() gave it (the
 // quoting undone, the text mark dropped); nothing when `row` is not one
 // whole row of the header's columns.

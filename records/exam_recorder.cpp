@@ -8,8 +8,6 @@
 #include "records/record_sink.h"
 #include "records/record_spool.h"
 
-#include <QDateTime>
-
 namespace records {
 
 namespace {
@@ -63,26 +61,7 @@ ExamRecorder::~ExamRecorder()
 void ExamRecorder::take(const exam::Score& score, ExamRecord::Status status)
 {
     // Taken at once, written later: by then a click may have dealt the next exam.
-    ExamRecord record;
-    record.ended = QDateTime::currentDateTime();
-    record.candidate = sitting_.candidate;
-    record.passagePath = exam_.passagePath();
-    record.offset = exam_.offset();
-    record.expected = exam_.expected();
-    record.answers.reserve(exam::cellCount);
-    for (const exam::ScoredCell& cell : score.cells)
-        record.answers.append(cell.text);
-    record.hits = score.hits;
-    record.speed = score.speed;
-    record.passed = score.passed;
-    record.started = exam_.startedAt();
-    record.elapsed = exam_.elapsed();
-    record.status = status;
-    record.seat = sitting_.seat;
-    record.version = sitting_.version;
-    record.notes = describe_(exam_.integrity());
-    record.examId = exam_.id();
-    pending_.append(std::move(record));
+    pending_.append(recordOf(exam_, score, status, sitting_, describe_(exam_.integrity())));
     turn_.start();
 }
 

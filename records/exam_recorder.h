@@ -6,6 +6,7 @@
 #include "records/exam_record.h"
 #include "records/record_failure.h"
 #include "records/record_problem.h"
+#include "records/sitting.h"
 
 #include <QObject>
 #include <QString>
@@ -39,13 +40,6 @@ class RecordSpool;
 class ExamRecorder : public QObject {
     Q_OBJECT
 public:
-    // What every record of this run says of who sat the exams, where and
-    // under which program.
-    struct Sitting {
-        QString candidate;  // may be empty
-        QString seat;
-        QString version;
-    };
     // The notes of a record, in words: the window's, which the records do not
     // know.
     using Describer = std::function<QString(const exam::Integrity&)>;

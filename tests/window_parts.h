@@ -19,6 +19,7 @@ public:
     explicit WindowParts(const ExamWindow& window) : window_(window) {}
 
     QPushButton* startButton() const { return find<QPushButton>(QStringLiteral("start")); }
+    QPushButton* printButton() const { return find<QPushButton>(QStringLiteral("print")); }
     QLineEdit* resultBox() const { return find<QLineEdit>(QStringLiteral("result")); }
     QLineEdit* verdictBox() const { return find<QLineEdit>(QStringLiteral("verdict")); }
     QLabel* timeCaption() const { return find<QLabel>(QStringLiteral("timeCaption")); }

@@ -13,12 +13,16 @@
 #include "window/input_check_dialog.h"
 #include "window/input_router.h"
 #include "window/problem_text.h"
+#include "window/result_slip.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -30,8 +34,8 @@
 namespace {
 
 // The design, in pixels. The top bar and the board are drawn on a page of
-// their size, which the window shows whole whenever the screen is as large.
-constexpr QSize pageSize(798, 552);
+// their size and the print button's row below, which the window shows whole
+// whenever the screen is as large.
 constexpr int barTop = 8;
 constexpr int barHeight = 33;
 constexpr int cellPitch = 32;  // from one column to the next
@@ -39,6 +43,9 @@ constexpr int rowPitch = 88;   // from one row of prompts and answers to the nex
 constexpr QSize cellSize(30, 32);
 constexpr int promptTop = 48;
 constexpr int answerTop = 80;
+// Under the board's first column, as 開始 is over it, with the top bar's gap.
+constexpr int printTop = answerTop + rowPitch * (exam::rowCount - 1) + cellSize.height() + barTop;
+constexpr QSize pageSize(798, printTop + barHeight + barTop);
 
 // The speed line and the verdict are said once the time-out's sound (eleven
 // beeps, about 1.5 s) has rung out: speech over it is hard to follow, and by
@@ -104,6 +111,7 @@ ExamWindow::ExamWindow(exam::Exam& exam, QWidget* parent)
     setFont(designFont(18));
 
     createTopBar(page);
+    createPrintButton(page);
     announcer_ = new Announcer(this);
     announcer_->setObjectName(QStringLiteral("announcer"));
     createBoard(page);
@@ -146,6 +154,22 @@ void ExamWindow::createTopBar(QWidget* page)
     clockBox_->setAccessibleName(QStringLiteral("餘下時間"));
     resultBox_->setAccessibleName(QStringLiteral("成績"));
     verdictBox_->setAccessibleName(QStringLiteral("評定"));
+}
+
+void ExamWindow::createPrintButton(QWidget* page)
+{
+    printButton_ = new QPushButton(tr("列印成績"), page);
+    printButton_->setObjectName(QStringLiteral("print"));
+    printButton_->setFont(designFont(20.25));
+    printButton_->setGeometry(8, printTop, 145, barHeight);
+    printButton_->setAccessibleName(tr("列印成績單"));
+    printButton_->setAccessibleDescription(tr("開啟列印對話框，印出這次考試的成績單"));
+    // A button's shortcut works only while the button is shown.
+    printButton_->setShortcut(QKeySequence::Print);
+    printButton_->hide();
+    // Next after 開始 for Tab, as it stands beside it in use.
+    setTabOrder(startButton_, printButton_);
+    connect(printButton_, &QPushButton::clicked, this, &ExamWindow::openPrintDialog);
 }
 
 void ExamWindow::createBoard(QWidget* page)
@@ -290,6 +314,8 @@ void ExamWindow::openBoard()
 {
     // Disabled first: no second exam may start while this one runs.
     startButton_->setEnabled(false);
+    printButton_->hide();
+    record_.reset();
     resultBox_->hide();
     verdictBox_->hide();
     announcer_->withdraw();
@@ -316,8 +342,12 @@ void ExamWindow::showPrompt(int cell, QChar character)
     cells_[cell]->setAccessibleDescription(QStringLiteral("應輸入「%1」").arg(character));
 }
 
+void ExamWindow::setSitting(const records::Sitting& sitting) { sitting_ = sitting; }
+
 void ExamWindow::showScore(const exam::Score& score)
 {
+    record_ = records::recordOf(exam_, score, records::ExamRecord::Status::Completed, sitting_,
+                                ProblemText::integrity(exam_.integrity()));
     const QString speedLine = QStringLiteral("速度： 每分鐘%1字").arg(score.speed);
     const QString verdict = score.passed ? QStringLiteral("合格") : QStringLiteral("不合格");
     announcer_->announce(speedLine + u' ' + verdict, announceDelay);
@@ -338,10 +368,45 @@ void ExamWindow::showScore(const exam::Score& score)
     // and the speed line appear together with the scored board.
     setForeground(verdictBox_, score.passed ? darkGrey : red);
     startButton_->setEnabled(true);
+    printButton_->show();
     resultBox_->show();
     verdictBox_->show();
     verdictBox_->setText(verdict);
     resultBox_->setText(speedLine);
+}
+
+void ExamWindow::openPrintDialog()
+{
+    if (!record_)
+        return;
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageSize(QPageSize(QPageSize::A4));
+        printer_->setPageOrientation(QPageLayout::Portrait);
+        // The slip keeps margins of its own, wider than a printer's edge.
+        printer_->setFullPage(true);
+    }
+    printer_->setDocName(tr("成績單 %1").arg(record_->candidate));
+    // Window-modal and open(): the event loop, and with it the recorder, goes on.
+    auto* dialog = new QPrintDialog(printer_.get(), this);
+    dialog->setObjectName(QStringLiteral("printDialog"));
+    dialog->setWindowTitle(tr("列印成績單"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), this, &ExamWindow::printSlip);
+    dialog->open();
+}
+
+void ExamWindow::printSlip(QPrinter* printer)
+{
+    if (!record_)
+        return;
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        QMessageBox::warning(this, windowTitle(), tr("無法列印成績單：印表機沒有回應或無法寫入檔案。"));
+        return;
+    }
+    const QRectF page(QPointF(0, 0), printer->pageLayout().fullRectPixels(printer->resolution()).size());
+    ResultSlip::paint(painter, page, *record_);
 }
 
 void ExamWindow::reportFailure(const exam::PassageProblem& problem)

@@ -4,13 +4,18 @@
 #pragma once
 
 #include "exam/board.h"
+#include "records/exam_record.h"
+#include "records/sitting.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 class QShortcut;
@@ -29,8 +34,9 @@ class InputRouter;
 // cells, laid out as designed, showing what its exam reports and passing on
 // the user's clicks and answers. Its controls carry object names ("start",
 // "result", "verdict", "timeCaption", "clock", "announcer", "prompt K",
-// "cell K", and "input" for the input router) by which tests and benchmarks
-// find them.
+// "cell K", "print", and "input" for the input router) by which tests and
+// benchmarks find them. After a time-out, 列印成績 prints the exam's result
+// slip through the print dialog ("printDialog").
 class ExamWindow : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +48,12 @@ public:
     // object name "inputCheck"). Cancelled, it ends the program, as the
     // window closed would.
     void checkInput();
+    // Who sits the exams at this window and where, for the records of its
+    // slips: as the results' records say it. Unset, all three are empty.
+    void setSitting(const records::Sitting& sitting);
+    // The record of the exam scored last, which 列印成績 prints; nothing
+    // before the first time-out and while an exam runs.
+    const std::optional<records::ExamRecord>& record() const { return record_; }
 
 signals:
     // The program is to end with this status: 0 when the window was closed,
@@ -59,6 +71,7 @@ private:
     // focus order.
     void createTopBar(QWidget* page);
     void createBoard(QWidget* page);
+    void createPrintButton(QWidget* page);
     void createShortcuts();
     void connectExam();
     void keepFocusedCellInView();
@@ -69,6 +82,8 @@ private:
     void showPrompt(int cell, QChar character);
     void showScore(const exam::Score& score);
     void reportFailure(const exam::PassageProblem& problem);
+    void openPrintDialog();
+    void printSlip(QPrinter* printer);
     void end(int status);
 
     exam::Exam& exam_;
@@ -77,11 +92,15 @@ private:
     InputRouter* input_;  // on cells_, filled in once the router is made
     QScrollArea* scrollArea_;
     QPushButton* startButton_;
+    QPushButton* printButton_;  // shown once an exam is scored, until the next starts
     QLineEdit* resultBox_;
     QLineEdit* verdictBox_;
     QLineEdit* clockBox_;
     Announcer* announcer_;                   // says the speed line and the verdict at the time-out
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
+    records::Sitting sitting_;
+    std::optional<records::ExamRecord> record_;
+    std::unique_ptr<QPrinter> printer_;  // made at the first print: it asks the system for its printers
     bool failed_ = false;
     bool ended_ = false;
 };

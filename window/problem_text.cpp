@@ -280,16 +280,25 @@ QString ProblemText::recordKept(const records::RecordFailure& failure)
         .arg(failure.keptIn, failure.where);
 }
 
+QString ProblemText::unreadableRows(const QString& source, int rows)
+{
+    return tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
+}
+
+QString ProblemText::verdict(const records::ExamRecord& record)
+{
+    if (record.status == records::ExamRecord::Status::Abandoned)
+        return tr("中止");
+    return record.passed ? tr("合格") : tr("不合格");
+}
+
 QString ProblemText::examResult(const records::ExamRecord& record)
 {
-    const QString verdict = record.status == records::ExamRecord::Status::Abandoned ? tr("中止")
-                            : record.passed                                         ? tr("合格")
-                                                                                    : tr("不合格");
     const QString candidate = record.candidate.isEmpty() ? tr("（未填）") : record.candidate;
     return tr("考生：%1　座位：%2　速度：每分鐘 %3 字　評定：%4　時間：%5")
         .arg(candidate, record.seat)
         .arg(record.speed)
-        .arg(verdict, record.ended.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        .arg(verdict(record), record.ended.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 QString ProblemText::fileKind(exam::FileKind kind)

@@ -34,6 +34,9 @@ public:
     // A results server that does not answer at start: why, and that the
     // exams' records are kept until it does.
     static QString serverDownAtStart(const records::RecordProblem& problem);
+    // That `rows` rows of the results source `source` are not whole rows of
+    // this program's, so were left out of what was read.
+    static QString unreadableRows(const QString& source, int rows);
     // That records can go to `where`, as --check-results says it.
     static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.
@@ -41,6 +44,8 @@ public:
     // Where a record that could not be written is kept until it can be, or
     // that it could not be kept either.
     static QString recordKept(const records::RecordFailure& failure);
+    // A record's verdict: 合格 or 不合格, or 中止 for an exam abandoned before its time-out.
+    static QString verdict(const records::ExamRecord& record);
     // A record's result in one line, to be written down by hand: candidate,
     // seat, speed, verdict and time.
     static QString examResult(const records::ExamRecord& record);

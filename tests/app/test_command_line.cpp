@@ -16,8 +16,12 @@ private slots:
     void runs();
     void answers_data();
     void answers();
+    void summaries_data();
+    void summaries();
     void refuses_data();
     void refuses();
+    void slip_data();
+    void slip();
 };
 
 // Accepted command lines: what the program then runs with. Qt's own options
@@ -84,6 +88,38 @@ void TestCommandLine::runs()
     QCOMPARE(line.resultsPath, results);
     QCOMPARE(line.candidate, candidate);
     QCOMPARE(line.seat, seat);
+}
+
+void TestCommandLine::summaries_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QString>("pdf");
+
+    QTest::newRow("one file") << QStringList{u"--summary"_s, u"a.csv"_s} << QStringList{u"a.csv"_s} << QString();
+    QTest::newRow("files and a URI, in order")
+        << QStringList{u"b.csv"_s, u"--summary"_s, u"postgresql://reader@db/exams"_s, u"a.csv"_s}
+        << QStringList{u"b.csv"_s, u"postgresql://reader@db/exams"_s, u"a.csv"_s} << QString();
+    QTest::newRow("--pdf") << QStringList{u"--summary"_s, u"a.csv"_s, u"--pdf"_s, u"out.pdf"_s}
+                           << QStringList{u"a.csv"_s} << u"out.pdf"_s;
+    QTest::newRow("--pdf= before") << QStringList{u"--pdf=out.pdf"_s, u"--summary"_s, u"a.csv"_s, u"b.csv"_s}
+                                   << QStringList{u"a.csv"_s, u"b.csv"_s} << u"out.pdf"_s;
+    QTest::newRow("a source after --") << QStringList{u"--summary"_s, u"--"_s, u"--odd.csv"_s}
+                                       << QStringList{u"--odd.csv"_s} << QString();
+}
+
+void TestCommandLine::summaries()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, sources);
+    QFETCH(QString, pdf);
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.error, QString());
+    QCOMPARE(line.action, CommandLine::Action::Summary);
+    QCOMPARE(line.sources, sources);
+    QCOMPARE(line.pdfPath, pdf);
 }
 
 void TestCommandLine::answers_data()
@@ -188,6 +224,44 @@ void TestCommandLine::refuses_data()
         << QStringList{u"--check-results=r.csv"_s, u"--results=s.csv"_s} << u"--check-results takes"_s;
     QTest::newRow("--check-results twice")
         << QStringList{u"--check-results=r.csv"_s, u"--check-results=s.csv"_s} << u"--check-results takes"_s;
+    QTest::newRow("--summary without a source") << QStringList{u"--summary"_s} << u"--summary needs"_s;
+    QTest::newRow("--summary of an empty name") << QStringList{u"--summary"_s, u"a.csv"_s, u""_s} << u"is empty"_s;
+    QTest::newRow("--summary with --results")
+        << QStringList{u"--summary"_s, u"a.csv"_s, u"--results=r.csv"_s} << u"--summary takes"_s;
+    QTest::newRow("--summary with --candidate")
+        << QStringList{u"--summary"_s, u"a.csv"_s, u"--candidate=王"_s} << u"--summary takes"_s;
+    QTest::newRow("--summary with --check")
+        << QStringList{u"--summary"_s, u"--check"_s, u"a.csv"_s} << u"--summary takes"_s;
+    QTest::newRow("--pdf without --summary") << QStringList{u"--pdf=o.pdf"_s, u"a.csv"_s} << u"--pdf goes with"_s;
+    QTest::newRow("--pdf without a value") << QStringList{u"--summary"_s, u"a.csv"_s, u"--pdf"_s} << u"--pdf"_s;
+    QTest::newRow("--pdf=") << QStringList{u"--summary"_s, u"a.csv"_s, u"--pdf="_s} << u"--pdf needs"_s;
+    QTest::newRow("--pdf twice") << QStringList{u"--summary"_s, u"a.csv"_s, u"--pdf=o.pdf"_s, u"--pdf=p.pdf"_s}
+                                 << u"--pdf given more than once"_s;
+    const QString id = u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s;
+    QTest::newRow("--slip without its arguments") << QStringList{u"--slip"_s} << u"0 given"_s;
+    QTest::newRow("--slip without OUT.pdf") << QStringList{u"--slip"_s, u"r.csv"_s, id} << u"2 given"_s;
+    QTest::newRow("--slip with four arguments")
+        << QStringList{u"--slip"_s, u"r.csv"_s, id, u"a.pdf"_s, u"b.pdf"_s} << u"4 given"_s;
+    QTest::newRow("--slip with an empty source") << QStringList{u"--slip"_s, u""_s, id, u"a.pdf"_s} << u"needs"_s;
+    QTest::newRow("--slip with an empty OUT.pdf") << QStringList{u"--slip"_s, u"r.csv"_s, id, u""_s} << u"needs"_s;
+    QTest::newRow("--slip, an id of 35 digits")
+        << QStringList{u"--slip"_s, u"r.csv"_s, id.chopped(1), u"a.pdf"_s} << u"is not an exam id"_s;
+    QTest::newRow("--slip, an id in braces")
+        << QStringList{u"--slip"_s, u"r.csv"_s, u"{%1}"_s.arg(id), u"a.pdf"_s} << u"is not an exam id"_s;
+    QTest::newRow("--slip, an id with a g")
+        << QStringList{u"--slip"_s, u"r.csv"_s, u"g"_s + id.mid(1), u"a.pdf"_s} << u"is not an exam id"_s;
+    QTest::newRow("--slip, the arguments swapped")
+        << QStringList{u"--slip"_s, id, u"r.csv"_s, u"a.pdf"_s} << u"'r.csv' is not an exam id"_s;
+    QTest::newRow("--slip with --results")
+        << QStringList{u"--slip"_s, u"--results=r.csv"_s, u"r.csv"_s, id, u"a.pdf"_s} << u"no other option"_s;
+    QTest::newRow("--slip with --candidate")
+        << QStringList{u"--slip"_s, u"--candidate=王"_s, u"r.csv"_s, id, u"a.pdf"_s} << u"no other option"_s;
+    QTest::newRow("--slip with --check") << QStringList{u"--check"_s, u"--slip"_s, u"r.csv"_s, id, u"a.pdf"_s}
+                                         << u"no other option"_s;
+    QTest::newRow("--slip with --summary")
+        << QStringList{u"--slip"_s, u"--summary"_s, u"r.csv"_s, id, u"a.pdf"_s} << u"no other option"_s;
+    QTest::newRow("--slip with --pdf") << QStringList{u"--slip"_s, u"--pdf=o.pdf"_s, u"r.csv"_s, id, u"a.pdf"_s}
+                                       << u"no other option"_s;
 }
 
 void TestCommandLine::refuses()
@@ -200,6 +274,43 @@ void TestCommandLine::refuses()
     QCOMPARE(line.action, CommandLine::Action::Refuse);
     QVERIFY2(line.error.contains(says), qPrintable(line.error));
     QVERIFY2(!line.error.contains(u'\n'), qPrintable(line.error));
+}
+
+void TestCommandLine::slip_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("examId");
+    QTest::addColumn<QString>("pdf");
+    const QString id = u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s;
+    QTest::newRow("a file") << QStringList{u"--slip"_s, u"班級 甲.csv"_s, id, u"成績單.pdf"_s} << u"班級 甲.csv"_s << id
+                            << u"成績單.pdf"_s;
+    QTest::newRow("a URI, the id in capitals")
+        << QStringList{u"--slip"_s, u"postgresql://teacher@db/exams"_s, id.toUpper(), u"/tmp/s.pdf"_s}
+        << u"postgresql://teacher@db/exams"_s << id << u"/tmp/s.pdf"_s;
+    QTest::newRow("--slip last, beside -platform")
+        << QStringList{u"-platform"_s, u"xcb"_s, u"r.csv"_s, id, u"s.pdf"_s, u"--slip"_s} << u"r.csv"_s << id
+        << u"s.pdf"_s;
+    QTest::newRow("OUT.pdf that looks like an option, after --")
+        << QStringList{u"--slip"_s, u"r.csv"_s, id, u"--"_s, u"-s.pdf"_s} << u"r.csv"_s << id << u"-s.pdf"_s;
+}
+
+// kestrand --slip: the results source, the exam id in the records' own
+// lower case, and the PDF, as given.
+void TestCommandLine::slip()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, results);
+    QFETCH(QString, examId);
+    QFETCH(QString, pdf);
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments);
+    QVERIFY2(line.action == CommandLine::Action::Slip, qPrintable(line.error));
+    QCOMPARE(line.resultsPath, results);
+    QCOMPARE(line.examId, examId);
+    QCOMPARE(line.pdfPath, pdf);
+    QVERIFY(line.passagePath.isEmpty() && line.candidate.isEmpty() && line.seat.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -99,9 +99,9 @@ class Listener:
 
 
 # What the time-out may send besides one or two events for each marked cell:
-# the clock, start, the speed line and the verdict shown and written, and the
-# focused cell's caret.
-TOP_BAR_EVENTS = 20
+# the clock, start, the speed line and the verdict shown and written, 列印成績
+# shown (showing and visible), and the focused cell's caret.
+TOP_BAR_EVENTS = 22
 
 
 def find_role(window, role):

@@ -161,19 +161,21 @@ class Board:
             raise Failure("the program's window never appeared on the accessibility bus")
 
         labels, boxes, buttons = parts(self.window)
-        if len(labels) != CELLS + 1 or len(boxes) != CELLS + 3 or len(buttons) != 1:
+        if len(labels) != CELLS + 1 or len(boxes) != CELLS + 3 or len(buttons) != 2:
             raise Failure(f"unexpected window: {len(labels)} labels, {len(boxes)} text boxes, {len(buttons)} buttons")
         # The window's own order: the clock, start, the speed line, the
-        # verdict, the time caption (a label), then a prompt and its answer
-        # cell for each cell.
+        # verdict, the time caption (a label), 列印成績, then a prompt and its
+        # answer cell for each cell.
         self.clock, self.result, self.verdict = boxes[:3]
         self.time_caption = labels[0]
-        self.start = buttons[0]
+        self.start, self.print = buttons
         self.prompt_labels = labels[1:]
         self.cells = boxes[3:]
         if self.time_caption.get_name() != "餘下時間：":
             raise Failure(f"the time caption reads {self.time_caption.get_name()!r}: the parts are not where expected")
         self.check_names()
+        if self.showing(self.print):
+            raise Failure("列印成績 shows before any exam was scored")
         # Cells 32 pixels apart, rows 88 apart, as the window lays them out.
         x0, y0 = self.centre(0)
         for k in (24, 25, 149):
@@ -701,6 +703,8 @@ def time_out(framework, board, exam, started, wanted_hits, listener):
         ("the verdict shown", board.showing(board.verdict), True),
         ("start", board.start.get_name(), "重新開始"),
         ("start enabled", board.start.get_state_set().contains(Atspi.StateType.ENABLED), True),
+        ("列印成績", board.print.get_name(), "列印成績單"),
+        ("列印成績 shown", board.showing(board.print), True),
     ]
     for what, got, want in checks:
         if got != want:

@@ -509,7 +509,8 @@ private slots:
     }
 
     // Each start makes the exam's id and start time afresh; its elapsed
-    // time runs from the start and stands still from the time-out on.
+    // time runs from the start and stands still from the time-out on, and
+    // its end time is the time-out's.
     void idStartTimeAndElapsed()
     {
         constexpr auto second = 5ms;
@@ -527,16 +528,21 @@ private slots:
             ids << f.exam.id();
             QVERIFY(f.exam.startedAt() >= before && f.exam.startedAt() <= after);
             QVERIFY(f.exam.startedAt().offsetFromUtc() == before.offsetFromUtc());
+            QVERIFY(f.exam.endedAt().isNull());
 
             const auto early = f.exam.elapsed();
             QTest::qWait(20);
             QVERIFY2(f.exam.elapsed() >= early + 20ms, qPrintable(QString::number(f.exam.elapsed().count())));
             QVERIFY(waitForState(f.exam, State::Finished));
+            const QDateTime finished = QDateTime::currentDateTime();
+            const QDateTime endedAt = f.exam.endedAt();
+            QVERIFY(endedAt > f.exam.startedAt() && endedAt <= finished);
             const auto atTimeOut = std::chrono::duration_cast<std::chrono::milliseconds>(clocks.last - startedOn);
             QCOMPARE(f.exam.elapsed(), atTimeOut);
             QVERIFY(atTimeOut >= exam::examSeconds * second);
             QTest::qWait(20);
             QCOMPARE(f.exam.elapsed(), atTimeOut);
+            QCOMPARE(f.exam.endedAt(), endedAt);
             QCOMPARE(f.exam.id(), ids.back());
         }
     }
@@ -585,14 +591,19 @@ private slots:
                                  : moment == Moment::Running ? State::Running
                                                              : State::Finished);
         const qsizetype finishes = finished.count();
+        const QDateTime endedBefore = f.exam.endedAt();
+        const QDateTime beforeStop = QDateTime::currentDateTime();
 
         f.exam.stop();
 
         QCOMPARE(f.exam.state(), State::Stopped);
         QCOMPARE(finished.count(), finishes);
         QCOMPARE(abandoned.count(), abandons ? 1 : 0);
-        if (!abandons)
+        if (!abandons) {
+            QCOMPARE(f.exam.endedAt(), endedBefore);
             return;
+        }
+        QVERIFY(f.exam.endedAt() >= beforeStop && f.exam.endedAt() <= QDateTime::currentDateTime());
         const auto score = abandoned.at(0).at(0).value<exam::Score>();
         QCOMPARE(score.hits, typed);
         QCOMPARE(score.speed, typed / 2);

@@ -60,13 +60,13 @@ private:
 };
 
 // Who sat the exams of these tests, and where.
-ExamRecorder::Sitting sitting(const QString& candidate)
+records::Sitting sitting(const QString& candidate)
 {
     return {candidate, QStringLiteral("考場 3, 座位 07"), QStringLiteral("9.8.7")};
 }
 
 // The row the exam's end should have written; its time is read from `row` itself.
-QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const ExamRecorder::Sitting& sitting,
+QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const records::Sitting& sitting,
                        records::ExamRecord::Status status, const QByteArray& row)
 {
     records::ExamRecord record;
@@ -140,6 +140,7 @@ private slots:
         fixture.exam.setDraw([] { return 0.5; });
         const QString candidate = QStringLiteral("林, \"小\"華");
         ExamRecorder recorder(fixture.exam, file, spool, sitting(candidate), &ProblemText::integrity);
+        fixture.window.setSitting(sitting(candidate));
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
@@ -175,6 +176,9 @@ private slots:
             QCOMPARE(row, expectedRow(fixture.exam, *score, sitting(candidate), records::ExamRecord::Status::Completed,
                                       row));
             QCOMPARE(csvFields(row).at(11), "完成");
+            // The slip 列印成績 prints is of this very record.
+            QVERIFY(fixture.window.record());
+            QCOMPARE(records::csvRow(*fixture.window.record()), row);
             const QDateTime ended = QDateTime::fromString(QString::fromUtf8(row.left(row.indexOf(','))), Qt::ISODate);
             QVERIFY2(ended >= started && ended <= QDateTime::currentDateTime(), row.constData());
             rows += row;

@@ -248,7 +248,7 @@ private slots:
         records::PostgresqlSink server(labUri());
         QVERIFY2(server.check(), qPrintable(ProblemText::record(server.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, std::chrono::milliseconds(10));
-        const records::ExamRecorder::Sitting sitting{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"),
+        const records::Sitting sitting{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"),
                                                      QStringLiteral("9.8.7")};
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());

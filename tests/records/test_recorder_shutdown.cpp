@@ -93,7 +93,7 @@ private slots:
         records::RecordSpool spool(spoolFolder.path());
         auto recorder = std::make_unique<records::ExamRecorder>(
             exam, sink, spool,
-            records::ExamRecorder::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
+            records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
             [](const exam::Integrity&) { return QString(); });
 
         exam.start();
@@ -122,7 +122,7 @@ private slots:
         records::RecordSpool spool(spoolFolder.path());
         auto recorder = std::make_unique<records::ExamRecorder>(
             exam, sink, spool,
-            records::ExamRecorder::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
+            records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
             [](const exam::Integrity&) { return QString(); });
 
         exam.start();

@@ -53,7 +53,8 @@ QWidget* control(WindowFixture& fixture, const QString& name)
         return parts.cell(words[1].toInt());
     const std::pair<const char*, QWidget*> bar[] = {
         {"start", parts.startButton()},        {"result", parts.resultBox()}, {"verdict", parts.verdictBox()},
-        {"time caption", parts.timeCaption()}, {"clock", parts.clockBox()},   {"window", &fixture.window},
+        {"time caption", parts.timeCaption()}, {"clock", parts.clockBox()},   {"print", parts.printButton()},
+        {"window", &fixture.window},
     };
     for (const auto& [barName, widget] : bar)
         if (name == QLatin1String(barName))
@@ -128,6 +129,7 @@ private slots:
         QVERIFY(parts.startButton()->isEnabled());
         QVERIFY(!parts.resultBox()->isVisible());
         QVERIFY(!parts.verdictBox()->isVisible());
+        QVERIFY(!parts.printButton()->isVisible());
         QCOMPARE(fixture.exam.state(), State::Idle);
         QVERIFY(!countdownOf(fixture.exam)->isActive());
     }
@@ -198,7 +200,8 @@ private slots:
             QCOMPARE(widget->font().family(), face);
             QCOMPARE(widget->font().pointSizeF(), 18.0);
         }
-        const QWidget* const bar[] = {parts.startButton(), parts.resultBox(), parts.verdictBox(), parts.timeCaption()};
+        const QWidget* const bar[] = {parts.startButton(), parts.resultBox(), parts.verdictBox(), parts.timeCaption(),
+                                      parts.printButton()};
         for (const QWidget* widget : bar) {
             QCOMPARE(widget->font().family(), face);
             QCOMPARE(widget->font().pointSizeF(), 20.25);
@@ -235,8 +238,10 @@ private slots:
         QTest::newRow("prompt 25") << "prompt 25" << QRect(0, 136, 30, 32);
         QTest::newRow("answer 25") << "answer 25" << QRect(0, 168, 30, 32);
         QTest::newRow("answer 149") << "answer 149" << QRect(768, 520, 30, 32);
-        // The whole top bar and board, on a screen with room for them.
-        QTest::newRow("window") << "window" << QRect(0, 0, 798, 552);
+        // Under the board as start is over it, the top bar's gap away.
+        QTest::newRow("print") << "print" << QRect(8, 560, 145, 33);
+        // The whole top bar, board and print button's row, on a screen with room for them.
+        QTest::newRow("window") << "window" << QRect(0, 0, 798, 601);
     }
 
     void geometry()
@@ -278,7 +283,7 @@ private slots:
         WindowFixture fixture(numberedPassage(1000).bytes, noTick);
         ExamWindow& window = fixture.window;
         const WindowParts& parts = fixture.parts;
-        QCOMPARE(window.minimumSize(), QSize(798, 552).boundedTo(window.screen()->availableSize()));
+        QCOMPARE(window.minimumSize(), QSize(798, 601).boundedTo(window.screen()->availableSize()));
         window.setMinimumSize(0, 0);
         window.resize(320, 240);
         QVERIFY(fixture.show());
@@ -481,6 +486,7 @@ private slots:
         QCOMPARE(parts.resultBox()->text(), speedLine(speed));
         QVERIFY(parts.startButton()->isEnabled());
         QCOMPARE(parts.startButton()->text(), QStringLiteral("重新開始"));
+        QVERIFY(parts.printButton()->isVisible() && parts.printButton()->isEnabled());
         QCOMPARE(parts.clockBox()->text(), QStringLiteral("0"));
         QCOMPARE(QApplication::focusWidget(), focused);
         QCOMPARE(parts.input().composingCell(), -1);
@@ -526,6 +532,7 @@ private slots:
         }
         QVERIFY(!parts.resultBox()->isVisible());
         QVERIFY(!parts.verdictBox()->isVisible());
+        QVERIFY(!parts.printButton()->isVisible());
         QVERIFY(!parts.startButton()->isEnabled());
         QCOMPARE(parts.startButton()->text(), QStringLiteral("重新開始"));
         QCOMPARE(QApplication::focusWidget(), parts.cell(0));

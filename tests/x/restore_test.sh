@@ -27,7 +27,7 @@ x_pids+=("$pid")
 x_wait_window Kestrand
 window=$(xdotool search --onlyvisible --name '^Kestrand$' | head -n1)
 
-# size WINDOW: its width and height, e.g. "798 552".
+# size WINDOW: its width and height, e.g. "798 601".
 size() {
     xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH/ {w=$2} /^HEIGHT/ {h=$2} END {print w, h}'
 }
@@ -48,8 +48,8 @@ screen_width=${x_screen%x*}
 screen_height=${x_screen#*x}
 case $screen_case in
 large)
-    [ "$width" -ge 798 ] && [ "$height" -ge 552 ] \
-        || x_fail "restored, the window is ${width}x$height: too small for the 798x552 board"
+    [ "$width" -ge 798 ] && [ "$height" -ge 601 ] \
+        || x_fail "restored, the window is ${width}x$height: too small for the 798x601 board and print button"
     # Answer cells are 30x32 at x 0 and 768, y 80 and 520 in the window.
     import -window "$window" "$x_dir/window.png" || x_fail "could not take a picture of the window"
     convert "$x_dir/window.png" -crop 30x32+0+80 +repage "$x_dir/first.png"

@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "records/results_summary.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace records {
+
+SpeedBand speedBand(int speed)
+{
+    if (speed < 15)
+        return SpeedBand::Under15;
+    if (speed < 30)
+        return SpeedBand::From15To29;
+    if (speed < 50)
+        return SpeedBand::From30To49;
+    return SpeedBand::From50;
+}
+
+ResultsSummary summarize(const QList<const ExamRecord*>& records)
+{
+    ResultsSummary summary;
+    summary.shown = int(records.size());
+    std::vector<int> speeds;
+    speeds.reserve(records.size());
+    for (const ExamRecord* record : records) {
+        if (record->status != ExamRecord::Status::Completed)
+            continue;
+        ++summary.completed;
+        // The verdict the exam gave, at its own pass mark, as the record keeps it.
+        if (record->passed)
+            ++summary.passed;
+        speeds.push_back(record->speed);
+        ++summary.bandCounts[std::size_t(speedBand(record->speed))];
+    }
+    if (speeds.empty())
+        return summary;
+    summary.passRate = double(summary.passed) / double(summary.completed);
+    // Only the middle one or two are needed in order: linear, where a sort of a large file is not.
+    const std::size_t middle = speeds.size() / 2;
+    std::nth_element(speeds.begin(), speeds.begin() + middle, speeds.end());
+    const int upper = speeds[middle];
+    if (speeds.size() % 2 == 1) {
+        summary.medianSpeed = upper;
+    } else {
+        const int lower = *std::max_element(speeds.begin(), speeds.begin() + middle);
+        summary.medianSpeed = (double(lower) + double(upper)) / 2.0;
+    }
+    return summary;
+}
+
+}  // namespace records

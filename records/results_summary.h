@@ -1,0 +1,31 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "records/exam_record.h"
+
+#include <QList>
+
+#include <array>
+#include <optional>
+
+namespace records {
+
+// The common bands of speed, in characters per minute.
+enum class SpeedBand { Under15, From15To29, From30To49, From50 };
+SpeedBand speedBand(int speed);
+
+// What a set of exams comes to. Only completed exams have a verdict and a speed that counts: an abandoned
+// one (中止) is counted in `shown` and nowhere else.
+struct ResultsSummary {
+    int shown = 0;
+    int completed = 0;
+    int passed = 0;
+    std::optional<double> passRate;     // passed / completed; none when nothing completed
+    std::optional<double> medianSpeed;  // of the completed exams (mean of the two middle ones for an even count)
+    std::array<int, 4> bandCounts{};    // completed exams per SpeedBand, in the enum's order
+};
+ResultsSummary summarize(const QList<const ExamRecord*>& records);
+
+}  // namespace records

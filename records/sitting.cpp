@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "records/sitting.h"
+
+#include "exam/exam.h"
+#include "exam/scoring.h"
+
+namespace records {
+
+ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord::Status status, const Sitting& sitting,
+                    const QString& notes)
+{
+    ExamRecord record;
+    record.ended = exam.endedAt();
+    record.candidate = sitting.candidate;
+    record.passagePath = exam.passagePath();
+    record.offset = exam.offset();
+    record.expected = exam.expected();
+    record.answers.reserve(exam::cellCount);
+    for (const exam::ScoredCell& cell : score.cells)
+        record.answers.append(cell.text);
+    record.hits = score.hits;
+    record.speed = score.speed;
+    record.passed = score.passed;
+    record.started = exam.startedAt();
+    record.elapsed = exam.elapsed();
+    record.status = status;
+    record.seat = sitting.seat;
+    record.version = sitting.version;
+    record.notes = notes;
+    record.examId = exam.id();
+    return record;
+}
+
+}  // namespace records

@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "records/exam_record.h"
+
+#include <QString>
+
+namespace exam {
+class Exam;
+struct Score;
+}  // namespace exam
+
+namespace records {
+
+// Who sat the exams of a run, where, and under which program: what every
+// record of the run says alike.
+struct Sitting {
+    QString candidate;  // may be empty
+    QString seat;
+    QString version;
+};
+
+// The record `exam` leaves as it ends, scored at the time-out (Completed) or
+// stopped before it (Abandoned), with `score` the board as it was scored
+// and `notes` its integrity in words. Read from the exam alone, so that the
+// row the recorder writes and the slip the window prints are the same record.
+ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord::Status status, const Sitting& sitting,
+                    const QString& notes);
+
+}  // namespace records

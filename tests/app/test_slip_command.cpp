@@ -1,0 +1,162 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "results_fixture.h"
+#include "slip_reading.h"
+
+#include "records/exam_record.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The exam of the file's second row, by its id.
+const QString secondId = u"5b1f7c42-9d3e-4a61-8c0b-2f6e9a7d1c35"_s;
+
+// Two exams of two candidates, as the program writes them.
+QByteArray resultsFile()
+{
+    records::ExamRecord second = plainRecord();
+    second.candidate = u"李大同"_s;
+    second.seat = u"機房 2-11"_s;
+    second.speed = 8;
+    second.hits = 17;
+    second.passed = false;
+    second.notes = u"視窗不在前景 12.0 秒"_s;
+    second.examId = QUuid(secondId);
+    return resultsFileStart() + records::csvRow(plainRecord()) + records::csvRow(second);
+}
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The real binary, with no display at all: an X display that is not there
+// and no Wayland one, so that only a run that needs none can succeed. Its
+// runtime folder is one of its own, as a session gives it, so that Qt has
+// nothing to say of a missing one.
+Run kestrand(const QStringList& arguments)
+{
+    const QTemporaryDir runtime;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+    environment.insert(u"DISPLAY"_s, u":99"_s);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KESTRAND_BINARY), arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class TestSlipCommand : public QObject {
+    Q_OBJECT
+private slots:
+    // The slip of the exam named, and of no other, in a PDF; said on
+    // standard output, with status 0.
+    void writesTheSlipOfTheExamNamed()
+    {
+        QTemporaryDir dir;
+        const QString results = dir.filePath(u"班級 甲.csv"_s);
+        QVERIFY(writeFile(results, resultsFile()));
+        const QString pdf = dir.filePath(u"成績單.pdf"_s);
+
+        const Run run = kestrand({u"--slip"_s, results, secondId.toUpper(), pdf});
+
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.err, QString());
+        QVERIFY2(run.out.startsWith(u"kestrand: "_s) && run.out.contains(pdf) && run.out.endsWith(u'\n'),
+                 qPrintable(run.out));
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString text = pdfText(pdf);
+        for (const QString& words : {u"李大同"_s, u"機房 2-11"_s, secondId, u"17 / 150"_s, u"每分鐘 8 字"_s,
+                                     u"評定：不合格"_s, u"視窗不在前景 12.0 秒"_s})
+            QVERIFY2(text.contains(words), qPrintable(u"no \"%1\" in:\n%2"_s.arg(words, text)));
+        QVERIFY2(!text.contains(plainRecord().candidate), qPrintable(text));
+    }
+
+    void refuses_data()
+    {
+        // In the arguments, "@" stands for the test's folder.
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("says");  // on standard error, besides "kestrand: "
+        QTest::addColumn<QString>("pdf");       // where no file may be left; empty: none
+        const QString results = u"@/results.csv"_s;
+        const QString id = plainRecord().examId.toString(QUuid::WithoutBraces);
+        QTest::newRow("no such results file") << QStringList{u"--slip"_s, u"@/gone.csv"_s, id, u"@/s.pdf"_s}
+                                              << QStringList{u"@/gone.csv"_s} << u"@/s.pdf"_s;
+        QTest::newRow("not a results file") << QStringList{u"--slip"_s, u"@/foreign.csv"_s, id, u"@/s.pdf"_s}
+                                            << QStringList{u"@/foreign.csv"_s} << u"@/s.pdf"_s;
+        QTest::newRow("an id that is no exam id")
+            << QStringList{u"--slip"_s, results, u"exam-7"_s, u"@/s.pdf"_s}
+            << QStringList{u"'exam-7' is not an exam id"_s, u"kestrand --help"_s} << u"@/s.pdf"_s;
+        QTest::newRow("an id in no record")
+            << QStringList{u"--slip"_s, results, u"00000000-0000-4000-8000-000000000000"_s, u"@/s.pdf"_s}
+            << QStringList{results, u"00000000-0000-4000-8000-000000000000"_s, u"沒有考試編號"_s} << u"@/s.pdf"_s;
+        QTest::newRow("an id only in a row cut short")
+            << QStringList{u"--slip"_s, u"@/cut.csv"_s, secondId, u"@/s.pdf"_s}
+            << QStringList{u"@/cut.csv"_s, secondId, u"1 列無法讀取"_s} << u"@/s.pdf"_s;
+        QTest::newRow("OUT.pdf in a folder that is not there")
+            << QStringList{u"--slip"_s, results, id, u"@/gone/s.pdf"_s}
+            << QStringList{u"@/gone/s.pdf"_s, u"無法寫入成績單"_s} << u"@/gone/s.pdf"_s;
+        QTest::newRow("OUT.pdf a folder") << QStringList{u"--slip"_s, results, id, u"@/folder"_s}
+                                          << QStringList{u"@/folder"_s, u"無法寫入成績單"_s} << QString();
+        QTest::newRow("no OUT.pdf") << QStringList{u"--slip"_s, results, id}
+                                    << QStringList{u"2 given"_s, u"kestrand --help"_s} << QString();
+    }
+
+    // Status 2 and the reason on standard error, nothing on standard output,
+    // and no PDF.
+    void refuses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, says);
+        QFETCH(QString, pdf);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(u"results.csv"_s), resultsFile()));
+        QVERIFY(writeFile(dir.filePath(u"foreign.csv"_s), "name,mark\r\nLee,7\r\n"));
+        const QByteArray whole = resultsFile();
+        QVERIFY(writeFile(dir.filePath(u"cut.csv"_s), whole.left(whole.size() - 5)));
+        QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+        for (QString& argument : arguments)
+            argument.replace(u'@', dir.path());
+        for (QString& words : says)
+            words.replace(u'@', dir.path());
+        pdf.replace(u'@', dir.path());
+
+        const Run run = kestrand(arguments);
+
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.startsWith(u"kestrand: "_s), qPrintable(run.err));
+        for (const QString& words : says)
+            QVERIFY2(run.err.contains(words), qPrintable(u"no \"%1\" in: %2"_s.arg(words, run.err)));
+        if (!pdf.isEmpty())
+            QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(!QFileInfo(dir.filePath(u"folder"_s)).isFile());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSlipCommand)
+#include "test_slip_command.moc"

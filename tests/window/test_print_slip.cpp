@@ -1,0 +1,211 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "passage_fixture.h"
+#include "slip_reading.h"
+#include "window_fixture.h"
+
+#include "window/problem_text.h"
+
+#include <QAccessible>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+using State = exam::Exam::State;
+
+namespace {
+
+// No tick comes while the case runs.
+constexpr std::chrono::hours noTick(1);
+constexpr std::chrono::milliseconds shortTick = 10ms;
+constexpr int examTimeoutMs = 60000;
+
+const records::Sitting sitting{u"林小華"_s, u"考場 3, 座位 07"_s, u"9.8.7"_s};
+
+QPrintDialog* printDialog(const ExamWindow& window)
+{
+    auto* dialog = window.findChild<QPrintDialog*>(u"printDialog"_s);
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+// Runs one exam to its time-out with the first two cells answered right and
+// the third wrong.
+bool examToItsEnd(WindowFixture& fixture)
+{
+    QSignalSpy finished(&fixture.exam, &exam::Exam::finished);
+    fixture.exam.setTickInterval(noTick);
+    if (!fixture.startAndReveal())
+        return false;
+    for (int k = 0; k < 3; ++k)
+        fixture.parts.input().writeText(k, k < 2 ? QString(fixture.exam.expected()[k]) : u"錯"_s);
+    fixture.exam.setTickInterval(shortTick);
+    return finished.wait(examTimeoutMs);
+}
+
+enum class Way { Click, PrintKey, TabAndSpace };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Way)
+
+class TestPrintSlip : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+    // 列印成績 is there only with a scored board: not before the first exam,
+    // not while one is dealt or runs, not after a passage was refused.
+    void printButtonOnlyWithAScoredBoard()
+    {
+        WindowFixture fixture;
+        const WindowParts& parts = fixture.parts;
+        QPushButton* print = parts.printButton();
+        QVERIFY(fixture.show());
+        QVERIFY(!print->isVisible());
+        QVERIFY(!fixture.window.record());
+
+        QVERIFY(fixture.startAndReveal());
+        QVERIFY(!print->isVisible());
+        QVERIFY(!fixture.window.record());
+        // Its key does nothing while it is not there.
+        QTest::keyClick(&fixture.window, Qt::Key_P, Qt::ControlModifier);
+        QTest::qWait(50);
+        QVERIFY(!printDialog(fixture.window));
+        fixture.exam.setTickInterval(shortTick);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.exam.state(), State::Finished, examTimeoutMs);
+        QVERIFY(print->isVisible() && print->isEnabled());
+        QVERIFY(fixture.window.record());
+        QCOMPARE(print->text(), u"列印成績"_s);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(print);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), u"列印成績單"_s);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        // Reached from 重新開始 by Tab.
+        QCOMPARE(parts.startButton()->nextInFocusChain(), print);
+        QVERIFY(print->focusPolicy() & Qt::TabFocus);
+
+        fixture.exam.setTickInterval(noTick);
+        QVERIFY(fixture.startAndReveal());
+        QVERIFY(!print->isVisible());
+        QVERIFY(!fixture.window.record());
+
+        WindowFixture refused("short");
+        QVERIFY(refused.show());
+        refused.parts.startButton()->click();
+        QTRY_COMPARE(refused.exam.state(), State::Failed);
+        QVERIFY(!refused.parts.printButton()->isVisible());
+        QVERIFY(!refused.window.record());
+    }
+
+    // The record the window keeps is the exam's, with the sitting it was given.
+    void theRecordIsTheExams()
+    {
+        WindowFixture fixture;
+        fixture.window.setSitting(sitting);
+        QVERIFY(fixture.show());
+        QVERIFY(examToItsEnd(fixture));
+        const std::optional<records::ExamRecord>& record = fixture.window.record();
+        QVERIFY(record);
+        QCOMPARE(record->examId, fixture.exam.id());
+        QCOMPARE(record->started, fixture.exam.startedAt());
+        QCOMPARE(record->ended, fixture.exam.endedAt());
+        QCOMPARE(record->elapsed, fixture.exam.elapsed());
+        QCOMPARE(record->candidate, sitting.candidate);
+        QCOMPARE(record->seat, sitting.seat);
+        QCOMPARE(record->version, sitting.version);
+        QCOMPARE(record->passagePath, fixture.exam.passagePath());
+        QCOMPARE(record->expected, fixture.exam.expected());
+        QCOMPARE(record->hits, 2);
+        QCOMPARE(record->speed, 1);
+        QVERIFY(!record->passed);
+        QCOMPARE(record->status, records::ExamRecord::Status::Completed);
+        QCOMPARE(record->answers.size(), exam::cellCount);
+        QCOMPARE(record->answers[2], u"錯"_s);
+        QCOMPARE(record->answers[3], u"X"_s);
+        QCOMPARE(record->notes, ProblemText::integrity(fixture.exam.integrity()));
+    }
+
+    void printsTheSlipThroughThePrintDialog_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::newRow("click") << Way::Click;
+        QTest::newRow("Ctrl+P") << Way::PrintKey;
+        QTest::newRow("Tab from 重新開始, Space") << Way::TabAndSpace;
+    }
+
+    // The print dialog opens over the window, for A4; accepted, it prints
+    // the exam's slip, here to a PDF file.
+    void printsTheSlipThroughThePrintDialog()
+    {
+        QFETCH(Way, way);
+        WindowFixture fixture;
+        fixture.window.setSitting(sitting);
+        QVERIFY(fixture.show());
+        QVERIFY(examToItsEnd(fixture));
+        QPushButton* print = fixture.parts.printButton();
+        switch (way) {
+        case Way::Click:
+            QTest::mouseClick(print, Qt::LeftButton);
+            break;
+        case Way::PrintKey:
+            QTest::keyClick(&fixture.window, Qt::Key_P, Qt::ControlModifier);
+            break;
+        case Way::TabAndSpace:
+            fixture.parts.startButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), print);
+            QTest::keyClick(print, Qt::Key_Space);
+            break;
+        }
+        QTRY_VERIFY(printDialog(fixture.window));
+        QPrintDialog* dialog = printDialog(fixture.window);
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QPrinter* printer = dialog->printer();
+        QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A4);
+        QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Portrait);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"printed.pdf"_s);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        // As the dialog's print button ends it, with the printer as set here.
+        dialog->done(QDialog::Accepted);
+        QTRY_VERIFY(!printDialog(fixture.window));
+
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString text = pdfText(pdf);
+        for (const QString& words : {sitting.candidate, sitting.seat, fixture.exam.id().toString(QUuid::WithoutBraces),
+                                     u"2 / 150"_s, u"每分鐘 1 字"_s, u"評定：不合格"_s})
+            QVERIFY2(text.contains(words), qPrintable(u"no \"%1\" in:\n%2"_s.arg(words, text)));
+        QVERIFY(fixture.parts.printButton()->isVisible());
+    }
+
+    // Turned down, the dialog prints nothing and the board stays.
+    void aCancelledDialogPrintsNothing()
+    {
+        WindowFixture fixture;
+        QVERIFY(fixture.show());
+        QVERIFY(examToItsEnd(fixture));
+        fixture.parts.printButton()->click();
+        QTRY_VERIFY(printDialog(fixture.window));
+        QPrintDialog* dialog = printDialog(fixture.window);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"printed.pdf"_s);
+        dialog->printer()->setOutputFileName(pdf);
+        dialog->reject();
+        QTRY_VERIFY(!printDialog(fixture.window));
+        QTest::qWait(50);
+        QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(fixture.exam.state(), State::Finished);
+        QVERIFY(fixture.parts.printButton()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestPrintSlip)
+#include "test_print_slip.moc"

@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "window/chart_style.h"
+
+#include "window/fonts.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLegend>
+
+void styleChart(QChart& chart)
+{
+    chart.setAnimationOptions(QChart::NoAnimation);
+    chart.setTitleFont(designFont(12, true));
+    chart.legend()->setFont(designFont(9));
+    chart.legend()->setAlignment(Qt::AlignBottom);
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setLabelsFont(designFont(9));
+        axis->setTitleFont(designFont(9));
+    }
+}
+
+QPen passMarkPen()
+{
+    QPen pen(QColor(0x21, 0x21, 0x21), 2, Qt::DashLine);
+    return pen;
+}
+
+void showChart(QChartView& view, QChart* chart, const QString& description)
+{
+    QChart* old = view.chart();
+    view.setChart(chart);
+    delete old;
+    view.setAccessibleName(chart->title());
+    view.setAccessibleDescription(description);
+}

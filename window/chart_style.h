@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QPen>
+#include <QString>
+
+class QChart;
+class QChartView;
+
+// What the summary's charts share: the look of a chart and of its pass mark.
+
+// No animation (a chart is drawn whole at once, on a page too), the legend
+// below, and the design face for every text. Called once the axes are added;
+// the series' colours are their own.
+void styleChart(QChart& chart);
+
+// The pass mark's line: dashed and dark, so it reads on a grey printout too.
+QPen passMarkPen();
+
+// Shows `chart` in `view` in place of the one before, which is deleted (a
+// chart is built whole for what it shows), and names the view for a screen
+// reader, to which the drawing says nothing: its title, and `description` in
+// words.
+void showChart(QChartView& view, QChart* chart, const QString& description);

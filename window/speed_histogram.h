@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "records/results_summary.h"
+
+#include <QChartView>
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// The spread of the completed exams' speeds: one bar for every 5 characters
+// per minute, coloured by its band, with the pass mark as an upright line.
+// Its series carry object names ("band 0" to "band 3", in SpeedBand's order,
+// and "passMark") by which tests find them. Needs a QApplication, on any
+// platform (the offscreen one too).
+class SpeedHistogram : public QChartView {
+    Q_OBJECT
+public:
+    // The width of a bar, in characters per minute; each band's edges fall
+    // on a bar's.
+    static constexpr int binWidth = 5;
+    // The bands in their order, the legend's and the summary's.
+    static constexpr std::array<records::SpeedBand, 4> bands{
+        records::SpeedBand::Under15, records::SpeedBand::From15To29, records::SpeedBand::From30To49,
+        records::SpeedBand::From50};
+
+    explicit SpeedHistogram(QWidget* parent = nullptr);
+
+    using QChartView::show;
+    // The completed exams' speeds, binned, with the pass mark and the four bands; `summary` gives the band counts.
+    void show(const QList<int>& completedSpeeds, const records::ResultsSummary& summary);
+
+    // A band in words, as the legend and the summary name it.
+    static QString bandName(records::SpeedBand band);
+    // The colour of a band's bars.
+    static QColor bandColor(records::SpeedBand band);
+};

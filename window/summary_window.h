@@ -1,0 +1,78 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "records/exam_record.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTableView;
+
+class CandidateSpeeds;
+class SpeedHistogram;
+class SummaryFilter;
+class SummaryModel;
+
+// A class's exams at a glance: the table of exams, sortable and filtered,
+// the pass rate and median speed of what the filter shows, beside it the
+// histogram of their speeds and the speeds over time of the selected row's
+// candidate, and the exports
+// (the summary to PDF, the shown exams' slips to one PDF, the table to CSV).
+// Its controls carry object names ("notes", "filterText", "outcome",
+// "daysChosen", "firstDay", "lastDay", "statistics", "table", the charts
+// "histogram" and "candidateSpeeds", and the actions "exportSummary",
+// "exportSlips", "exportTable") by which tests find them.
+class SummaryWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The records of `sources`, read without their boards; `notes` says what
+    // of the sources could not be read, one line each.
+    SummaryWindow(QList<records::ExamRecord> records, QStringList sources, QStringList notes,
+                  QWidget* parent = nullptr);
+    ~SummaryWindow() override;
+
+    // The exports, as the menu does them once a file is chosen: false, and
+    // `error` naming the file and why, when the file cannot be written.
+    bool exportSummary(const QString& path, QString& error) const;
+    bool exportSlips(const QString& path, QString& error) const;
+    bool exportTable(const QString& path, QString& error) const;
+
+private:
+    // The constructor's parts, made in the focus order.
+    void createNotes(QWidget* page, const QStringList& notes);
+    void createFilterBar(QWidget* page);
+    void createTable(QWidget* page);
+    void createCharts(QSplitter* splitter);
+    void createMenu();
+
+    void applyDays();
+    void showStatistics();
+    void showCandidate();
+    // Asks where to write, in a file of `suffix`, then writes and says why it could not.
+    void exportChosen(const QString& title, const QString& suffix,
+                      bool (SummaryWindow::*write)(const QString&, QString&) const);
+
+    QStringList sources_;
+    SummaryModel* model_;
+    SummaryFilter* filter_;
+    QList<const records::ExamRecord*> shown_;  // what the filter shows, as of its last change
+    QLabel* notes_ = nullptr;
+    QLineEdit* text_ = nullptr;
+    QComboBox* outcome_ = nullptr;
+    QCheckBox* daysChosen_ = nullptr;
+    QDateEdit* firstDay_ = nullptr;
+    QDateEdit* lastDay_ = nullptr;
+    QLabel* statistics_ = nullptr;
+    QTableView* table_ = nullptr;
+    SpeedHistogram* histogram_ = nullptr;
+    CandidateSpeeds* candidateSpeeds_ = nullptr;
+};

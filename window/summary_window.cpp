@@ -192,7 +192,8 @@ void SummaryWindow::createTable(QWidget* page)
     createCharts(splitter);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
-    page->layout()->addWidget(splitter);
+    // The table and the charts take whatever height the bars above leave.
+    qobject_cast<QVBoxLayout*>(page->layout())->addWidget(splitter, 1);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SummaryWindow::showCandidate);
 }
 

@@ -4,10 +4,10 @@
 #include "app/command_line.h"
 
 #include "records/exam_record.h"
+#include "records/name_problem.h"
 
 #include <QCommandLineParser>
 
-#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -63,54 +63,24 @@ QString typedOption(const QStringList& arguments, const QString& name)
     return name;
 }
 
-// Whether `name` holds a line end or another control character: it goes
-// into a window title and a record, where either would break the line.
-bool hasControlCharacter(QStringView name)
-{
-    for (const QChar c : name) {
-        const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
-            return true;
-    }
-    return false;
-}
-
-// Whether `name` holds an embedding, override or isolate: shown in a title
-// or a spreadsheet, it would reorder what follows it, so that one name could
-// pass for another.
-bool hasBidiControl(QStringView name)
-{
-    for (const QChar c : name) {
-        if ((c >= u'\u202A' && c <= u'\u202E') || (c >= u'\u2066' && c <= u'\u2069'))
-            return true;
-    }
-    return false;
-}
-
-// Whether nothing of `name` would show: spaces, zero-width characters and
-// other format characters (U+200B to U+200D, U+2060, U+FEFF among them).
-bool allInvisible(QStringView name)
-{
-    return std::all_of(name.begin(), name.end(), [](QChar c) {
-        const QChar::Category category = c.category();
-        return category == QChar::Separator_Space || category == QChar::Other_Format;
-    });
-}
-
 // Why a name given on the command line is refused, or nothing: `whose` and
 // `chinese` say whose name it is ("the candidate's name", "應試者名稱").
 std::optional<QString> nameRefusal(const QString& name, const QString& whose, const QString& chinese)
 {
-    if (hasControlCharacter(name))
+    const std::optional<records::NameProblem> problem = records::nameProblem(name);
+    if (!problem)
+        return std::nullopt;
+    switch (*problem) {
+    case records::NameProblem::ControlCharacter:
         return u"%1 holds a line end or a control character (%2不能有換行或控制字元)"_s.arg(whose, chinese);
-    if (hasBidiControl(name))
+    case records::NameProblem::DirectionControl:
         return u"%1 holds a control character of text direction, which would reorder what follows it "
                u"(%2不能有改變文字方向的控制字元)"_s.arg(whose, chinese);
-    if (name.trimmed().isEmpty())
+    case records::NameProblem::Empty:
         return u"%1 is empty (%2是空的)"_s.arg(whose, chinese);
-    if (allInvisible(name))
+    case records::NameProblem::Invisible:
         return u"%1 is made only of invisible characters (%2只有看不見的字元)"_s.arg(whose, chinese);
+    }
     return std::nullopt;
 }
 
@@ -175,6 +145,29 @@ CommandLine slipLine(const QStringList& given, bool otherOptions)
     return line;
 }
 
+// A switch on the command line, else in the configuration, where it is true
+// or false; or why it is refused, as choose() refuses it.
+std::optional<QString> chooseSwitch(const QCommandLineParser& parser, const QCommandLineOption& option,
+                                    const Configuration::Value& configured, bool& on)
+{
+    Chosen chosen;
+    if (std::optional<QString> refusal = choose(parser, option, configured, chosen))
+        return refusal;
+    on = false;
+    if (!chosen.value)
+        return std::nullopt;
+    if (chosen.file.isEmpty()) {
+        on = true;
+        return std::nullopt;
+    }
+    const QString name = option.names().constFirst();
+    if (*chosen.value != "true"_L1 && *chosen.value != "false"_L1)
+        return inFile(chosen.file,
+                      u"%1=%2: it is true or false (%1 只能設為 true 或 false)"_s.arg(name, *chosen.value));
+    on = *chosen.value == "true"_L1;
+    return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments, const Configuration& configuration)
@@ -190,8 +183,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption seat(u"seat"_s, QString(), u"NAME"_s);
     const QCommandLineOption check(u"check"_s);
     const QCommandLineOption checkResults(u"check-results"_s, QString(), u"FILE"_s);
+    const QCommandLineOption signIn(u"sign-in"_s);
+    const QCommandLineOption checkInput(u"check-input"_s);
     const QCommandLineOption slip(u"slip"_s);
-    parser.addOptions({help, version, results, candidate, seat, check, checkResults, slip});
+    parser.addOptions({help, version, results, candidate, seat, check, checkResults, signIn, checkInput, slip});
     for (const char* name : qtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), u"value"_s);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -220,7 +215,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
 
     if (parser.isSet(slip)) {
         const bool others = parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat)
-                            || parser.isSet(check) || parser.isSet(checkResults);
+                            || parser.isSet(check) || parser.isSet(checkResults) || parser.isSet(signIn)
+                            || parser.isSet(checkInput);
         return slipLine(parser.positionalArguments(), others);
     }
 
@@ -245,9 +241,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (checking) {
         // Only the passage is looked at: an exam's options beside it would
         // be silently ignored.
-        if (parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat))
-            return refuse(u"--check takes a passage only, not --results, --candidate or --seat "
-                          u"(--check 只檢查題目檔)"_s);
+        if (parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat) || parser.isSet(signIn)
+            || parser.isSet(checkInput))
+            return refuse(u"--check takes a passage only, not --results, --candidate, --seat, --sign-in or "
+                          u"--check-input (--check 只檢查題目檔)"_s);
         line.action = CommandLine::Action::Check;
         return line;
     }
@@ -255,7 +252,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (parser.isSet(checkResults)) {
         // Only where the records go is looked at, as an exam's start would.
         if (parser.values(checkResults).size() > 1 || parser.isSet(results) || parser.isSet(candidate)
-            || parser.isSet(seat) || !passages.isEmpty())
+            || parser.isSet(seat) || parser.isSet(signIn) || parser.isSet(checkInput) || !passages.isEmpty())
             return refuse(u"--check-results takes one FILE or URI only (--check-results 只檢查成績的去處)"_s);
         line.resultsPath = parser.value(checkResults);
         if (line.resultsPath.isEmpty())
@@ -290,6 +287,17 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
             return refuse(inFile(chosen.file, *refusal));
         line.seat = chosen.value->trimmed();
     }
+
+    if (const std::optional<QString> refusal = chooseSwitch(parser, signIn, configuration.signIn, line.signIn))
+        return refuse(*refusal);
+    // The sign-in gives the candidate's name, which the lock keeps as the system's file sets it.
+    if (line.signIn && configuration.candidate.isLocked())
+        return refuse(
+            lockRefusal(parser.isSet(signIn) ? u"--sign-in"_s : inFile(configuration.signIn.file, u"sign-in"_s),
+                        u"candidate"_s, configuration.candidate));
+    if (const std::optional<QString> refusal =
+            chooseSwitch(parser, checkInput, configuration.checkInput, line.checkInput))
+        return refuse(*refusal);
     return line;
 }
 
@@ -322,6 +330,20 @@ passage, typed in 120 seconds.
   --seat NAME       座位或電腦的名稱，寫進紀錄；預設是電腦的主機名稱
                     the seat's or computer's name, written into each record;
                     the host name by default (in a configuration file: seat=)
+  --sign-in         第一次測驗前，先在小視窗輸入應試者的姓名或編號（並顯示座位），
+                    代替 --candidate；已有 --candidate 或 candidate= 時先填好它；
+                    按「取消」就結束程式，不考試也不寫紀錄
+                    before the first exam, a small dialog asks for the
+                    candidate's name or number, in place of --candidate, and
+                    shows the seat; a --candidate or candidate= given as well
+                    is filled in; cancelling ends the program, without an exam
+                    or a record (in a configuration file: sign-in=true)
+  --check-input     第一次測驗前，先用輸入法打出「中文」，「開始」才能按；
+                    按「取消」就結束程式
+                    before the first exam, 中文 is to be typed through the
+                    input method; 開始 is enabled once it is committed;
+                    cancelling ends the program
+                    (in a configuration file: check-input=true)
   --check           只檢查題目檔能不能用來考試，不開視窗：印出字數和不同的字數，
                     或不能用的字和它的位置；能用時結束狀態是 0，否則是 1
                     only check whether the passage can be used for an exam,

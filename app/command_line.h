@@ -21,6 +21,9 @@ struct CommandLine {
     QString candidate;    // --candidate NAME; empty when not given
     QString seat;         // --seat NAME; empty when not given (the host name is then used)
     QString error;        // Refuse: the one-line reason, without the program's name
+    // Before the first exam (Run):
+    bool signIn = false;      // --sign-in: the candidate signs in, the name given as --candidate filled in
+    bool checkInput = false;  // --check-input: 中文 is typed through the input method before 開始 is enabled
 };
 
 // Parses the arguments as given to the program (the program's own name

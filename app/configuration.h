@@ -26,6 +26,8 @@ struct Configuration {
     Value candidate;
     Value seat;
     Value passage;
+    Value signIn;          // sign-in: true or false
+    Value checkInput;      // check-input: true or false
     QString error;         // a file that cannot be used: one line naming it; empty: none
     QStringList warnings;  // one line each, for standard error: values of the user's file that were ignored
 };

@@ -17,6 +17,7 @@
 #include "window/fonts.h"
 #include "window/problem_text.h"
 #include "window/record_failure_box.h"
+#include "window/sign_in_dialog.h"
 #include "window/sound_beeper.h"
 
 #include <QApplication>
@@ -218,17 +219,26 @@ int main(int argc, char* argv[])
         }
     }
 
+    // A room's machines are told apart by their host names unless the
+    // invigilator names the seats.
+    const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
+    QString candidate = line.candidate;
+    if (line.signIn) {
+        // Cancelled, the program ends before any exam, and so any record.
+        SignInDialog signIn(candidate, seat);
+        if (signIn.exec() != QDialog::Accepted)
+            return 0;
+        candidate = signIn.candidate();
+    }
+
     exam::Exam exam(passagePath(line.passagePath));
     exam.setDrawableTest(&canDraw);
     SoundBeeper beeper;
     ExamWindow window(exam);
     beeper.follow(exam, window);
-    window.setWindowTitle(windowTitle(line.candidate));
-    // A room's machines are told apart by their host names unless the
-    // invigilator names the seats. The window's slips say the same as the
-    // records, written or not.
-    const records::Sitting sitting{line.candidate, line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat,
-                                   programVersion()};
+    window.setWindowTitle(windowTitle(candidate));
+    // The window's slips say what the records say, written or not.
+    const records::Sitting sitting{candidate, seat, programVersion()};
     window.setSitting(sitting);
     // Records that could not be written, by this run or an earlier one.
     records::RecordSpool spool(records::RecordSpool::stateFolder());
@@ -251,5 +261,7 @@ int main(int argc, char* argv[])
     }
     QObject::connect(&window, &ExamWindow::ended, &app, &QCoreApplication::exit);
     window.showMaximized();
+    if (line.checkInput)
+        window.checkInput();
     return app.exec();
 }

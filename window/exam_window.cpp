@@ -10,6 +10,7 @@
 #include "window/boxed_label.h"
 #include "window/fatal_report.h"
 #include "window/fonts.h"
+#include "window/input_check_dialog.h"
 #include "window/input_router.h"
 #include "window/problem_text.h"
 #include "window/result_slip.h"
@@ -52,6 +53,9 @@ constexpr QSize pageSize(798, printTop + barHeight + barTop);
 // sends an event for every marked cell, and Orca drops a notification that
 // shows behind more than 50 waiting events.
 constexpr std::chrono::milliseconds announceDelay(1500);
+
+// From the input check's passing to the window's saying so.
+constexpr std::chrono::milliseconds checkPassedDelay(500);
 
 const QColor darkGrey(64, 64, 64);
 const QColor red(255, 0, 0);
@@ -288,6 +292,22 @@ bool ExamWindow::eventFilter(QObject* watched, QEvent* event)
             shortcut->setEnabled(startButton_->isEnabled());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ExamWindow::checkInput()
+{
+    startButton_->setEnabled(false);
+    auto* check = new InputCheckDialog(this);
+    check->setObjectName(QStringLiteral("inputCheck"));
+    connect(check, &InputCheckDialog::passed, this, [this] {
+        startButton_->setEnabled(true);
+        // Said once the dialog has closed and a screen reader has told of the
+        // focus coming back to the clock, so that its user knows that Enter
+        // starts the exam.
+        announcer_->announce(tr("中文輸入法可以使用了，按 Enter 開始測驗。"), checkPassedDelay);
+    });
+    connect(check, &QDialog::rejected, this, [this] { end(EXIT_SUCCESS); });
+    check->open();
 }
 
 void ExamWindow::openBoard()

@@ -49,6 +49,11 @@ public:
     // The record of the exam scored last, which 列印成績 prints; nothing
     // before the first time-out and while an exam runs.
     const std::optional<records::ExamRecord>& record() const { return record_; }
+    // Before the first exam, over the shown window: 開始 waits until the
+    // candidate has typed 中文 through the input method (InputCheckDialog,
+    // object name "inputCheck"). Cancelled, it ends the program, as the
+    // window closed would.
+    void checkInput();
 
 signals:
     // The program is to end with this status: 0 when the window was closed,

@@ -8,6 +8,7 @@
 #include "exam/passage_problem.h"
 #include "exam/passage_reader.h"
 #include "records/exam_record.h"
+#include "records/name_problem.h"
 #include "records/record_failure.h"
 #include "records/record_problem.h"
 #include "records/record_spool.h"
@@ -312,6 +313,21 @@ QString ProblemText::fileKind(exam::FileKind kind)
         return tr("socket");
     case exam::FileKind::Other:
         return tr("特殊檔案");
+    }
+    return QString();
+}
+
+QString ProblemText::candidateName(records::NameProblem problem)
+{
+    switch (problem) {
+    case records::NameProblem::ControlCharacter:
+        return tr("姓名或編號不能有換行、定位字元或其他控制字元。");
+    case records::NameProblem::DirectionControl:
+        return tr("姓名或編號不能有改變文字方向的控制字元。");
+    case records::NameProblem::Empty:
+        return tr("請輸入姓名或編號，不能是空的。");
+    case records::NameProblem::Invisible:
+        return tr("姓名或編號只有看不見的字元，請重新輸入。");
     }
     return QString();
 }

@@ -14,6 +14,7 @@ struct PassageProblem;
 }  // namespace exam
 
 namespace records {
+enum class NameProblem;
 struct ExamRecord;
 struct RecordFailure;
 struct RecordProblem;
@@ -51,4 +52,6 @@ public:
     static QString integrity(const exam::Integrity& integrity);
     // What stands at a path that is no regular file, as a noun.
     static QString fileKind(exam::FileKind kind);
+    // Why the name a candidate signs in with is refused.
+    static QString candidateName(records::NameProblem problem);
 };

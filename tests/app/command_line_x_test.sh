@@ -16,7 +16,11 @@
 #   absolute path;
 # - the menu entry's command, no arguments, with a system configuration file
 #   naming the passage and locking the results file: the exam is dealt from
-#   that passage and its row lands in that file, not in the user's file's.
+#   that passage and its row lands in that file, not in the user's file's;
+# - --sign-in: an empty name refused, the dialog kept; the name typed goes
+#   into the title and the row; cancelled, the program ends with status 0
+#   and no row; --check-input: Latin letters and Enter leave the check open,
+#   Escape ends the program with status 0.
 # Usage: command_line_x_test.sh PROGRAM VERSION
 set -u
 program=$1
@@ -132,6 +136,43 @@ expect_abandoned_row "$x_dir/機房, 設定.csv" "" B-03
 [ -e "$x_dir/自己的.csv" ] && x_fail "the user's results file was made under a locked key"
 rm "$x_dir/etc-xdg/kestrand/kestrand.conf" "$XDG_CONFIG_HOME/kestrand/kestrand.conf"
 
+# The sign-in, from the keyboard alone.
+signed="$x_dir/簽到.csv"
+start --sign-in --seat A-12 --results "$signed" "考試 題目/第 1 篇.txt"
+x_wait_window "Kestrand — 應試者簽到"
+sleep 0.5
+xdotool key Return  # no name: refused, and the next keys still go to the dialog
+sleep 0.5
+xdotool type S0042
+xdotool key Return
+x_wait_window "Kestrand — S0042"
+sleep 0.5
+xdotool key Return
+sleep 0.5
+x_close_expect "$pid" 0
+expect_abandoned_row "$signed" S0042 A-12
+
+cancelled="$x_dir/取消.csv"
+start --sign-in --results "$cancelled" "考試 題目/第 1 篇.txt"
+x_wait_window "Kestrand — 應試者簽到"
+sleep 0.5
+xdotool key Escape
+x_wait_end "$pid" "sign-in cancelled"
+[ "$x_status" -eq 0 ] || x_fail "sign-in cancelled: exit status $x_status, expected 0"
+[ ! -e "$cancelled" ] || [ "$(wc -l <"$cancelled")" -le 1 ] || x_fail "sign-in cancelled, yet $cancelled holds a row"
+
+start --check-input "考試 題目/第 1 篇.txt"
+x_wait_window "Kestrand — 檢查輸入法"
+sleep 0.5
+xdotool type zw
+xdotool key Return
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || x_fail "the input check ended on Latin letters and Enter"
+xdotool search --onlyvisible --name "^Kestrand — 檢查輸入法\$" >/dev/null || x_fail "the input check closed without 中文"
+xdotool key Escape
+x_wait_end "$pid" "input check cancelled"
+[ "$x_status" -eq 0 ] || x_fail "input check cancelled: exit status $x_status, expected 0"
+
 # expect_report PASSAGE NAMED: the exam start reports, naming NAMED.
 expect_report() {
     start "$1"
@@ -148,4 +189,5 @@ expect_report "考試 題目/沒有的 題目.txt" "$x_dir/cwd/考試 題目/沒
 expect_report "$x_dir/cwd/考試 題目/空的 題目.txt" "$x_dir/cwd/考試 題目/空的 題目.txt"
 
 echo "passed: the candidate in the title, the exam dealt from PASSAGE, a 中止 row of each exam closed, a kept record" \
-    "delivered at the start, reports naming PASSAGE, and the menu entry on a configured lab machine"
+    "delivered at the start, reports naming PASSAGE, the menu entry on a configured lab machine, the sign-in and the" \
+    "input check"

@@ -178,6 +178,10 @@ void TestCommandLine::refuses_data()
     QTest::newRow("--check with --candidate") << QStringList{u"--check"_s, u"--candidate=王"_s} << u"--check takes"_s;
     QTest::newRow("--check with --seat") << QStringList{u"--check"_s, u"--seat=A1"_s} << u"--check takes"_s;
     QTest::newRow("a value given to --check") << QStringList{u"--check=p.txt"_s} << u"--check"_s;
+    QTest::newRow("a value given to --sign-in") << QStringList{u"--sign-in=王小明"_s} << u"--sign-in"_s;
+    QTest::newRow("--check with --check-input") << QStringList{u"--check"_s, u"--check-input"_s} << u"--check takes"_s;
+    QTest::newRow("--check-results with --sign-in")
+        << QStringList{u"--check-results=r.csv"_s, u"--sign-in"_s} << u"--check-results takes"_s;
     QTest::newRow("--check-results without a value") << QStringList{u"--check-results"_s} << u"--check-results"_s;
     QTest::newRow("--check-results=") << QStringList{u"--check-results="_s} << u"--check-results needs"_s;
     QTest::newRow("--check-results with a passage")

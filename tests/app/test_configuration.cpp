@@ -81,6 +81,8 @@ void TestConfiguration::combines_data()
     QTest::addColumn<QString>("seat");
     QTest::addColumn<QString>("says");     // Refuse: in the error
     QTest::addColumn<QString>("warning");  // null: none; else the one warning holds it
+    QTest::addColumn<bool>("signIn");
+    QTest::addColumn<bool>("checkInput");
 
     const QString none;
     const QStringList noArguments;
@@ -88,85 +90,134 @@ void TestConfiguration::combines_data()
     const auto refused = CommandLine::Action::Refuse;
     const QString lab = u"results=/srv/exam/3a.csv\nseat=A-12\npassage=/srv/exam/lesson3.txt\n"_s;
 
-    QTest::newRow("no files") << none << none << noArguments << run << u""_s << u""_s << u""_s << u""_s << none << none;
-    QTest::newRow("the system's file alone") << lab << none << noArguments << run << u"/srv/exam/lesson3.txt"_s
-                                             << u"/srv/exam/3a.csv"_s << u""_s << u"A-12"_s << none << none;
+    QTest::newRow("no files") << none << none << noArguments << run << u""_s << u""_s << u""_s << u""_s << none << none
+                              << false << false;
+    QTest::newRow("the system's file alone")
+        << lab << none << noArguments << run << u"/srv/exam/lesson3.txt"_s << u"/srv/exam/3a.csv"_s << u""_s
+        << u"A-12"_s << none << none << false << false;
     QTest::newRow("the user's file over the system's")
         << lab << u"results=/home/me/mine.csv\ncandidate=\" 王小明 \"\n"_s << noArguments << run
-        << u"/srv/exam/lesson3.txt"_s << u"/home/me/mine.csv"_s << u"王小明"_s << u"A-12"_s << none << none;
+        << u"/srv/exam/lesson3.txt"_s << u"/home/me/mine.csv"_s << u"王小明"_s << u"A-12"_s << none << none << false
+        << false;
     QTest::newRow("the command line over both")
         << lab << u"seat=B-01\n"_s << QStringList{u"--seat=C-02"_s, u"--results"_s, u"r.csv"_s, u"p.txt"_s} << run
-        << u"p.txt"_s << u"r.csv"_s << u""_s << u"C-02"_s << none << none;
+        << u"p.txt"_s << u"r.csv"_s << u""_s << u"C-02"_s << none << none << false << false;
     QTest::newRow("a locked key over the user's file")
         << lab + u"[locked]\nresults=true\n"_s << u"results=/home/me/mine.csv\nseat=B-01\n"_s << noArguments << run
         << u"/srv/exam/lesson3.txt"_s << u"/srv/exam/3a.csv"_s << u""_s << u"B-01"_s << none
-        << u"@user@/kestrand.conf: results ignored: @system@/kestrand.conf locks it"_s;
+        << u"@user@/kestrand.conf: results ignored: @system@/kestrand.conf locks it"_s << false << false;
     QTest::newRow("a locked key refuses the command line")
         << lab + u"[locked]\nresults=true\n"_s << none << QStringList{u"--results=r.csv"_s} << refused << u""_s << u""_s
-        << u""_s << u""_s << u"--results cannot be given: results is locked in @system@/kestrand.conf"_s << none;
+        << u""_s << u""_s << u"--results cannot be given: results is locked in @system@/kestrand.conf"_s << none
+        << false << false;
     QTest::newRow("a locked passage refuses one on the command line")
         << lab + u"[locked]\npassage=true\n"_s << none << QStringList{u"p.txt"_s} << refused << u""_s << u""_s << u""_s
-        << u""_s << u"the passage cannot be given: passage is locked in @system@/kestrand.conf"_s << none;
+        << u""_s << u"the passage cannot be given: passage is locked in @system@/kestrand.conf"_s << none << false
+        << false;
     QTest::newRow("a locked key without a value: the host name for the seat")
         << u"[locked]\nseat=true\n"_s << u"seat=B-01\n"_s << QStringList{u"--seat=C-02"_s} << refused << u""_s << u""_s
-        << u""_s << u""_s << u"--seat cannot be given: seat is locked in @system@/kestrand.conf"_s << u"seat ignored"_s;
+        << u""_s << u""_s << u"--seat cannot be given: seat is locked in @system@/kestrand.conf"_s << u"seat ignored"_s
+        << false << false;
     QTest::newRow("=false locks nothing")
         << lab + u"[locked]\nseat=false\n"_s << u"seat=B-01\n"_s << QStringList{u"--seat=C-02"_s} << run
-        << u"/srv/exam/lesson3.txt"_s << u"/srv/exam/3a.csv"_s << u""_s << u"C-02"_s << none << none;
+        << u"/srv/exam/lesson3.txt"_s << u"/srv/exam/3a.csv"_s << u""_s << u"C-02"_s << none << none << false << false;
     QTest::newRow("the user's file cannot lock")
         << u"seat=A-12\n"_s << u"[locked]\nseat=true\n"_s << QStringList{u"--seat=C-02"_s} << run << u""_s << u""_s
-        << u""_s << u"C-02"_s << none << u"@user@/kestrand.conf: [locked] ignored"_s;
+        << u""_s << u"C-02"_s << none << u"@user@/kestrand.conf: [locked] ignored"_s << false << false;
     QTest::newRow("--check reads any passage, locked or not")
         << lab + u"[locked]\npassage=true\nresults=true\n"_s << none << QStringList{u"--check"_s, u"other.txt"_s}
-        << CommandLine::Action::Check << u"other.txt"_s << u""_s << u""_s << u""_s << none << none;
+        << CommandLine::Action::Check << u"other.txt"_s << u""_s << u""_s << u""_s << none << none << false << false;
     QTest::newRow("--check alone: the configured passage")
         << lab << none << QStringList{u"--check"_s} << CommandLine::Action::Check << u"/srv/exam/lesson3.txt"_s << u""_s
-        << u""_s << u""_s << none << none;
+        << u""_s << u""_s << none << none << false << false;
     QTest::newRow("--help, whatever the files hold")
         << u"reslts=x\n"_s << none << QStringList{u"--help"_s} << CommandLine::Action::Help << u""_s << u""_s << u""_s
-        << u""_s << none << none;
+        << u""_s << none << none << false << false;
     QTest::newRow("relative files from the file's folder, a URI as written")
         << u"passage=lessons/3.txt\nresults=postgresql://db.example/exams\n"_s << u"results=mine.csv\n"_s << noArguments
-        << run << u"@system@/lessons/3.txt"_s << u"@user@/mine.csv"_s << u""_s << u""_s << none << none;
+        << run << u"@system@/lessons/3.txt"_s << u"@user@/mine.csv"_s << u""_s << u""_s << none << none << false
+        << false;
     QTest::newRow("a URI in the system's file")
         << u"results=postgresql://db.example/exams\n"_s << none << noArguments << run << u""_s
-        << u"postgresql://db.example/exams"_s << u""_s << u""_s << none << none;
-    QTest::newRow("a comma in double quotes") << u"results=\"/srv/班級, 甲.csv\"\n"_s << none << noArguments << run
-                                              << u""_s << u"/srv/班級, 甲.csv"_s << u""_s << u""_s << none << none;
+        << u"postgresql://db.example/exams"_s << u""_s << u""_s << none << none << false << false;
+    QTest::newRow("a comma in double quotes")
+        << u"results=\"/srv/班級, 甲.csv\"\n"_s << none << noArguments << run << u""_s << u"/srv/班級, 甲.csv"_s
+        << u""_s << u""_s << none << none << false << false;
 
     // Refused files: one line naming the file.
     QTest::newRow("a comma unquoted") << u"results=/srv/班級, 甲.csv\n"_s << none << noArguments << refused << u""_s
                                       << u""_s << u""_s << u""_s << u"@system@/kestrand.conf: results holds a comma"_s
-                                      << none;
+                                      << none << false << false;
     QTest::newRow("an unknown key") << none << u"reslts=/srv/r.csv\n"_s << noArguments << refused << u""_s << u""_s
-                                    << u""_s << u""_s << u"@user@/kestrand.conf: unknown key 'reslts'"_s << none;
+                                    << u""_s << u""_s << u"@user@/kestrand.conf: unknown key 'reslts'"_s << none
+                                    << false << false;
     QTest::newRow("an unknown group") << u"[exam]\nseat=A\n"_s << none << noArguments << refused << u""_s << u""_s
-                                      << u""_s << u""_s << u"@system@/kestrand.conf: unknown group [exam]"_s << none;
+                                      << u""_s << u""_s << u"@system@/kestrand.conf: unknown group [exam]"_s << none
+                                      << false << false;
     QTest::newRow("a lock neither true nor false")
         << u"[locked]\nresults=yes\n"_s << none << noArguments << refused << u""_s << u""_s << u""_s << u""_s
-        << u"@system@/kestrand.conf: [locked] results=yes"_s << none;
+        << u"@system@/kestrand.conf: [locked] results=yes"_s << none << false << false;
     QTest::newRow("an unknown key locked")
         << u"[locked]\nseats=true\n"_s << none << noArguments << refused << u""_s << u""_s << u""_s << u""_s
-        << u"@system@/kestrand.conf: [locked] seats=true"_s << none;
+        << u"@system@/kestrand.conf: [locked] seats=true"_s << none << false << false;
     QTest::newRow("an empty results") << u"results=\n"_s << none << noArguments << refused << u""_s << u""_s << u""_s
-                                      << u""_s << u"@system@/kestrand.conf: results is empty"_s << none;
+                                      << u""_s << u"@system@/kestrand.conf: results is empty"_s << none << false
+                                      << false;
     QTest::newRow("an empty passage") << none << u"passage=\n"_s << noArguments << refused << u""_s << u""_s << u""_s
-                                      << u""_s << u"@user@/kestrand.conf: the passage's file name is empty"_s << none;
+                                      << u""_s << u"@user@/kestrand.conf: the passage's file name is empty"_s << none
+                                      << false << false;
     QTest::newRow("an empty seat") << none << u"seat=\"  \"\n"_s << noArguments << refused << u""_s << u""_s << u""_s
-                                   << u""_s << u"@user@/kestrand.conf: the seat's name is empty"_s << none;
+                                   << u""_s << u"@user@/kestrand.conf: the seat's name is empty"_s << none << false
+                                   << false;
     QTest::newRow("a line end, escaped") << u"candidate=\"王\\n小明\"\n"_s << none << noArguments << refused << u""_s
                                          << u""_s << u""_s << u""_s
-                                         << u"@system@/kestrand.conf: the candidate's name holds a line end"_s << none;
+                                         << u"@system@/kestrand.conf: the candidate's name holds a line end"_s << none
+                                         << false << false;
     QTest::newRow("a right-to-left override")
         << none << u"candidate=王\u202E明小\n"_s << noArguments << refused << u""_s << u""_s << u""_s << u""_s
-        << u"@user@/kestrand.conf: the candidate's name holds a control character of text direction"_s << none;
+        << u"@user@/kestrand.conf: the candidate's name holds a control character of text direction"_s << none << false
+        << false;
     QTest::newRow("a seat of zero-width spaces")
         << u"seat=\u200B\u200B\n"_s << none << noArguments << refused << u""_s << u""_s << u""_s << u""_s
-        << u"@system@/kestrand.conf: the seat's name is made only of invisible"_s << none;
+        << u"@system@/kestrand.conf: the seat's name is made only of invisible"_s << none << false << false;
     // The command line's value is the one checked, and refused as ever.
     QTest::newRow("a bad name on the command line over a good one")
         << u"seat=A-12\n"_s << none << QStringList{u"--seat="_s} << refused << u""_s << u""_s << u""_s << u""_s
-        << u"the seat's name is empty"_s << none;
+        << u"the seat's name is empty"_s << none << false << false;
+    // The sign-in and the input check: off unless a file or the command line
+    // switches them on; true or false in a file, lockable as the others.
+    QTest::newRow("sign-in and check-input from the system's file")
+        << u"sign-in=true\ncheck-input=true\n"_s << none << noArguments << run << u""_s << u""_s << u""_s << u""_s
+        << none << none << true << true;
+    QTest::newRow("the user's file switches one off")
+        << u"sign-in=true\ncheck-input=true\n"_s << u"check-input=false\n"_s << noArguments << run << u""_s << u""_s
+        << u""_s << u""_s << none << none << true << false;
+    QTest::newRow("--sign-in and --check-input over no file")
+        << none << none << QStringList{u"--sign-in"_s, u"--check-input"_s} << run << u""_s << u""_s << u""_s << u""_s
+        << none << none << true << true;
+    QTest::newRow("--sign-in beside a configured candidate, who is filled in")
+        << u"candidate=王小明\n"_s << none << QStringList{u"--sign-in"_s} << run << u""_s << u""_s << u"王小明"_s
+        << u""_s << none << none << true << false;
+    QTest::newRow("a locked sign-in over the user's file")
+        << u"sign-in=true\n[locked]\nsign-in=true\n"_s << u"sign-in=false\n"_s << noArguments << run << u""_s << u""_s
+        << u""_s << u""_s << none << u"@user@/kestrand.conf: sign-in ignored"_s << true << false;
+    QTest::newRow("a locked check-input refuses the command line")
+        << u"[locked]\ncheck-input=true\n"_s << none << QStringList{u"--check-input"_s} << refused << u""_s << u""_s
+        << u""_s << u""_s << u"--check-input cannot be given: check-input is locked in @system@/kestrand.conf"_s << none
+        << false << false;
+    QTest::newRow("--sign-in where the candidate is locked")
+        << u"candidate=07\n[locked]\ncandidate=true\n"_s << none << QStringList{u"--sign-in"_s} << refused << u""_s
+        << u""_s << u""_s << u""_s << u"--sign-in cannot be given: candidate is locked in @system@/kestrand.conf"_s
+        << none << false << false;
+    QTest::newRow("sign-in in a file where the candidate is locked")
+        << u"[locked]\ncandidate=true\n"_s << u"sign-in=true\n"_s << noArguments << refused << u""_s << u""_s << u""_s
+        << u""_s << u"@user@/kestrand.conf: sign-in cannot be given: candidate is locked"_s << none << false << false;
+    QTest::newRow("a switch neither true nor false")
+        << none << u"check-input=yes\n"_s << noArguments << refused << u""_s << u""_s << u""_s << u""_s
+        << u"@user@/kestrand.conf: check-input=yes: it is true or false"_s << none << false << false;
+    QTest::newRow("--check with --sign-in")
+        << none << none << QStringList{u"--check"_s, u"--sign-in"_s} << refused << u""_s << u""_s << u""_s << u""_s
+        << u"--check takes a passage only"_s << none << false << false;
 }
 
 void TestConfiguration::combines()
@@ -181,6 +232,8 @@ void TestConfiguration::combines()
     QFETCH(QString, seat);
     QFETCH(QString, says);
     QFETCH(QString, warning);
+    QFETCH(bool, signIn);
+    QFETCH(bool, checkInput);
 
     write(systemConfigurationFile(), system);
     write(userConfigurationFile(), user);
@@ -205,6 +258,8 @@ void TestConfiguration::combines()
     QCOMPARE(line.resultsPath, expand(results));
     QCOMPARE(line.candidate, candidate);
     QCOMPARE(line.seat, seat);
+    QCOMPARE(line.signIn, signIn);
+    QCOMPARE(line.checkInput, checkInput);
 }
 
 QTEST_APPLESS_MAIN(TestConfiguration)

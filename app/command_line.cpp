@@ -3,8 +3,8 @@
 
 #include "app/command_line.h"
 
-#include "records/name_problem.h"
 #include "records/exam_record.h"
+#include "records/name_problem.h"
 
 #include <QCommandLineParser>
 

@@ -256,6 +256,8 @@ void TestCommandLine::refuses_data()
         << QStringList{u"--slip"_s, u"--results=r.csv"_s, u"r.csv"_s, id, u"a.pdf"_s} << u"no other option"_s;
     QTest::newRow("--slip with --candidate")
         << QStringList{u"--slip"_s, u"--candidate=王"_s, u"r.csv"_s, id, u"a.pdf"_s} << u"no other option"_s;
+    QTest::newRow("--slip with --sign-in")
+        << QStringList{u"--slip"_s, u"--sign-in"_s, u"r.csv"_s, id, u"a.pdf"_s} << u"no other option"_s;
     QTest::newRow("--slip with --check") << QStringList{u"--check"_s, u"--slip"_s, u"r.csv"_s, id, u"a.pdf"_s}
                                          << u"no other option"_s;
     QTest::newRow("--slip with --summary")

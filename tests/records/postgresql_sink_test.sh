@@ -10,7 +10,8 @@
 # standard error, naming the server, for a URI with a password, a refused
 # connection and a database without the table; and for a server that takes
 # the connection and never answers, after the URI's connect_timeout, or ten
-# seconds when it names none.
+# seconds when it names none. --slip reads a record back through the
+# reader's login, and is refused the lab's.
 # Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM KESTRAND
 set -u
 setup=$1
@@ -87,6 +88,33 @@ XDG_STATE_HOME=$pg_dir/lab/state timeout 5 xvfb-run -a "$kestrand" --results "po
 status=$?
 if [ "$status" -ne 124 ] || [ "$(grep -c '127.0.0.1:1/exams' "$err")" -ne 1 ] || ! grep -qF "暫存區" "$err"; then
     echo "FAIL: a server down at start: status $status, $(cat "$err")" >&2
+    failures=$((failures + 1))
+fi
+
+# --slip from the server: a record put there by the administrator, by its id,
+# through the reader's login; the lab's login, which may not read, is refused
+# naming the server.
+exam_id=5b1f7c42-9d3e-4a61-8c0b-2f6e9a7d1c35
+admin -d exams -c "INSERT INTO exam_results VALUES ('$exam_id', '2026-12-22 14:05:09+08', '李大同', '/srv/題目.txt',
+    0, repeat('字', 150), repeat('字|', 149) || 'X', 149, 74, true, '2026-12-22 14:03:08+08', 120.0, '完成',
+    '機房 2-11', '1.0', '')" || exit 1
+reader_uri="postgresql://teacher@127.0.0.1:$pg_port/exams"
+mkdir -m 700 "$pg_dir/lab/run"
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 20 "$kestrand" --slip "$reader_uri" \
+    "$exam_id" "$pg_dir/lab/slip.pdf" >"$out" 2>"$err"
+status=$?
+if [ "$status" -ne 0 ] || [ -s "$err" ] \
+    || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "$exam_id" \
+    || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "149 / 150"; then
+    echo "FAIL: --slip $reader_uri: status $status, $(cat "$out" "$err"; pdftotext "$pg_dir/lab/slip.pdf" -)" >&2
+    failures=$((failures + 1))
+fi
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 20 "$kestrand" --slip "$pg_lab_uri" \
+    "$exam_id" "$pg_dir/lab/refused.pdf" >"$out" 2>"$err"
+status=$?
+if [ "$status" -ne 2 ] || [ -s "$out" ] || ! grep -qF "127.0.0.1:$pg_port/exams" "$err" \
+    || [ -e "$pg_dir/lab/refused.pdf" ]; then
+    echo "FAIL: --slip $pg_lab_uri: status $status, $(cat "$out" "$err")" >&2
     failures=$((failures + 1))
 fi
 [ "$failures" -eq 0 ]

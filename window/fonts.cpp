@@ -32,6 +32,13 @@ QFont designFont(qreal pointSize, bool bold)
     return font;
 }
 
+QFont pageFont(qreal pointSize, bool bold)
+{
+    QFont font = designFont(pointSize, bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 bool canDraw(char16_t character)
 {
     // The metrics of a font ask its whole fallback list, as drawing does:

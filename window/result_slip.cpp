@@ -74,16 +74,12 @@ public:
     {
         return QRectF(at(x, y), QSizeF(mm(width), mm(height)));
     }
-    // The design face at `points`, in pixels of this page: the device's own
-    // resolution plays no part. Unshaped, as Chinese and Latin text need no
-    // shaping: a shaped run may take a glyph that no character maps to (a
-    // digit after a letter does in Noto CJK), which a PDF reader then cannot
-    // read back as text.
+    // The page's face at `points`, in pixels of this page: the device's own
+    // resolution plays no part.
     QFont font(qreal points, bool bold = false) const
     {
-        QFont font = designFont(points, bold);
+        QFont font = pageFont(points, bold);
         font.setPixelSize(std::max(1, qRound(mm(points * 25.4 / 72))));
-        font.setStyleStrategy(QFont::PreferNoShaping);
         return font;
     }
 

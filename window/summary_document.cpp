@@ -123,11 +123,11 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
         shown.append(&record);
     const records::ResultsSummary summary = records::summarize(shown);
 
-    const QFont titleFont = designFont(16, true);
-    const QFont textFont = designFont(10);
-    const QFont headerFont = designFont(9, true);
-    const QFont tableFont = designFont(9);
-    const QFont footerFont = designFont(8);
+    const QFont titleFont = pageFont(16, true);
+    const QFont textFont = pageFont(10);
+    const QFont headerFont = pageFont(9, true);
+    const QFont tableFont = pageFont(9);
+    const QFont footerFont = pageFont(8);
     const qreal rowHeight = QFontMetricsF(tableFont, &writer).height() * 1.4;
     const qreal footerHeight = QFontMetricsF(footerFont, &writer).height() * 2;
     const qreal histogramHeight = area.width() * 0.5;

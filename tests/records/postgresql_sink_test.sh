@@ -11,7 +11,7 @@
 # connection and a database without the table; and for a server that takes
 # the connection and never answers, after the URI's connect_timeout, or ten
 # seconds when it names none. --slip reads a record back through the
-# reader's login, and is refused the lab's.
+# reader's login, and is refused the lab's; --summary --pdf reads them too.
 # Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM KESTRAND
 set -u
 setup=$1
@@ -115,6 +115,18 @@ status=$?
 if [ "$status" -ne 2 ] || [ -s "$out" ] || ! grep -qF "127.0.0.1:$pg_port/exams" "$err" \
     || [ -e "$pg_dir/lab/refused.pdf" ]; then
     echo "FAIL: --slip $pg_lab_uri: status $status, $(cat "$out" "$err")" >&2
+    failures=$((failures + 1))
+fi
+# --summary of the server's exams through the reader's login, without a
+# display: the record above, passed, named with its source (大 comes back
+# from the PDF as its Kangxi radical twin, so only 李 is looked for).
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 30 "$kestrand" --summary "$reader_uri" \
+    --pdf "$pg_dir/lab/summary.pdf" >"$out" 2>"$err"
+status=$?
+summary_text=$(pdftotext "$pg_dir/lab/summary.pdf" - 2>/dev/null)
+if [ "$status" -ne 0 ] || ! grep -qF "李" <<<"$summary_text" || ! grep -qF "$reader_uri" <<<"$summary_text" \
+    || ! grep -qF "100.0%" <<<"$summary_text"; then
+    echo "FAIL: --summary $reader_uri --pdf: status $status, $(cat "$out" "$err"; echo "$summary_text")" >&2
     failures=$((failures + 1))
 fi
 [ "$failures" -eq 0 ]

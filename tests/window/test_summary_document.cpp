@@ -114,6 +114,8 @@ private slots:
                                         << QStringList{QStringLiteral("顯示 1 場考試，完成 0 場，合格 0 場"),
                                                        QStringLiteral("合格率：—（沒有完成的考試）"),
                                                        QStringLiteral("速度中位數：—（沒有完成的考試）"),
+                                                       // A digit after a letter reads back: the text is unshaped.
+                                                       QStringLiteral("B07"),
                                                        QStringLiteral("未滿 15 字 0 場")};
         QTest::newRow("nothing shown") << QList<records::ExamRecord>() << QString()
                                        << QStringList{QStringLiteral("顯示 0 場考試"), QStringLiteral("沒有考試"),

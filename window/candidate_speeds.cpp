@@ -77,8 +77,12 @@ void CandidateSpeeds::show(const QString& candidate, const QList<const records::
     int top = axisSpeeds;
     for (const records::ExamRecord* exam : completed)
         top = std::max(top, exam->speed);
+    // A line every 20 characters a minute: the chart shares its height with
+    // the histogram, and labels closer than their own height are cut short.
+    constexpr int step = 20;
+    top = (top + step - 1) / step * step;
     yAxis->setRange(0, top);
-    yAxis->setTickCount(top / 10 + 1);
+    yAxis->setTickCount(top / step + 1);
     yAxis->setLabelFormat(QStringLiteral("%d"));
     yAxis->setTitleText(tr("每分鐘字數"));
 

@@ -262,26 +262,26 @@ std::optional<QStringList> csvRowFields(QByteArrayView row)
         QByteArray field;
         if (i < row.size() && row[i] == '"') {
             // Quoted: a doubled quote stands for one, a single one ends it.
-            for (++i;; ++i) {
-                if (i == row.size())
+            for (++i;;) {
+                const qsizetype quote = row.indexOf('"', i);
+                if (quote < 0)
                     return std::nullopt;
-                if (row[i] == '"') {
-                    if (i + 1 < row.size() && row[i + 1] == '"') {
-                        field += '"';
-                        ++i;
-                        continue;
-                    }
+                field += row.sliced(i, quote - i);
+                i = quote + 1;
+                if (i < row.size() && row[i] == '"') {
+                    field += '"';
                     ++i;
-                    break;
+                    continue;
                 }
-                field += row[i];
+                break;
             }
         } else {
+            const qsizetype start = i;
             for (; i < row.size() && row[i] != ','; ++i) {
                 if (row[i] == '"' || row[i] == '\r' || row[i] == '\n')
                     return std::nullopt;
-                field += row[i];
             }
+            field = row.sliced(start, i - start).toByteArray();
         }
         // Every text opening with "'" was written with one more.
         if (field.startsWith('\''))

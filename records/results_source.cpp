@@ -81,18 +81,32 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
 class RowSplitter {
 public:
     // Takes the next bytes; calls `row` with each whole row, CR LF included.
-    template <typename Row>
+    template<typename Row>
     void feed(QByteArrayView bytes, Row&& row)
     {
-        for (const char byte : bytes) {
-            pending_ += byte;
-            if (byte == '"')
+        qsizetype start = 0;  // of the bytes not yet in a row or pending_
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const char byte = bytes[i];
+            if (byte == '"') {
                 quoted_ = !quoted_;
-            else if (byte == '\n' && !quoted_ && pending_.endsWith("\r\n")) {
+                continue;
+            }
+            if (byte != '\n' || quoted_)
+                continue;
+            const bool afterReturn = i > start ? bytes[i - 1] == '\r' : pending_.endsWith('\r');
+            if (!afterReturn)
+                continue;
+            const QByteArrayView end = bytes.sliced(start, i + 1 - start);
+            if (pending_.isEmpty()) {
+                row(end);
+            } else {
+                pending_.append(end);
                 row(QByteArrayView(pending_));
                 pending_.clear();
             }
+            start = i + 1;
         }
+        pending_.append(bytes.sliced(start));
     }
     // What is left after the last whole row: a row cut short, or nothing.
     bool leftOver() const { return !pending_.isEmpty(); }

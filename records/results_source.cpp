@@ -81,7 +81,7 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
 class RowSplitter {
 public:
     // Takes the next bytes; calls `row` with each whole row, CR LF included.
-    template<typename Row>
+    template <typename Row>
     void feed(QByteArrayView bytes, Row&& row)
     {
         qsizetype start = 0;  // of the bytes not yet in a row or pending_

@@ -23,7 +23,7 @@
 namespace {
 
 // The share of the page's width each of the table's columns takes.
-constexpr std::array<qreal, SummaryModel::columns> columnShares{0.14, 0.08, 0.19, 0.11, 0.09, 0.08, 0.06, 0.25};
+constexpr std::array<qreal, SummaryModel::columns> columnShares{0.13, 0.12, 0.18, 0.12, 0.10, 0.07, 0.05, 0.23};
 
 QStringList figureLines(const records::ResultsSummary& summary, const QStringList& sources, const QString& filterText)
 {

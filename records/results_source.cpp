@@ -29,7 +29,26 @@ constexpr const char* selectStatement =
     "version, notes, exam_id::text "
     "FROM exam_results ORDER BY started, exam_id";
 
-std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem, Board board)
+// What is read of a source, and where it goes.
+struct Reading {
+    Board board;
+    const std::optional<QSet<QUuid>>& only;
+    ResultsRead read{};
+
+    // One row's fields: a record, or one more unreadable row; a row of an
+    // exam not asked for is passed over.
+    void take(const std::optional<QStringList>& fields)
+    {
+        if (fields && only && !fields->isEmpty() && !only->contains(QUuid::fromString(fields->last())))
+            return;
+        if (std::optional<ExamRecord> record = fields ? recordFromFields(*fields, board) : std::nullopt)
+            read.records.append(std::move(*record));
+        else
+            ++read.unreadableRows;
+    }
+};
+
+std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem, Reading reading)
 {
     PostgresqlConnection connection(uri);
     if (std::optional<RecordProblem> wrong = connection.uriProblem()) {
@@ -44,7 +63,7 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
     // Without their boards, a summary's rows stay small on the wire as in
     // memory; the fields keep their places all the same.
     const QString columns =
-        board == Board::Kept ? QStringLiteral("expected, answers") : QStringLiteral("repeat(' ', 150), ''");
+        reading.board == Board::Kept ? QStringLiteral("expected, answers") : QStringLiteral("repeat(' ', 150), ''");
     const QByteArray statement = QString::fromUtf8(selectStatement).arg(columns).toUtf8();
     PGresult* result = PQexec(connection.handle(), statement.constData());
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
@@ -60,21 +79,18 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
         PQclear(result);
         return std::nullopt;
     }
-    ResultsRead read;
     const int rows = PQntuples(result);
-    read.records.reserve(rows);
+    if (!reading.only)
+        reading.read.records.reserve(rows);
     QStringList fields;
     for (int row = 0; row < rows; ++row) {
         fields.clear();
         for (int column = 0; column < PQnfields(result); ++column)
             fields.append(QString::fromUtf8(PQgetvalue(result, row, column)));
-        if (std::optional<ExamRecord> record = recordFromFields(fields, board))
-            read.records.append(std::move(*record));
-        else
-            ++read.unreadableRows;
+        reading.take(fields);
     }
     PQclear(result);
-    return read;
+    return std::move(reading.read);
 }
 
 // Rows end in CR LF outside quotes; a quoted field may hold line ends.
@@ -116,7 +132,7 @@ private:
     bool quoted_ = false;
 };
 
-std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem, Board board)
+std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem, Reading reading)
 {
     const auto fail = [&](RecordProblem::Kind kind, int error = 0) {
         problem = {.kind = kind, .path = path, .error = error};
@@ -137,7 +153,6 @@ std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem,
     static const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
     static const QByteArray header = bom + csvHeader();
     constexpr qint64 chunk = 1 << 20;
-    ResultsRead read;
     RowSplitter splitter;
     QByteArray start;  // the bytes before the header is known to be whole
     bool headerRead = false;
@@ -151,7 +166,7 @@ std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem,
             if (start.size() < header.size() && !bytes->isEmpty())
                 continue;
             if (start.isEmpty())
-                return read;  // made, never written: no exams yet
+                return std::move(reading.read);  // made, never written: no exams yet
             if (!start.startsWith(header)) {
                 const bool earlier = start.startsWith(bom + earlierCsvHeader());
                 return fail(earlier ? RecordProblem::Kind::SourceEarlier : RecordProblem::Kind::SourceForeign);
@@ -159,30 +174,24 @@ std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem,
             headerRead = true;
             rest = QByteArrayView(start).sliced(header.size());
         }
-        splitter.feed(rest, [&](QByteArrayView row) {
-            const std::optional<QStringList> fields = csvRowFields(row);
-            std::optional<ExamRecord> record = fields ? recordFromFields(*fields, board) : std::nullopt;
-            if (record)
-                read.records.append(std::move(*record));
-            else
-                ++read.unreadableRows;
-        });
+        splitter.feed(rest, [&](QByteArrayView row) { reading.take(csvRowFields(row)); });
         start.clear();
         if (bytes->size() < chunk)
             break;
     }
     if (splitter.leftOver())
-        ++read.unreadableRows;
-    return read;
+        ++reading.read.unreadableRows;
+    return std::move(reading.read);
 }
 
 }  // namespace
 
-std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board)
+std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board,
+                                       const std::optional<QSet<QUuid>>& only)
 {
     if (PostgresqlConnection::isUri(source))
-        return readServer(source, problem, board);
-    return readFile(source, problem, board);
+        return readServer(source, problem, Reading{board, only});
+    return readFile(source, problem, Reading{board, only});
 }
 
 }  // namespace records

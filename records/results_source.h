@@ -7,7 +7,9 @@
 #include "records/record_problem.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -23,7 +25,10 @@ struct ResultsRead {
 // (postgresql://... with a login in kestrand_reader), holds. Nothing, and
 // `problem` set, when the source cannot be read at all. A file is read
 // as it grows, row by row, so that a room's file of a whole year is never
-// held whole; with Board::Skipped no record holds its board.
-std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board = Board::Kept);
+// held whole; with Board::Skipped no record holds its board. With `only`,
+// just the records of those exams are kept, and other rows are passed over
+// uncounted: the slips of a few exams out of a year's need a few boards.
+std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board = Board::Kept,
+                                       const std::optional<QSet<QUuid>>& only = std::nullopt);
 
 }  // namespace records

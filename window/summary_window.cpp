@@ -296,9 +296,10 @@ bool SummaryWindow::exportSlips(const QString& path, QString& error) const
         places.insert(shown[k]->examId, k);
     QList<records::ExamRecord> slips(shown.size());
     QList<bool> found(shown.size(), false);
+    const QSet<QUuid> wanted(places.keyBegin(), places.keyEnd());
     for (const QString& source : sources_) {
         records::RecordProblem problem;
-        std::optional<records::ResultsRead> read = records::readResults(source, problem, records::Board::Kept);
+        std::optional<records::ResultsRead> read = records::readResults(source, problem, records::Board::Kept, wanted);
         if (!read) {
             error = ProblemText::record(problem);
             return false;

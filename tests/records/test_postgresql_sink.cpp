@@ -206,6 +206,13 @@ private slots:
             }
         }
 
+        const std::optional<records::ResultsRead> one =
+            records::readResults(teacher, problem, records::Board::Kept, QSet<QUuid>{abandoned.examId});
+        QVERIFY(one);
+        QCOMPARE(one->records.size(), 1);
+        QCOMPARE(one->records[0].examId, abandoned.examId);
+        QCOMPARE(one->records[0].answers, abandoned.answers);
+
         QVERIFY(!records::readResults(labUri(), problem));
         QCOMPARE(problem.kind, Kind::NotReader);
         QCOMPARE(problem.user, QStringLiteral("lab"));
@@ -248,8 +255,7 @@ private slots:
         records::PostgresqlSink server(labUri());
         QVERIFY2(server.check(), qPrintable(ProblemText::record(server.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, std::chrono::milliseconds(10));
-        const records::Sitting sitting{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"),
-                                                     QStringLiteral("9.8.7")};
+        const records::Sitting sitting{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"), QStringLiteral("9.8.7")};
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
         records::ExamRecorder toFile(fixture.exam, file, spool, sitting, &ProblemText::integrity);

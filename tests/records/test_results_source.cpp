@@ -84,6 +84,16 @@ private slots:
         QCOMPARE(light->records[1].candidate, written[1].candidate);
         QCOMPARE(light->records[1].notes, written[1].notes);
         QCOMPARE(light->records[1].examId, written[1].examId);
+
+        // Only the exams asked for, the others passed over.
+        const QSet<QUuid> only{written[2].examId, written[1].examId};
+        const std::optional<records::ResultsRead> some =
+            records::readResults(path, problem, records::Board::Kept, only);
+        QVERIFY(some);
+        QCOMPARE(some->unreadableRows, 0);
+        QCOMPARE(some->records.size(), 2);
+        QCOMPARE(records::recordFields(some->records[0]), records::recordFields(written[1]));
+        QCOMPARE(records::recordFields(some->records[1]), records::recordFields(written[2]));
     }
 
     // Rows that are not the program's are counted, never taken for records,

@@ -15,12 +15,14 @@
 SlipExport::SlipExport(const QString& source, const QString& examId, const QString& pdfPath)
 {
     records::RecordProblem problem;
-    const std::optional<records::ResultsRead> read = records::readResults(source, problem);
+    const QUuid id(examId);
+    // Only this exam's board is kept, whatever the size of the source.
+    const std::optional<records::ResultsRead> read =
+        records::readResults(source, problem, records::Board::Kept, QSet<QUuid>{id});
     if (!read) {
         report_ = ProblemText::record(problem);
         return;
     }
-    const QUuid id(examId);
     const auto found = std::find_if(read->records.cbegin(), read->records.cend(),
                                     [&id](const records::ExamRecord& record) { return record.examId == id; });
     if (found == read->records.cend()) {

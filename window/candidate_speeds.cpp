@@ -95,12 +95,7 @@ void CandidateSpeeds::show(const QString& candidate, const QList<const records::
 
     chart->addSeries(speeds);
     chart->addSeries(passMark);
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
-    }
+    addAxes(*chart, xAxis, yAxis);
     styleChart(*chart);
     QStringList spoken;
     for (const records::ExamRecord* exam : completed) {

@@ -10,6 +10,16 @@
 #include <QChartView>
 #include <QLegend>
 
+void addAxes(QChart& chart, QAbstractAxis* x, QAbstractAxis* y)
+{
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart.series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+}
+
 void styleChart(QChart& chart)
 {
     chart.setAnimationOptions(QChart::NoAnimation);

@@ -6,10 +6,15 @@
 #include <QPen>
 #include <QString>
 
+class QAbstractAxis;
 class QChart;
 class QChartView;
 
 // What the summary's charts share: the look of a chart and of its pass mark.
+
+// `x` along the bottom and `y` on the left, every series of the chart on
+// both: the series are added first.
+void addAxes(QChart& chart, QAbstractAxis* x, QAbstractAxis* y);
 
 // No animation (a chart is drawn whole at once, on a page too), the legend
 // below, and the design face for every text. Called once the axes are added;

@@ -91,12 +91,7 @@ void SpeedHistogram::show(const QList<int>& completedSpeeds, const records::Resu
     chart->setTitle(tr("速度分布（完成的考試 %1 場）").arg(completedSpeeds.size()));
     chart->addSeries(bars);
     chart->addSeries(passMark);
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
-    }
+    addAxes(*chart, xAxis, yAxis);
     styleChart(*chart);
     // Beside the bars, one band a line: below them, the five names would be
     // cut short at the width the summary gives the chart.

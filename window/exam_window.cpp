@@ -315,7 +315,7 @@ void ExamWindow::openBoard()
     // Disabled first: no second exam may start while this one runs.
     startButton_->setEnabled(false);
     printButton_->hide();
-    record_.reset();
+    score_.reset();
     resultBox_->hide();
     verdictBox_->hide();
     announcer_->withdraw();
@@ -344,10 +344,19 @@ void ExamWindow::showPrompt(int cell, QChar character)
 
 void ExamWindow::setSitting(const records::Sitting& sitting) { sitting_ = sitting; }
 
+std::optional<records::ExamRecord> ExamWindow::record() const
+{
+    // The exam is over: its time and integrity stay as they were at the
+    // time-out until the next one starts, which drops the score.
+    if (!score_)
+        return std::nullopt;
+    return records::recordOf(exam_, *score_, records::ExamRecord::Status::Completed, sitting_,
+                             ProblemText::integrity(exam_.integrity()));
+}
+
 void ExamWindow::showScore(const exam::Score& score)
 {
-    record_ = records::recordOf(exam_, score, records::ExamRecord::Status::Completed, sitting_,
-                                ProblemText::integrity(exam_.integrity()));
+    score_ = score;
     const QString speedLine = QStringLiteral("速度： 每分鐘%1字").arg(score.speed);
     const QString verdict = score.passed ? QStringLiteral("合格") : QStringLiteral("不合格");
     announcer_->announce(speedLine + u' ' + verdict, announceDelay);
@@ -377,7 +386,7 @@ void ExamWindow::showScore(const exam::Score& score)
 
 void ExamWindow::openPrintDialog()
 {
-    if (!record_)
+    if (!score_)
         return;
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -386,7 +395,7 @@ void ExamWindow::openPrintDialog()
         // The slip keeps margins of its own, wider than a printer's edge.
         printer_->setFullPage(true);
     }
-    printer_->setDocName(tr("成績單 %1").arg(record_->candidate));
+    printer_->setDocName(tr("成績單 %1").arg(sitting_.candidate));
     // Window-modal and open(): the event loop, and with it the recorder, goes on.
     auto* dialog = new QPrintDialog(printer_.get(), this);
     dialog->setObjectName(QStringLiteral("printDialog"));
@@ -398,7 +407,8 @@ void ExamWindow::openPrintDialog()
 
 void ExamWindow::printSlip(QPrinter* printer)
 {
-    if (!record_)
+    const std::optional<records::ExamRecord> slip = record();
+    if (!slip)
         return;
     QPainter painter;
     if (!painter.begin(printer)) {
@@ -406,7 +416,7 @@ void ExamWindow::printSlip(QPrinter* printer)
         return;
     }
     const QRectF page(QPointF(0, 0), printer->pageLayout().fullRectPixels(printer->resolution()).size());
-    ResultSlip::paint(painter, page, *record_);
+    ResultSlip::paint(painter, page, *slip);
 }
 
 void ExamWindow::reportFailure(const exam::PassageProblem& problem)

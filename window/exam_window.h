@@ -4,6 +4,7 @@
 #pragma once
 
 #include "exam/board.h"
+#include "exam/scoring.h"
 #include "records/exam_record.h"
 #include "records/sitting.h"
 
@@ -23,7 +24,6 @@ class QShortcut;
 namespace exam {
 class Exam;
 struct PassageProblem;
-struct Score;
 }  // namespace exam
 
 class Announcer;
@@ -52,8 +52,9 @@ public:
     // slips: as the results' records say it. Unset, all three are empty.
     void setSitting(const records::Sitting& sitting);
     // The record of the exam scored last, which 列印成績 prints; nothing
-    // before the first time-out and while an exam runs.
-    const std::optional<records::ExamRecord>& record() const { return record_; }
+    // before the first time-out and while an exam runs. Made when asked:
+    // the time-out has the board to paint.
+    std::optional<records::ExamRecord> record() const;
 
 signals:
     // The program is to end with this status: 0 when the window was closed,
@@ -99,7 +100,7 @@ private:
     Announcer* announcer_;                   // says the speed line and the verdict at the time-out
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
     records::Sitting sitting_;
-    std::optional<records::ExamRecord> record_;
+    std::optional<exam::Score> score_;  // of the exam scored last, until the next starts
     std::unique_ptr<QPrinter> printer_;  // made at the first print: it asks the system for its printers
     bool failed_ = false;
     bool ended_ = false;

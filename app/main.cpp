@@ -160,9 +160,10 @@ int main(int argc, char* argv[])
     // The command line is read before any application object exists: --help,
     // --version and a refusal answer without a display (a QApplication cannot
     // be made without one), --check, --slip and --summary --pdf make an
-    // application of their own that needs none, and the start with no arguments pays only for this parse,
-    // no second application made and destroyed.
-    // So are the configuration files, which the command line overrides.
+    // application of their own that needs none, and the start with no
+    // arguments pays only for this parse, no second application made and
+    // destroyed. So are the configuration files, which the command line
+    // overrides.
     const Configuration configuration = readConfiguration(systemConfigurationFile(), userConfigurationFile());
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

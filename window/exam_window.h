@@ -100,7 +100,7 @@ private:
     Announcer* announcer_;                   // says the speed line and the verdict at the time-out
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
     records::Sitting sitting_;
-    std::optional<exam::Score> score_;  // of the exam scored last, until the next starts
+    std::optional<exam::Score> score_;   // of the exam scored last, until the next starts
     std::unique_ptr<QPrinter> printer_;  // made at the first print: it asks the system for its printers
     bool failed_ = false;
     bool ended_ = false;

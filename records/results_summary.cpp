@@ -23,8 +23,7 @@ ResultsSummary summarize(const QList<const ExamRecord*>& records)
 {
     ResultsSummary summary;
     summary.shown = int(records.size());
-    std::vector<int> speeds;
-    speeds.reserve(records.size());
+    summary.speeds.reserve(records.size());
     for (const ExamRecord* record : records) {
         if (record->status != ExamRecord::Status::Completed)
             continue;
@@ -32,13 +31,14 @@ ResultsSummary summarize(const QList<const ExamRecord*>& records)
         // The verdict the exam gave, at its own pass mark, as the record keeps it.
         if (record->passed)
             ++summary.passed;
-        speeds.push_back(record->speed);
+        summary.speeds.append(record->speed);
         ++summary.bandCounts[std::size_t(speedBand(record->speed))];
     }
-    if (speeds.empty())
+    if (summary.speeds.isEmpty())
         return summary;
     summary.passRate = double(summary.passed) / double(summary.completed);
     // Only the middle one or two are needed in order: linear, where a sort of a large file is not.
+    std::vector<int> speeds(summary.speeds.cbegin(), summary.speeds.cend());
     const std::size_t middle = speeds.size() / 2;
     std::nth_element(speeds.begin(), speeds.begin() + middle, speeds.end());
     const int upper = speeds[middle];

@@ -25,6 +25,7 @@ struct ResultsSummary {
     std::optional<double> passRate;     // passed / completed; none when nothing completed
     std::optional<double> medianSpeed;  // of the completed exams (mean of the two middle ones for an even count)
     std::array<int, 4> bandCounts{};    // completed exams per SpeedBand, in the enum's order
+    QList<int> speeds;                  // the completed exams' speeds, in the records' order
 };
 ResultsSummary summarize(const QList<const ExamRecord*>& records);
 

@@ -37,17 +37,17 @@ void setCountRange(QValueAxis& axis, int tallest)
 SpeedHistogram::SpeedHistogram(QWidget* parent) : QChartView(parent)
 {
     setRenderHint(QPainter::Antialiasing);
-    show({}, records::ResultsSummary());
+    show(records::ResultsSummary());
 }
 
-void SpeedHistogram::show(const QList<int>& completedSpeeds, const records::ResultsSummary& summary)
+void SpeedHistogram::show(const records::ResultsSummary& summary)
 {
     // A speed beyond the axis (a hand-edited file) still gets its bar.
     int bins = axisSpeeds / binWidth;
-    for (const int speed : completedSpeeds)
+    for (const int speed : summary.speeds)
         bins = std::max(bins, std::max(speed, 0) / binWidth + 1);
     QList<int> counts(bins, 0);
-    for (const int speed : completedSpeeds)
+    for (const int speed : summary.speeds)
         ++counts[std::max(speed, 0) / binWidth];
 
     // Stacked, one set per band: each bin has a count in its band's set only,
@@ -88,7 +88,7 @@ void SpeedHistogram::show(const QList<int>& completedSpeeds, const records::Resu
     passMark->setPen(passMarkPen());
 
     auto* chart = new QChart;
-    chart->setTitle(tr("速度分布（完成的考試 %1 場）").arg(completedSpeeds.size()));
+    chart->setTitle(tr("速度分布（完成的考試 %1 場）").arg(summary.speeds.size()));
     chart->addSeries(bars);
     chart->addSeries(passMark);
     addAxes(*chart, xAxis, yAxis);

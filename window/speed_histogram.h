@@ -31,8 +31,8 @@ public:
     explicit SpeedHistogram(QWidget* parent = nullptr);
 
     using QChartView::show;
-    // The completed exams' speeds, binned, with the pass mark and the four bands; `summary` gives the band counts.
-    void show(const QList<int>& completedSpeeds, const records::ResultsSummary& summary);
+    // The summary's completed speeds, binned, with the pass mark and the four bands and their counts.
+    void show(const records::ResultsSummary& summary);
 
     // A band in words, as the legend and the summary name it.
     static QString bandName(records::SpeedBand band);

@@ -61,16 +61,10 @@ qreal paintLine(QPainter& painter, const QString& text, const QFont& font, qreal
 
 // The histogram laid out off-screen at the size it takes on the page, and
 // painted there as vector shapes and text.
-void paintHistogram(QPainter& painter, const QRectF& target, const QList<records::ExamRecord>& records,
-                    const records::ResultsSummary& summary)
+void paintHistogram(QPainter& painter, const QRectF& target, const records::ResultsSummary& summary)
 {
-    QList<int> speeds;
-    for (const records::ExamRecord& record : records) {
-        if (record.status == records::ExamRecord::Status::Completed)
-            speeds.append(record.speed);
-    }
     SpeedHistogram histogram;
-    histogram.show(speeds, summary);
+    histogram.show(summary);
     QChart* chart = histogram.chart();
     chart->resize(target.size());
     chart->layout()->activate();
@@ -164,7 +158,7 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
     qreal top = paintLine(painter, tr("Kestrand 成績摘要"), titleFont, 0, width);
     for (const QString& line : lines)
         top += paintLine(painter, line, textFont, top, width);
-    paintHistogram(painter, QRectF(0, top, width, histogramHeight), records, summary);
+    paintHistogram(painter, QRectF(0, top, width, histogramHeight), summary);
     top += histogramHeight + rowHeight;
 
     auto paintHeader = [&] {

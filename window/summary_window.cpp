@@ -252,13 +252,7 @@ void SummaryWindow::showStatistics()
                              .arg(summary.completed)
                              .arg(summary.passed)
                              .arg(rate, median));
-    QList<int> speeds;
-    speeds.reserve(summary.completed);
-    for (const records::ExamRecord* record : std::as_const(shown_)) {
-        if (record->status == records::ExamRecord::Status::Completed)
-            speeds.append(record->speed);
-    }
-    histogram_->show(speeds, summary);
+    histogram_->show(summary);
     showCandidate();
 }
 

@@ -167,6 +167,8 @@ private slots:
 
         QVERIFY(summary.medianSpeed.has_value());
         QCOMPARE(*summary.medianSpeed, median);
+        // The median's selection leaves the speeds the histogram bins as they came.
+        QCOMPARE(summary.speeds, speeds);
     }
 };
 

@@ -42,9 +42,12 @@ records::ResultsSummary summaryOf(const QList<int>& speeds)
 {
     const QDateTime start = QDateTime::currentDateTime();
     QList<records::ExamRecord> exams;
-    for (const int speed : speeds)
+    for (const int speed : speeds) {
         exams.append(scoredRecord(QStringLiteral("考生"), QStringLiteral("A01"), speed,
                                   records::ExamRecord::Status::Completed, start));
+        // A hand-edited file may hold a speed no board gives.
+        exams.last().speed = speed;
+    }
     return records::summarize(pointersTo(exams));
 }
 
@@ -82,7 +85,7 @@ private slots:
         QFETCH(Bins, from50);
         SpeedHistogram histogram;
         const records::ResultsSummary summary = summaryOf(speeds);
-        histogram.show(speeds, summary);
+        histogram.show(summary);
 
         QCOMPARE(shownBins(histogram, records::SpeedBand::Under15), under15);
         QCOMPARE(shownBins(histogram, records::SpeedBand::From15To29), from15);
@@ -139,7 +142,7 @@ private slots:
         QFETCH(QList<int>, speeds);
         QFETCH(int, tallest);
         SpeedHistogram histogram;
-        histogram.show(speeds, summaryOf(speeds));
+        histogram.show(summaryOf(speeds));
 
         const auto* passMark = histogram.chart()->findChild<QLineSeries*>(QStringLiteral("passMark"));
         QVERIFY(passMark);
@@ -161,8 +164,8 @@ private slots:
     void showAgain()
     {
         SpeedHistogram histogram;
-        histogram.show({70, 71}, summaryOf({70, 71}));
-        histogram.show({20}, summaryOf({20}));
+        histogram.show(summaryOf({70, 71}));
+        histogram.show(summaryOf({20}));
         QCOMPARE(shownBins(histogram, records::SpeedBand::From50), Bins());
         QCOMPARE(shownBins(histogram, records::SpeedBand::From15To29), (Bins{{4, 1}}));
         QCOMPARE(histogram.chart()->series().size(), 2);

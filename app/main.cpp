@@ -286,7 +286,7 @@ int main(int argc, char* argv[])
     records::RecordSpool spool(records::RecordSpool::stateFolder());
     std::optional<records::ExamRecorder> recorder;
     if (results) {
-        recorder.emplace(exam, *results, spool, sitting, &ProblemText::integrity);
+        recorder.emplace(exam, *results, spool, sitting, ProblemText::recordNotes());
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
                          [&window, &recorder](const records::RecordFailure& failure) {
                              openRecordFailureBox(&window, *recorder, failure);

@@ -176,7 +176,7 @@ int main(int argc, char* argv[])
         recorder.emplace(
             exam, sink, spool,
             records::Sitting{QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
-            &ProblemText::integrity);
+            ProblemText::recordNotes());
         QObject::connect(&*recorder, &records::ExamRecorder::recordWritten, &loop, [&, to = &sink](bool ok) {
             const Clock::time_point written = Clock::now();
             times.painted.push_back(milliseconds(watch.lastPaint - watch.lastTick));

@@ -68,7 +68,7 @@ QString secondsField(std::chrono::milliseconds elapsed)
 
 QString verdictField(const ExamRecord& record)
 {
-    if (record.status == ExamRecord::Status::Abandoned)
+    if (record.status != ExamRecord::Status::Completed)
         return QString();
     return record.passed ? QStringLiteral("合格") : QStringLiteral("不合格");
 }
@@ -80,6 +80,8 @@ QString statusField(ExamRecord::Status status)
         return QStringLiteral("完成");
     case ExamRecord::Status::Abandoned:
         return QStringLiteral("中止");
+    case ExamRecord::Status::Interrupted:
+        return QStringLiteral("中斷");
     }
     return QString();
 }
@@ -157,6 +159,8 @@ std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board boar
         record.status = ExamRecord::Status::Completed;
     else if (fields[11] == u"中止" && fields[8].isEmpty())
         record.status = ExamRecord::Status::Abandoned;
+    else if (fields[11] == u"中斷" && fields[8].isEmpty())
+        record.status = ExamRecord::Status::Interrupted;
     else
         return std::nullopt;
     if (!isExamIdField(fields[15].toLatin1()) || fields[4].size() != exam::cellCount)

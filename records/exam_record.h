@@ -19,6 +19,10 @@ struct ExamRecord {
     enum class Status {
         Completed,  // scored at the time-out
         Abandoned,  // the window closed before it: scored as it stood, no verdict
+        // The program ended without a word (killed, crashed, its display or the
+        // machine gone): the record kept while the exam ran, with the answers
+        // of its last refresh, no verdict.
+        Interrupted,
     };
 
     QDateTime ended;       // when the time-out came, or the window closed
@@ -29,7 +33,7 @@ struct ExamRecord {
     QStringList answers;   // the 150 cells as scored: the answer, or "X" for a blank
     int hits = 0;
     int speed = 0;
-    bool passed = false;  // unused when abandoned
+    bool passed = false;  // unused unless completed
     QDateTime started;
     std::chrono::milliseconds elapsed{0};  // measured from the start to the end
     Status status = Status::Completed;
@@ -49,7 +53,7 @@ QByteArray earlierCsvHeader();
 
 // The record's 16 fields in the results file's order, as text before any
 // quoting or "'" mark: what the file and a database server both keep. The
-// verdict is empty for an abandoned exam.
+// verdict is empty unless the exam was completed.
 QStringList recordFields(const ExamRecord& record);
 
 // One RFC 4180 row in UTF-8, CRLF-terminated. A field is quoted only when it

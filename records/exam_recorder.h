@@ -5,16 +5,22 @@
 
 #include "records/exam_record.h"
 #include "records/record_failure.h"
+#include "records/record_notes.h"
 #include "records/record_problem.h"
+#include "records/record_spool.h"
 #include "records/sitting.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QThread>
 #include <QTimer>
 
-#include <functional>
+#include <chrono>
+#include <memory>
 #include <optional>
+
+class QLockFile;
 
 namespace exam {
 class Exam;
@@ -25,35 +31,50 @@ struct Score;
 namespace records {
 
 class RecordSink;
-class RecordSpool;
 
 // Hands a record of every started exam to its sink: of each scored one once
 // the scored board has been painted (the time-out shows the board without
 // waiting for the sink), and of one abandoned when the window closed, scored
 // as it stood, so that no exam goes unrecorded.
-// The append itself runs on a thread of its own, so the window answers while
-// it waits for another program's lock or a slow share. A record that cannot
-// be written is kept in the spool at once and reported, where and why; the
-// board and the result stay as they are. Kept records are handed to the sink
-// again, oldest first, every half minute while any is kept for it, and
-// whenever deliverKept() asks.
+//
+// What no program can catch (a kill, a crash, the display or the machine
+// gone) must not lose an exam either: from its start, each exam's record is
+// kept in the spool, held there as this program's, and kept afresh with the
+// answers every few seconds, as 中斷. Its final record takes that one's place
+// in the spool before it goes to the sink, and leaves the spool once the
+// sink has it. So at any moment the spool or the sink has the exam, and a
+// program that dies leaves its last record to the next start's delivery.
+//
+// The spool is written on a thread of its own and the sink on another, so
+// the window answers while the sink waits for another program's lock, a
+// slow share or a server, and the spool is kept afresh meanwhile. A record
+// that cannot be written is reported, where and why; the board and the
+// result stay as they are. Kept records are handed to the sink again, oldest
+// first, every half minute while any is kept for it, and whenever
+// deliverKept() asks.
 class ExamRecorder : public QObject {
     Q_OBJECT
 public:
-    // The notes of a record, in words: the window's, which the records do not
-    // know.
-    using Describer = std::function<QString(const exam::Integrity&)>;
-
     // `sink` is ready for records (a results file has passed its check())
-    // and, like `spool`, is used by the recorder's thread alone from here on.
-    ExamRecorder(exam::Exam& exam, RecordSink& sink, RecordSpool& spool, Sitting sitting, Describer describe);
+    // and is used by the recorder's threads alone from here on; so is
+    // `spool`'s folder, which the recorder keeps records in through copies
+    // of its own.
+    ExamRecorder(exam::Exam& exam, RecordSink& sink, RecordSpool& spool, Sitting sitting, RecordNotes notes);
     // Writes the records still waiting, or being written, before it goes:
-    // the window may close right after the time-out.
+    // the window may close right after the time-out. A sink that does not
+    // answer within a few seconds is given up on: its records are in the
+    // spool, for the next start.
     ~ExamRecorder() override;
 
     // Hands the records the spool keeps for the sink to it at once, on the
-    // recorder's thread; keptDelivered() and keptWaiting() tell how it went.
+    // sink's thread; keptDelivered() and keptWaiting() tell how it went.
     void deliverKept();
+
+    // How often a running exam's record is kept afresh; a few seconds unless
+    // a test sets it.
+    void setRefreshInterval(std::chrono::milliseconds interval) { refresh_.setInterval(interval); }
+    // How long the destructor waits for the sink before it gives up on it.
+    void setCloseWait(std::chrono::milliseconds wait) { closeWait_ = wait; }
 
 signals:
     // A record could not be written to the sink: where, why, and where it is
@@ -70,24 +91,42 @@ signals:
     void keptDelivered(const QString& examId);
     // A delivery stopped with records still kept: the sink's problem.
     void keptWaiting(const QString& where, const records::RecordProblem& problem);
+    // The running exam's record could not be kept in the spool (the errno
+    // of the failing call): a program killed now would leave no trace of
+    // the exam. Said once per exam.
+    void progressNotKept(const QString& spoolFolder, int error);
+    // The running exam's record has been kept in the spool afresh.
+    void progressKept();
 
 private:
+    void begin();
+    void keepProgress();
     void take(const exam::Score& score, ExamRecord::Status status);
     void writePending();
+    void write(const ExamRecord& record, std::optional<QString> keptIn, int keepError, std::shared_ptr<QLockFile> hold);
     void report(const std::optional<RecordFailure>& failure);
     void reportDelivery(const QStringList& delivered, const QString& where,
                         const std::optional<RecordProblem>& problem);
 
     exam::Exam& exam_;
     RecordSink& sink_;
-    RecordSpool& spool_;
+    RecordSpool spool_;      // used on spooler_
+    RecordSpool sinkSpool_;  // the same folder, used on writer_
     Sitting sitting_;
-    Describer describe_;
+    RecordNotes notes_;
     QTimer turn_;
+    QTimer refresh_;             // runs while an exam does
     QTimer retry_;               // runs while records are kept for the sink
-    QList<ExamRecord> pending_;  // taken, not yet handed to the writer
+    QList<ExamRecord> pending_;  // taken, not yet handed to the spool
+    std::chrono::milliseconds closeWait_;
+    bool progressFailed_ = false;  // this exam's record could not be kept
+    // Lives on spooler_, like what runs there: the lock holding each exam's
+    // record from its start until its final record is handed to the sink.
+    QHash<QUuid, std::shared_ptr<QLockFile>> holds_;
+    QThread spooler_;
+    QObject* spooling_;  // lives on spooler_: what runs there runs in turn
     QThread writer_;
-    QObject* writing_;  // lives on writer_: what runs there runs in turn
+    QObject* writing_;  // lives on writer_, likewise
 };
 
 }  // namespace records

@@ -36,6 +36,9 @@ public:
     virtual const RecordProblem& problem() const = 0;
     // Where the records go, as the user named it: a file's path.
     virtual QString where() const = 0;
+    // From any thread: the call in progress, and every later one, stops
+    // waiting (for a lock, a server) and fails at once.
+    virtual void giveUp() {}
 };
 
 // Where `given` (the value of --results) sends records: a PostgreSQL server's

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,18 @@ namespace records {
 namespace {
 
 const QString suffix = QStringLiteral(".record");
+
+QString idName(const QUuid& examId) { return examId.toString(QUuid::WithoutBraces); }
+
+// The lock that holds a record: never stale by its age (an exam's record is
+// held for minutes, and while a server does not answer, longer), only when
+// its program is gone or its machine was started again.
+std::unique_ptr<QLockFile> lockFor(const QString& folder, const QString& id)
+{
+    auto lock = std::make_unique<QLockFile>(folder + u'/' + id + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    return lock;
+}
 
 // A results file by its absolute path (the next start may be from another
 // folder); a server's URI as it is.
@@ -76,7 +89,7 @@ QString RecordSpool::keep(const QString& destination, const ExamRecord& record)
     error_ = makeFolder(folder_);
     if (error_ != 0)
         return QString();
-    const QString id = record.examId.toString(QUuid::WithoutBraces);
+    const QString id = idName(record.examId);
     const QString path = folder_ + u'/' + id + suffix;
     const QString temporary = folder_ + QStringLiteral("/.") + id + QStringLiteral(".part");
     const QByteArray bytes = destinationKey(destination).toUtf8() + '\n' + csvRow(record);
@@ -146,19 +159,49 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
     return kept;
 }
 
-QStringList RecordSpool::deliver(RecordSink& sink)
+std::unique_ptr<QLockFile> RecordSpool::hold(const QUuid& examId)
 {
-    QStringList delivered;
+    error_ = makeFolder(folder_);
+    if (error_ != 0)
+        return nullptr;
+    std::unique_ptr<QLockFile> lock = lockFor(folder_, idName(examId));
+    errno = 0;
+    if (!lock->tryLock(0)) {
+        // QLockFile keeps no errno; the one its failing call left.
+        error_ = errno != 0 ? errno : EIO;
+        return nullptr;
+    }
+    return lock;
+}
+
+void RecordSpool::discard(const QUuid& examId) const
+{
+    if (QFile::remove(folder_ + u'/' + idName(examId) + suffix))
+        syncFolder(folder_);
+}
+
+RecordSpool::Delivery RecordSpool::deliver(RecordSink& sink)
+{
+    Delivery delivery;
     for (const Kept& kept : keptFor(sink.where())) {
-        if (!sink.appendOnce(kept.row, kept.examId))
+        // Held while it is delivered, so that two programs sharing the
+        // folder never both take it; passed over while its own program runs.
+        const std::unique_ptr<QLockFile> lock = lockFor(folder_, kept.examId);
+        if (!lock->tryLock(0)) {
+            if (lock->error() == QLockFile::LockFailedError)
+                continue;
+        }
+        if (!sink.appendOnce(kept.row, kept.examId)) {
+            delivery.stopped = true;
             break;
+        }
         // Removed only once appended: a crash before this leaves the record kept, and
         // appendOnce() then finds it appended already.
         QFile::remove(kept.file);
         syncFolder(folder_);
-        delivered.append(kept.examId);
+        delivery.delivered.append(kept.examId);
     }
-    return delivered;
+    return delivery;
 }
 
 }  // namespace records

@@ -7,6 +7,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
+
+#include <memory>
+
+class QLockFile;
 
 namespace records {
 
@@ -19,6 +24,12 @@ struct ExamRecord;
 // handed over from here oldest first, and removed only once appended; a
 // program that dies in between leaves it kept, and the results file's check
 // for its exam's id keeps it from being appended twice.
+//
+// A running exam's record is kept here too, from its start, and held (a lock
+// file beside it, <id>.lock) by the program running it until that program
+// has handed its final record over: no delivery takes a held record. A
+// program that died holding one (killed, crashed, its machine gone) leaves
+// the lock stale, and the record it kept last is then delivered as any other.
 class RecordSpool {
 public:
     struct Kept {
@@ -34,21 +45,36 @@ public:
 
     explicit RecordSpool(QString folder);
 
+    // What deliver() did.
+    struct Delivery {
+        QStringList delivered;  // the ids of the exams appended, in order
+        bool stopped = false;   // the sink refused one, which is kept still with those after it
+    };
+
     // Keeps `record`, meant for `destination`, in one write flushed to the
-    // disk with its name; the spool file's path, or an empty string when it
-    // could not be kept, error() saying why.
+    // disk with its name, in place of any record kept for its exam before;
+    // the spool file's path, or an empty string when it could not be kept,
+    // error() saying why. One thread at a time.
     QString keep(const QString& destination, const ExamRecord& record);
-    // The errno of the call that failed in the last keep().
+    // The errno of the call that failed in the last keep() or hold().
     int error() const { return error_; }
 
     // The records kept for `destination` (relative paths taken from the
     // working folder), oldest first.
     QList<Kept> keptFor(const QString& destination) const;
 
+    // Holds exam `examId`'s record for this program (see above) until the
+    // lock returned goes; none when the lock file cannot be made, error()
+    // saying why.
+    std::unique_ptr<QLockFile> hold(const QUuid& examId);
+    // Removes the record kept for exam `examId`, if any: it has been appended.
+    void discard(const QUuid& examId) const;
+
     // Appends the records kept for `sink` to it, oldest first, each removed
     // once appended, and stops at the first the sink cannot take
-    // (sink.problem() saying why). The ids of those appended.
-    QStringList deliver(RecordSink& sink);
+    // (sink.problem() saying why). Records a live program holds are passed
+    // over.
+    Delivery deliver(RecordSink& sink);
 
     QString folder() const { return folder_; }
 

@@ -12,7 +12,9 @@ ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord
                     const QString& notes)
 {
     ExamRecord record;
-    record.ended = exam.endedAt();
+    record.elapsed = exam.elapsed();
+    // An exam still running is recorded as if it ended now.
+    record.ended = exam.endedAt().isValid() ? exam.endedAt() : exam.startedAt().addMSecs(record.elapsed.count());
     record.candidate = sitting.candidate;
     record.passagePath = exam.passagePath();
     record.offset = exam.offset();
@@ -24,7 +26,6 @@ ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord
     record.speed = score.speed;
     record.passed = score.passed;
     record.started = exam.startedAt();
-    record.elapsed = exam.elapsed();
     record.status = status;
     record.seat = sitting.seat;
     record.version = sitting.version;

@@ -24,8 +24,10 @@ struct Sitting {
 
 // The record `exam` leaves as it ends, scored at the time-out (Completed) or
 // stopped before it (Abandoned), with `score` the board as it was scored
-// and `notes` its integrity in words. Read from the exam alone, so that the
-// row the recorder writes and the slip the window prints are the same record.
+// and `notes` its integrity in words; or, while it runs, the record it would
+// leave if its program ended now without a word (Interrupted). Read from the
+// exam alone, so that the row the recorder writes and the slip the window
+// prints are the same record.
 ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord::Status status, const Sitting& sitting,
                     const QString& notes);
 

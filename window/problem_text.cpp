@@ -10,6 +10,7 @@
 #include "records/exam_record.h"
 #include "records/name_problem.h"
 #include "records/record_failure.h"
+#include "records/record_notes.h"
 #include "records/record_problem.h"
 #include "records/record_spool.h"
 
@@ -266,6 +267,16 @@ QString ProblemText::integrity(const exam::Integrity& integrity)
     return notes.join(tr("；"));
 }
 
+QString ProblemText::interrupted(const exam::Integrity& integrity, std::chrono::milliseconds saved)
+{
+    QStringList notes{tr("程式在考試中途意外結束，作答是開考 %1 時保存的").arg(seconds(saved))};
+    if (const QString more = ProblemText::integrity(integrity); !more.isEmpty())
+        notes << more;
+    return notes.join(tr("；"));
+}
+
+records::RecordNotes ProblemText::recordNotes() { return {&ProblemText::integrity, &ProblemText::interrupted}; }
+
 QString ProblemText::recordNotWritten(const QString& where)
 {
     return tr("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。").arg(where);
@@ -287,9 +298,15 @@ QString ProblemText::unreadableRows(const QString& source, int rows)
 
 QString ProblemText::verdict(const records::ExamRecord& record)
 {
-    if (record.status == records::ExamRecord::Status::Abandoned)
+    switch (record.status) {
+    case records::ExamRecord::Status::Completed:
+        return record.passed ? tr("合格") : tr("不合格");
+    case records::ExamRecord::Status::Abandoned:
         return tr("中止");
-    return record.passed ? tr("合格") : tr("不合格");
+    case records::ExamRecord::Status::Interrupted:
+        return tr("中斷");
+    }
+    return QString();
 }
 
 QString ProblemText::examResult(const records::ExamRecord& record)

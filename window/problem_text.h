@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <chrono>
+
 namespace exam {
 struct Integrity;
 struct PassageProblem;
@@ -15,6 +17,7 @@ struct PassageProblem;
 
 namespace records {
 enum class NameProblem;
+struct RecordNotes;
 struct ExamRecord;
 struct RecordFailure;
 struct RecordProblem;
@@ -44,7 +47,8 @@ public:
     // Where a record that could not be written is kept until it can be, or
     // that it could not be kept either.
     static QString recordKept(const records::RecordFailure& failure);
-    // A record's verdict: 合格 or 不合格, or 中止 for an exam abandoned before its time-out.
+    // A record's verdict: 合格 or 不合格, or 中止 for an exam abandoned before its time-out, 中斷 for one whose
+    // program ended without a word.
     static QString verdict(const records::ExamRecord& record);
     // A record's result in one line, to be written down by hand: candidate,
     // seat, speed, verdict and time.
@@ -53,6 +57,12 @@ public:
     // each thing noted, in a few words with its count or time; empty when
     // there is nothing.
     static QString integrity(const exam::Integrity& integrity);
+    // The notes of the record kept while an exam runs, delivered only if
+    // its program ends without a word: that it did, and that the answers are
+    // those `saved` into the exam; then what integrity() says.
+    static QString interrupted(const exam::Integrity& integrity, std::chrono::milliseconds saved);
+    // Both, as the recorder takes them.
+    static records::RecordNotes recordNotes();
     // What stands at a path that is no regular file, as a noun.
     static QString fileKind(exam::FileKind kind);
     // Why the name a candidate signs in with is refused.

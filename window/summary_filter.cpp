@@ -58,6 +58,8 @@ QString SummaryFilter::outcomeName(Outcome outcome)
         return tr("不合格");
     case Outcome::Abandoned:
         return tr("中止");
+    case Outcome::Interrupted:
+        return tr("中斷");
     }
     return QString();
 }
@@ -103,6 +105,10 @@ bool SummaryFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
         break;
     case Outcome::Abandoned:
         if (record.status != Status::Abandoned)
+            return false;
+        break;
+    case Outcome::Interrupted:
+        if (record.status != Status::Interrupted)
             return false;
         break;
     }

@@ -21,7 +21,7 @@ class SummaryModel;
 class SummaryFilter : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    enum class Outcome { All, Passed, Failed, Abandoned };
+    enum class Outcome { All, Passed, Failed, Abandoned, Interrupted };
 
     explicit SummaryFilter(SummaryModel& model, QObject* parent = nullptr);
 

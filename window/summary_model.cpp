@@ -31,10 +31,18 @@ QString SummaryModel::text(const records::ExamRecord& record, Column column) con
     case Column::Hits:
         return QString::number(record.hits);
     case Column::Verdict:
-        // An abandoned exam has none; its status says 中止.
-        return record.status == Status::Abandoned ? QString() : ProblemText::verdict(record);
+        // Only a completed exam has one; the status says why another has none.
+        return record.status == Status::Completed ? ProblemText::verdict(record) : QString();
     case Column::Status:
-        return record.status == Status::Completed ? tr("完成") : tr("中止");
+        switch (record.status) {
+        case Status::Completed:
+            return tr("完成");
+        case Status::Abandoned:
+            return tr("中止");
+        case Status::Interrupted:
+            return tr("中斷");
+        }
+        return QString();
     case Column::Notes:
         return record.notes;
     }

@@ -105,7 +105,8 @@ void SummaryWindow::createFilterBar(QWidget* page)
 
     outcome_ = new QComboBox(page);
     outcome_->setObjectName(QStringLiteral("outcome"));
-    for (const Outcome outcome : {Outcome::All, Outcome::Passed, Outcome::Failed, Outcome::Abandoned})
+    for (const Outcome outcome :
+         {Outcome::All, Outcome::Passed, Outcome::Failed, Outcome::Abandoned, Outcome::Interrupted})
         outcome_->addItem(SummaryFilter::outcomeName(outcome), int(outcome));
     outcome_->setAccessibleName(tr("評定或狀態"));
     bar->addWidget(labelFor(outcome_, tr("評定(&V)：")));

@@ -20,10 +20,12 @@ CREATE TABLE exam_results (
     answers      text NOT NULL,               -- 作答: the 150 cells, as in the file
     hits         integer NOT NULL CHECK (hits >= 0),   -- 正確字數
     speed        integer NOT NULL CHECK (speed >= 0),  -- 每分鐘字數
-    passed       boolean,                     -- 評定: NULL for an abandoned exam (中止)
+    passed       boolean,                     -- 評定: NULL unless completed (中止, 中斷)
     started      timestamptz NOT NULL,        -- 開始時間
     seconds      numeric(7, 1) NOT NULL CHECK (seconds >= 0),  -- 實際秒數
-    status       text NOT NULL CHECK (status IN ('完成', '中止')),  -- 狀態
+    -- 狀態: 完成 scored at the time-out, 中止 closed before it, 中斷 the program
+    -- ended without a word (killed, crashed, its display or machine gone).
+    status       text NOT NULL CONSTRAINT exam_results_status_check CHECK (status IN ('完成', '中止', '中斷')),
     seat         text NOT NULL,               -- 座位
     version      text NOT NULL,               -- 版本
     notes        text NOT NULL                -- 備註; empty when nothing

@@ -139,7 +139,7 @@ private slots:
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
         fixture.exam.setDraw([] { return 0.5; });
         const QString candidate = QStringLiteral("林, \"小\"華");
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(candidate), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(candidate), ProblemText::recordNotes());
         fixture.window.setSitting(sitting(candidate));
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("甲")), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("甲")), ProblemText::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
@@ -291,7 +291,7 @@ private slots:
         records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("戊")), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("戊")), ProblemText::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         QSignalSpy delivered(&recorder, &ExamRecorder::keptDelivered);
         showFailures(recorder, fixture.window);
@@ -341,7 +341,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("己")), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("己")), ProblemText::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         showFailures(recorder, fixture.window);
         QVERIFY(fixture.show());
@@ -376,7 +376,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::rename(copy.fileName(), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("庚")), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("庚")), ProblemText::recordNotes());
         QSignalSpy changed(&recorder, &ExamRecorder::resultsFileChanged);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         connect(&recorder, &ExamRecorder::resultsFileChanged, &fixture.window,
@@ -412,7 +412,7 @@ private slots:
         QLockFile held(path + QStringLiteral(".lock"));
         QVERIFY(held.lock());
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("丙")), &ProblemText::integrity);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("丙")), ProblemText::recordNotes());
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QVERIFY(fixture.show());
         fixture.parts.startButton()->click();
@@ -444,7 +444,7 @@ private slots:
         QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
         auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("乙")),
-                                                       &ProblemText::integrity);
+                                                       ProblemText::recordNotes());
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         // Connected after the recorder: runs once it has taken the record.
         connect(&fixture.exam, &exam::Exam::finished, this, [&] { recorder.reset(); });
@@ -485,7 +485,7 @@ private slots:
                               when == u"finished" ? shortTick : std::chrono::milliseconds(1s));
         fixture.exam.setDraw([] { return 0.25; });
         auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("丁")),
-                                                       &ProblemText::integrity);
+                                                       ProblemText::recordNotes());
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         QSignalSpy abandoned(&fixture.exam, &exam::Exam::abandoned);
         // As the program does: the window's end is the program's, and the

@@ -258,8 +258,8 @@ private slots:
         const records::Sitting sitting{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"), QStringLiteral("9.8.7")};
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
-        records::ExamRecorder toFile(fixture.exam, file, spool, sitting, &ProblemText::integrity);
-        records::ExamRecorder toServer(fixture.exam, server, spool, sitting, &ProblemText::integrity);
+        records::ExamRecorder toFile(fixture.exam, file, spool, sitting, ProblemText::recordNotes());
+        records::ExamRecorder toServer(fixture.exam, server, spool, sitting, ProblemText::recordNotes());
         QSignalSpy fileWritten(&toFile, &records::ExamRecorder::recordWritten);
         QSignalSpy serverWritten(&toServer, &records::ExamRecorder::recordWritten);
         connect(&fixture.exam, &exam::Exam::stateChanged, this, [&](exam::Exam::State state) {

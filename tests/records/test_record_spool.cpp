@@ -196,13 +196,13 @@ private slots:
         const QString elsewhere = spool.keep(dir.filePath(QStringLiteral("other.csv")), recordOf(3));
         QVERIFY(!elsewhere.isEmpty());
 
-        QCOMPARE(spool.deliver(file), (QStringList{idOf(records[1]), idOf(records[2]), idOf(records[0])}));
+        QCOMPARE(spool.deliver(file).delivered, (QStringList{idOf(records[1]), idOf(records[2]), idOf(records[0])}));
         QCOMPARE(rowsOf(path), (QByteArrayList{records::csvRow(records[1]), records::csvRow(records[2]),
                                                records::csvRow(records[0])}));
         QVERIFY(spool.keptFor(path).isEmpty());
         QVERIFY(QFileInfo::exists(elsewhere));
 
-        QCOMPARE(spool.deliver(file), QStringList());
+        QCOMPARE(spool.deliver(file).delivered, QStringList());
         QCOMPARE(rowsOf(path).size(), 3);
     }
 
@@ -220,12 +220,12 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
 
-        QCOMPARE(spool.deliver(file), QStringList());
+        QCOMPARE(spool.deliver(file).delivered, QStringList());
         QCOMPARE(file.problem().error, ENOSPC);
         QCOMPARE(spool.keptFor(path).size(), 2);
 
         QVERIFY(QFile::remove(path));
-        QCOMPARE(spool.deliver(file).size(), 2);
+        QCOMPARE(spool.deliver(file).delivered.size(), 2);
         QCOMPARE(rowsOf(path).size(), 2);
     }
 
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(rowsOf(path), QByteArrayList{records::csvRow(record)});
         QCOMPARE(spool.keptFor(path).size(), 1);
 
-        QCOMPARE(spool.deliver(file), QStringList{idOf(record)});
+        QCOMPARE(spool.deliver(file).delivered, QStringList{idOf(record)});
         QCOMPARE(rowsOf(path), QByteArrayList{records::csvRow(record)});
         QVERIFY(spool.keptFor(path).isEmpty());
     }

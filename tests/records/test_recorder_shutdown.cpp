@@ -75,6 +75,13 @@ private:
     records::RecordProblem problem_;
 };
 
+// Records without notes: the rows are all these tests look at.
+records::RecordNotes noNotes()
+{
+    return {[](const exam::Integrity&) { return QString(); },
+            [](const exam::Integrity&, std::chrono::milliseconds) { return QString(); }};
+}
+
 }  // namespace
 
 class TestRecorderShutdown : public QObject {
@@ -92,9 +99,8 @@ private slots:
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
         auto recorder = std::make_unique<records::ExamRecorder>(
-            exam, sink, spool,
-            records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
-            [](const exam::Integrity&) { return QString(); });
+            exam, sink, spool, records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
+            noNotes());
 
         exam.start();
         QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, 30000);
@@ -121,9 +127,8 @@ private slots:
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
         auto recorder = std::make_unique<records::ExamRecorder>(
-            exam, sink, spool,
-            records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
-            [](const exam::Integrity&) { return QString(); });
+            exam, sink, spool, records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
+            noNotes());
 
         exam.start();
         exam.stop();

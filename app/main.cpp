@@ -8,12 +8,14 @@
 #include "app/passage_check.h"
 #include "app/slip_export.h"
 #include "app/summary_sources.h"
+#include "app/termination_signals.h"
 #include "exam/exam.h"
 #include "records/exam_recorder.h"
 #include "records/postgresql_sink.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
 #include "records/record_sink.h"
+#include "window/destroyed_window_filter.h"
 #include "window/exam_window.h"
 #include "window/fonts.h"
 #include "window/problem_text.h"
@@ -153,6 +155,92 @@ int writeSummaryPdf(char* program, const CommandLine& line, QList<records::ExamR
     });
 }
 
+// kestrand --summary, in a window.
+int showSummary(SummarySources& summary, const CommandLine& line, TerminationSignals& terminations)
+{
+    // A table and charts side by side want the whole screen.
+    SummaryWindow window(summary.takeRecords(), line.sources, summary.notes());
+    QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);
+    window.showMaximized();
+    return QApplication::exec();
+}
+
+// The exams, one after another in one window, until it closes.
+int holdExams(const CommandLine& line, TerminationSignals& terminations)
+{
+    // The program ends when the window says so, with its status; not because
+    // its last window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Then the results file, before any window: no exam is held that nobody
+    // can record.
+    std::unique_ptr<records::RecordSink> results;
+    if (!line.resultsPath.isEmpty()) {
+        records::RecordProblem problem;
+        results = records::checkedSink(line.resultsPath, problem);
+        if (!results && problem.kind == records::RecordProblem::Kind::Unreachable
+            && records::PostgresqlConnection::isUri(line.resultsPath)) {
+            // A server that does not answer now (down, or the network): the
+            // exam is held all the same, its record kept in the spool and
+            // delivered once the server answers; the table is checked then.
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::serverDownAtStart(problem)));
+            results = std::make_unique<records::PostgresqlSink>(line.resultsPath);
+        } else if (!results) {
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(problem)));
+            return 2;
+        }
+    }
+
+    // A room's machines are told apart by their host names unless the
+    // invigilator names the seats.
+    const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
+    QString candidate = line.candidate;
+    if (line.signIn) {
+        // Cancelled, the program ends before any exam, and so any record.
+        SignInDialog signIn(candidate, seat);
+        QObject::connect(&terminations, &TerminationSignals::received, &signIn, &QDialog::reject);
+        if (signIn.exec() != QDialog::Accepted)
+            return 0;
+        candidate = signIn.candidate();
+    }
+
+    exam::Exam exam(passagePath(line.passagePath));
+    exam.setDrawableTest(&canDraw);
+    SoundBeeper beeper;
+    ExamWindow window(exam);
+    beeper.follow(exam, window);
+    window.setWindowTitle(windowTitle(candidate));
+    // The window's slips say the same as the records, written or not.
+    const records::Sitting sitting{candidate, seat, programVersion()};
+    window.setSitting(sitting);
+    // Records that could not be written, by this run or an earlier one.
+    records::RecordSpool spool(records::RecordSpool::stateFolder());
+    std::optional<records::ExamRecorder> recorder;
+    if (results) {
+        recorder.emplace(exam, *results, spool, sitting, ProblemText::recordNotes());
+        QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
+                         [&window, &recorder](const records::RecordFailure& failure) {
+                             openRecordFailureBox(&window, *recorder, failure);
+                         });
+        // Said where it is seen and where it is logged: the rows missing from
+        // the file are to be looked for.
+        QObject::connect(&*recorder, &records::ExamRecorder::resultsFileChanged, &window,
+                         [&window](const QString&, const records::RecordProblem& change) {
+                             print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(change)));
+                             openResultsFileChangedBox(&window, change);
+                         });
+        // Those an earlier run kept for this results file go first, oldest first.
+        recorder->deliverKept();
+    }
+    QObject::connect(&window, &ExamWindow::ended, qApp, &QCoreApplication::exit);
+    // A shutdown, a logout or Ctrl+C ends the exam as a close does.
+    QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);
+    window.showMaximized();
+    if (line.checkInput)
+        window.checkInput();
+    return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -232,78 +320,12 @@ int main(int argc, char* argv[])
     // line edit lays out its first, empty, text in the application's font
     // before it takes the window's, and would open a face of its own for it.
     QApplication::setFont(designFont(QApplication::font().pointSizeF()));
-    if (summary) {
-        // A table and charts side by side want the whole screen.
-        SummaryWindow window(summary->takeRecords(), line.sources, summary->notes());
-        window.showMaximized();
-        return app.exec();
-    }
-    // The program ends when the window says so, with its status; not because
-    // its last window closed.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    // Then the results file, before any window: no exam is held that nobody
-    // can record.
-    std::unique_ptr<records::RecordSink> results;
-    if (!line.resultsPath.isEmpty()) {
-        records::RecordProblem problem;
-        results = records::checkedSink(line.resultsPath, problem);
-        if (!results && problem.kind == records::RecordProblem::Kind::Unreachable
-            && records::PostgresqlConnection::isUri(line.resultsPath)) {
-            // A server that does not answer now (down, or the network): the
-            // exam is held all the same, its record kept in the spool and
-            // delivered once the server answers; the table is checked then.
-            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::serverDownAtStart(problem)));
-            results = std::make_unique<records::PostgresqlSink>(line.resultsPath);
-        } else if (!results) {
-            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(problem)));
-            return 2;
-        }
-    }
-
-    // A room's machines are told apart by their host names unless the
-    // invigilator names the seats.
-    const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
-    QString candidate = line.candidate;
-    if (line.signIn) {
-        // Cancelled, the program ends before any exam, and so any record.
-        SignInDialog signIn(candidate, seat);
-        if (signIn.exec() != QDialog::Accepted)
-            return 0;
-        candidate = signIn.candidate();
-    }
-
-    exam::Exam exam(passagePath(line.passagePath));
-    exam.setDrawableTest(&canDraw);
-    SoundBeeper beeper;
-    ExamWindow window(exam);
-    beeper.follow(exam, window);
-    window.setWindowTitle(windowTitle(candidate));
-    // The window's slips say the same as the records, written or not.
-    const records::Sitting sitting{candidate, seat, programVersion()};
-    window.setSitting(sitting);
-    // Records that could not be written, by this run or an earlier one.
-    records::RecordSpool spool(records::RecordSpool::stateFolder());
-    std::optional<records::ExamRecorder> recorder;
-    if (results) {
-        recorder.emplace(exam, *results, spool, sitting, ProblemText::recordNotes());
-        QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
-                         [&window, &recorder](const records::RecordFailure& failure) {
-                             openRecordFailureBox(&window, *recorder, failure);
-                         });
-        // Said where it is seen and where it is logged: the rows missing from
-        // the file are to be looked for.
-        QObject::connect(&*recorder, &records::ExamRecorder::resultsFileChanged, &window,
-                         [&window](const QString&, const records::RecordProblem& change) {
-                             print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(change)));
-                             openResultsFileChangedBox(&window, change);
-                         });
-        // Those an earlier run kept for this results file go first, oldest first.
-        recorder->deliverKept();
-    }
-    QObject::connect(&window, &ExamWindow::ended, &app, &QCoreApplication::exit);
-    window.showMaximized();
-    if (line.checkInput)
-        window.checkInput();
-    return app.exec();
+    TerminationSignals terminations;
+    DestroyedWindowFilter destroyedWindows;
+    app.installNativeEventFilter(&destroyedWindows);
+    const int status = summary ? showSummary(*summary, line, terminations) : holdExams(line, terminations);
+    // Ended by a signal, the program says so as the signal would have, once
+    // everything is recorded.
+    terminations.endByTaken();
+    return status;
 }

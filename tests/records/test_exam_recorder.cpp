@@ -11,6 +11,7 @@
 #include "window/problem_text.h"
 #include "window/record_failure_box.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
@@ -119,6 +120,34 @@ QMessageBox* warningOver(QWidget& window)
     const auto boxes = window.findChildren<QMessageBox*>();
     return boxes.size() == 1 && boxes[0]->isVisible() ? boxes[0] : nullptr;
 }
+
+// A results file that, at each append, reads what the spool keeps for the
+// record's exam: the record is to be there before the file has it.
+class SpoolWatchingSink : public records::RecordSink {
+public:
+    SpoolWatchingSink(records::ResultsFile& file, QString spoolFolder)
+        : file_(file), spoolFolder_(std::move(spoolFolder))
+    {
+    }
+    bool append(const records::ExamRecord& record) override
+    {
+        keptAtAppend = fileBytes(spoolFolder_ + u'/' + record.examId.toString(QUuid::WithoutBraces) + u".record"_s);
+        return file_.append(record);
+    }
+    bool appendOnce(const QByteArray& row, const QString& examId) override { return file_.appendOnce(row, examId); }
+    std::optional<records::RecordProblem> takeChange() override { return file_.takeChange(); }
+    const records::RecordProblem& problem() const override { return file_.problem(); }
+    QString where() const override { return file_.where(); }
+
+    QByteArray keptAtAppend;  // written on the recorder's thread, read once it has reported
+
+private:
+    records::ResultsFile& file_;
+    QString spoolFolder_;
+};
+
+// The row a spool file keeps, after the line naming its results file.
+QByteArray keptRow(const QByteArray& spoolFile) { return spoolFile.sliced(spoolFile.indexOf('\n') + 1); }
 
 }  // namespace
 
@@ -431,6 +460,61 @@ private slots:
         const QByteArrayList rows = rowsOf(fileBytes(path));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(csvFields(rows[0]).at(8), "不合格");
+    }
+
+    // From its first prompt the exam is kept in the spool as 中斷, held as
+    // this program's so that no delivery (its own or another program's)
+    // takes it, and kept afresh with the answers; its final record takes its
+    // place there before the file has it, and leaves the spool once written.
+    void theRunningExamIsKeptUntilItsRecordIsWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        const QString folder = dir.filePath(QStringLiteral("spool"));
+        records::RecordSpool spool(folder);
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        SpoolWatchingSink sink(file, folder);
+        WindowFixture fixture(numberedPassage(1000).bytes, 25ms);
+        ExamRecorder recorder(fixture.exam, sink, spool, sitting(QStringLiteral("辛")), ProblemText::recordNotes());
+        recorder.setRefreshInterval(20ms);
+        QSignalSpy kept(&recorder, &ExamRecorder::progressKept);
+        QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
+        QVERIFY(fixture.show());
+        QVERIFY(fixture.startAndReveal());
+        const QString keptFile = folder + u'/' + fixture.exam.id().toString(QUuid::WithoutBraces) + u".record"_s;
+        fixture.parts.input().writeText(0, QString(fixture.exam.expected()[0]));
+        fixture.exam.noteRefusedPaste();
+        const int keptBefore = int(kept.size());
+        QTRY_VERIFY(kept.size() > keptBefore + 1);
+
+        QByteArrayList fields = csvFields(keptRow(fileBytes(keptFile)));
+        QCOMPARE(fields[11], "中斷");
+        QCOMPARE(fields[8], "");
+        QCOMPARE(fields[6], "1");
+        QVERIFY(fields[5].startsWith(QString(fixture.exam.expected()[0]).toUtf8() + "|X|"));
+        QVERIFY2(fields[14].startsWith("程式在考試中途意外結束，作答是開考 ") && fields[14].endsWith("時保存的；拒絕貼上 1 次"),
+                 fields[14].constData());
+        const QDateTime started = QDateTime::fromString(QString::fromUtf8(fields[9]), Qt::ISODate);
+        const QDateTime ended = QDateTime::fromString(QString::fromUtf8(fields[0]), Qt::ISODate);
+        // To the second the times are written in.
+        QVERIFY(qAbs(double(started.secsTo(ended)) - fields[10].toDouble()) < 1.0);
+        const records::RecordSpool::Delivery delivery = records::RecordSpool(folder).deliver(file);
+        QCOMPARE(delivery.delivered, QStringList());
+        QVERIFY(!delivery.stopped);
+        QCOMPARE(fileBytes(path), resultsFileStart());
+
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
+        QCOMPARE(written.first().at(0).toBool(), true);
+        const QByteArrayList rows = rowsOf(fileBytes(path));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(csvFields(rows[0]).at(11), "完成");
+        QCOMPARE(keptRow(sink.keptAtAppend), rows[0]);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // Kept no more once the exam is over.
+        const int keptAtEnd = int(kept.size());
+        QTest::qWait(100);
+        QCOMPARE(kept.size(), keptAtEnd);
     }
 
     // The window closed in the very turn of the time-out: the record is

@@ -10,6 +10,7 @@
 #include "window/problem_text.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -227,6 +228,54 @@ private slots:
         QVERIFY(QFile::remove(path));
         QCOMPARE(spool.deliver(file).delivered.size(), 2);
         QCOMPARE(rowsOf(path).size(), 2);
+    }
+
+    // A record its program holds (its exam still running) is passed over by
+    // every delivery, its own and another program's, without stopping the
+    // others; once the holder has died without a word, the record it kept
+    // last is delivered as any other, once.
+    void aHeldRecordWaitsForItsProgram()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        records::ExamRecord running = recordOf(1);
+        running.status = records::ExamRecord::Status::Interrupted;
+        const records::ExamRecord plain = recordOf(0);
+        QVERIFY(setKeptAt(spool.keep(path, plain), 1'800'000'200));
+
+        {
+            const std::unique_ptr<QLockFile> held = spool.hold(running.examId);
+            QVERIFY(held);
+            QVERIFY(setKeptAt(spool.keep(path, running), 1'800'000'100));
+            // Two programs on one spool hold nothing of each other's.
+            QVERIFY(!RecordSpool(spool.folder()).hold(running.examId));
+            const RecordSpool::Delivery delivery = RecordSpool(spool.folder()).deliver(file);
+            QCOMPARE(delivery.delivered, QStringList{idOf(plain)});
+            QVERIFY(!delivery.stopped);
+            QCOMPARE(spool.keptFor(path).size(), 1);
+        }
+        QCOMPARE(spool.deliver(file).delivered, QStringList{idOf(running)});
+
+        // Held by a program that died: its lock is left behind, stale.
+        records::ExamRecord left = recordOf(2);
+        left.status = records::ExamRecord::Status::Interrupted;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool kept = spool.hold(left.examId).release() != nullptr && !spool.keep(path, left).isEmpty();
+            ::_exit(kept ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo::exists(spool.folder() + u'/' + idOf(left) + QStringLiteral(".lock")));
+        QCOMPARE(spool.deliver(file).delivered, QStringList{idOf(left)});
+        QCOMPARE(rowsOf(path), (QByteArrayList{records::csvRow(plain), records::csvRow(running),
+                                               records::csvRow(left)}));
+        QCOMPARE(csvFields(rowsOf(path).last()).at(11), "中斷");
+        QCOMPARE(QDir(spool.folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // The program killed (SIGKILL) between appending a delivered row and

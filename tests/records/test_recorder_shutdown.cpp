@@ -9,11 +9,14 @@
 #include "records/record_sink.h"
 #include "records/record_spool.h"
 
+#include <QLockFile>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <thread>
 
@@ -72,6 +75,48 @@ private:
     QByteArray written_;
     QList<Status> statuses_;
     std::atomic<int> started_ = 0;
+    records::RecordProblem problem_;
+};
+
+// A sink whose every append waits, as on a server that no longer answers,
+// until it is given up on.
+class HungSink : public records::RecordSink {
+public:
+    bool append(const records::ExamRecord&) override
+    {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return givenUp_; });
+        return false;
+    }
+    bool appendOnce(const QByteArray&, const QString&) override { return append(records::ExamRecord()); }
+    std::optional<records::RecordProblem> takeChange() override { return std::nullopt; }
+    const records::RecordProblem& problem() const override { return problem_; }
+    QString where() const override { return QStringLiteral("postgresql://nobody.invalid/exams"); }
+    void giveUp() override
+    {
+        const std::lock_guard lock(mutex_);
+        givenUp_ = true;
+        changed_.notify_all();
+    }
+
+    bool givenUp() const
+    {
+        const std::lock_guard lock(mutex_);
+        return givenUp_;
+    }
+    void waitForAppend()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_ > 0; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int waiting_ = 0;
+    bool givenUp_ = false;
     records::RecordProblem problem_;
 };
 
@@ -138,6 +183,36 @@ private slots:
         QCOMPARE(sink.statuses(), QList<Status>{Status::Abandoned});
         QVERIFY(!sink.handed().isEmpty());
         QCOMPARE(sink.written(), sink.handed());
+    }
+
+    // A sink that never answers holds the close for a few seconds at most:
+    // it is given up on, and the record of the exam it held is in the spool
+    // for the next start.
+    void givesUpOnASinkThatDoesNotAnswer()
+    {
+        ProgramDirectory directory;
+        directory.write(numberedPassage(400).bytes);
+        exam::Exam exam(directory.passagePath());
+        HungSink sink;
+        QTemporaryDir spoolFolder;
+        records::RecordSpool spool(spoolFolder.path());
+        auto recorder = std::make_unique<records::ExamRecorder>(
+            exam, sink, spool,
+            records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")}, noNotes());
+        recorder->setCloseWait(100ms);
+
+        exam.start();
+        exam.stop();
+        sink.waitForAppend();
+        recorder.reset();
+
+        QVERIFY(sink.givenUp());
+        const QList<records::RecordSpool::Kept> kept = spool.keptFor(sink.where());
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].examId, exam.id().toString(QUuid::WithoutBraces));
+        QVERIFY(kept[0].row.contains(",中止,"));
+        // Not held any more: the next start's delivery takes it.
+        QVERIFY(records::RecordSpool(spoolFolder.path()).hold(exam.id()));
     }
 };
 

@@ -66,8 +66,8 @@ std::optional<records::ExamRecord> parse(const QByteArray& line)
     record.passed = object[u"passed"].toBool();
     record.started = QDateTime::fromString(object[u"started"].toString(), Qt::ISODate);
     record.elapsed = std::chrono::milliseconds(object[u"elapsedMs"].toInteger());
-    record.status = object[u"abandoned"].toBool() ? records::ExamRecord::Status::Abandoned
-                                                  : records::ExamRecord::Status::Completed;
+    record.status =
+        object[u"abandoned"].toBool() ? records::ExamRecord::Status::Abandoned : records::ExamRecord::Status::Completed;
     record.seat = object[u"seat"].toString();
     record.version = object[u"version"].toString();
     record.notes = object[u"notes"].toString();

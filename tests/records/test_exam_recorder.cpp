@@ -493,7 +493,8 @@ private slots:
         QCOMPARE(fields[8], "");
         QCOMPARE(fields[6], "1");
         QVERIFY(fields[5].startsWith(QString(fixture.exam.expected()[0]).toUtf8() + "|X|"));
-        QVERIFY2(fields[14].startsWith("程式在考試中途意外結束，作答是開考 ") && fields[14].endsWith("時保存的；拒絕貼上 1 次"),
+        QVERIFY2(fields[14].startsWith("程式在考試中途意外結束，作答是開考 ")
+                     && fields[14].endsWith("時保存的；拒絕貼上 1 次"),
                  fields[14].constData());
         const QDateTime started = QDateTime::fromString(QString::fromUtf8(fields[9]), Qt::ISODate);
         const QDateTime ended = QDateTime::fromString(QString::fromUtf8(fields[0]), Qt::ISODate);

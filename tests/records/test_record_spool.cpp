@@ -272,8 +272,8 @@ private slots:
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QVERIFY(QFileInfo::exists(spool.folder() + u'/' + idOf(left) + QStringLiteral(".lock")));
         QCOMPARE(spool.deliver(file).delivered, QStringList{idOf(left)});
-        QCOMPARE(rowsOf(path), (QByteArrayList{records::csvRow(plain), records::csvRow(running),
-                                               records::csvRow(left)}));
+        QCOMPARE(rowsOf(path),
+                 (QByteArrayList{records::csvRow(plain), records::csvRow(running), records::csvRow(left)}));
         QCOMPARE(csvFields(rowsOf(path).last()).at(11), "中斷");
         QCOMPARE(QDir(spool.folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }

@@ -197,8 +197,8 @@ private slots:
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
         auto recorder = std::make_unique<records::ExamRecorder>(
-            exam, sink, spool,
-            records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")}, noNotes());
+            exam, sink, spool, records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
+            noNotes());
         recorder->setCloseWait(100ms);
 
         exam.start();

@@ -4,7 +4,8 @@
 # docs/postgresql/setup.sql on a private server, as its administrator runs it:
 # a lab's login in the writer role may insert a row and nothing else (no
 # SELECT, UPDATE, DELETE or TRUNCATE), and a login in the reader role may only
-# read the rows.
+# read the rows. The table takes the three statuses a record has, and
+# upgrade-interrupted.sql brings a table of the earlier setup to them.
 # Usage: postgresql_roles_test.sh SETUP_SQL
 set -u
 setup=$1
@@ -49,6 +50,27 @@ for statement in "${row/6f1c2a3e/7f1c2a3e}" "UPDATE exam_results SET hits = 150"
 done
 rows=$(pg_admin -At -c "SELECT count(*) FROM exam_results WHERE hits = 0")
 [ "$rows" = 1 ] || fail "the table holds other than the one row, untouched: $rows"
+
+# The statuses a record may have, and no other; a table made by the earlier
+# setup, which took only 完成 and 中止, takes 中斷 once upgraded, its rows kept.
+status_row() { echo "${row/6f1c2a3e/$1}" | sed "s/'中止'/'$2'/"; }
+as "$pg_lab_uri" "$(status_row 8f1c2a3e 中斷)"
+[ "$status" -eq 0 ] || fail "the writer cannot insert an interrupted exam: $(cat "$pg_dir/lab/psql.err")"
+as "$pg_lab_uri" "$(status_row 9f1c2a3e 其他)"
+[ "$status" -ne 0 ] && grep -q "exam_results_status_check" "$pg_dir/lab/psql.err" \
+    || fail "a status other than 完成, 中止 or 中斷 was not refused by the table's check"
+pg_admin -c "DELETE FROM exam_results WHERE status = '中斷'" \
+    -c "ALTER TABLE exam_results DROP CONSTRAINT exam_results_status_check" \
+    -c "ALTER TABLE exam_results ADD CHECK (status IN ('完成', '中止'))" >/dev/null
+as "$pg_lab_uri" "$(status_row 1f1c2a3e 中斷)"
+[ "$status" -ne 0 ] || fail "the earlier table took an interrupted exam"
+pg_admin -f "$(dirname "$setup")/upgrade-interrupted.sql" >/dev/null || fail "the upgrade did not run"
+as "$pg_lab_uri" "$(status_row 1f1c2a3e 中斷)"
+[ "$status" -eq 0 ] || fail "the upgraded table refuses an interrupted exam: $(cat "$pg_dir/lab/psql.err")"
+rows=$(pg_admin -At -c "SELECT string_agg(status, ',' ORDER BY status) FROM exam_results")
+[ "$rows" = "中斷,中止" ] || fail "the upgraded table holds: $rows"
+as "$pg_lab_uri" "$(status_row 2f1c2a3e 其他)"
+[ "$status" -ne 0 ] || fail "the upgraded table took a status other than 完成, 中止 or 中斷"
 
 for role in kestrand_writer kestrand_reader; do
     login=$(pg_admin -At -c "SELECT rolcanlogin FROM pg_roles WHERE rolname = '$role'")

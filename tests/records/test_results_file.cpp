@@ -244,6 +244,13 @@ private slots:
             << abandoned
             << before + QStringList{u""_s, u"2026-06-01T10:00:00+00:00"_s, u"0.0"_s, u"中止"_s, u"pc-07"_s,
                                     u"1.2.3"_s, u"拒絕貼上 2 次；視窗不在前景 12.3 秒"_s, id};
+        records::ExamRecord interrupted = plainRecord();
+        interrupted.status = records::ExamRecord::Status::Interrupted;
+        interrupted.elapsed = 45'000ms;
+        QTest::newRow("interrupted: no verdict, passed or not")
+            << interrupted
+            << before + QStringList{u""_s, u"2026-12-22T14:03:08+08:00"_s, u"45.0"_s, u"中斷"_s, u"pc-07"_s,
+                                    u"1.2.3"_s, u""_s, id};
         // clang-format on
     }
     void csvRowFillsEveryColumn()

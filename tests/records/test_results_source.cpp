@@ -62,7 +62,11 @@ private slots:
         const QString path = dir_.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
         QVERIFY(file.check());
-        const QList<ExamRecord> written = awkwardRecords();
+        QList<ExamRecord> written = awkwardRecords();
+        ExamRecord interrupted = written[2];
+        interrupted.examId = QUuid::createUuid();
+        interrupted.status = ExamRecord::Status::Interrupted;
+        written.append(interrupted);
         for (const ExamRecord& record : written)
             QVERIFY(file.append(record));
 
@@ -75,6 +79,7 @@ private slots:
             QCOMPARE(records::recordFields(read->records[k]), records::recordFields(written[k]));
         QCOMPARE(read->records[1].answers[1], QStringLiteral("|"));
         QCOMPARE(read->records[2].status, ExamRecord::Status::Abandoned);
+        QCOMPARE(read->records[3].status, ExamRecord::Status::Interrupted);
 
         const std::optional<records::ResultsRead> light = records::readResults(path, problem, records::Board::Skipped);
         QVERIFY(light);

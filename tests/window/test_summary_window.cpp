@@ -190,6 +190,9 @@ private slots:
                                 << u"顯示 9 筆考試，完成 9 筆，合格 9 筆　合格率：100.0%　速度中位數：每分鐘 29.0 字"_s;
         QTest::newRow("abandoned") << QString() << Outcome::Abandoned << none << none << 2
                                    << u"顯示 2 筆考試，完成 0 筆，合格 0 筆　合格率：—　速度中位數：—"_s;
+        // The class has no exam whose program ended without a word.
+        QTest::newRow("interrupted") << QString() << Outcome::Interrupted << none << none << 0
+                                     << u"顯示 0 筆考試，完成 0 筆，合格 0 筆　合格率：—　速度中位數：—"_s;
         QTest::newRow("the first two days")
             << QString() << Outcome::All << QDate(2026, 12, 1) << QDate(2026, 12, 2) << 6
             << u"顯示 6 筆考試，完成 5 筆，合格 5 筆　合格率：100.0%　速度中位數：每分鐘 15.0 字"_s;

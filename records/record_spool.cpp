@@ -201,6 +201,14 @@ RecordSpool::Delivery RecordSpool::deliver(RecordSink& sink)
         syncFolder(folder_);
         delivery.delivered.append(kept.examId);
     }
+    // A program that died between handing its record over and letting its
+    // hold go leaves a lock holding nothing: gone once stale.
+    const QDir folder(folder_);
+    for (const QString& name : folder.entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+        const QString id = name.chopped(5);
+        if (!QFileInfo::exists(folder.filePath(id + suffix)))
+            lockFor(folder_, id)->tryLock(0);
+    }
     return delivery;
 }
 

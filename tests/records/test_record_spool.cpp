@@ -259,12 +259,14 @@ private slots:
         }
         QCOMPARE(spool.deliver(file).delivered, QStringList{idOf(running)});
 
-        // Held by a program that died: its lock is left behind, stale.
+        // Held by a program that died: its lock is left behind, stale; and
+        // so is that of a record it had handed over before it died.
         records::ExamRecord left = recordOf(2);
         left.status = records::ExamRecord::Status::Interrupted;
         const pid_t child = ::fork();
         if (child == 0) {
-            const bool kept = spool.hold(left.examId).release() != nullptr && !spool.keep(path, left).isEmpty();
+            const bool kept = spool.hold(left.examId).release() != nullptr && !spool.keep(path, left).isEmpty()
+                              && spool.hold(QUuid::createUuid()).release() != nullptr;
             ::_exit(kept ? 0 : 1);
         }
         int status = 0;

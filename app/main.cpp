@@ -229,6 +229,12 @@ int holdExams(const CommandLine& line, TerminationSignals& terminations)
                              print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(change)));
                              openResultsFileChangedBox(&window, change);
                          });
+        // Logged, not shown: the candidate is mid-exam, and its record will
+        // most likely be written at its end.
+        QObject::connect(
+            &*recorder, &records::ExamRecorder::progressNotKept, &window, [](const QString& folder, int error) {
+                print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::progressNotKept(folder, error)));
+            });
         // Those an earlier run kept for this results file go first, oldest first.
         recorder->deliverKept();
     }

@@ -275,6 +275,12 @@ QString ProblemText::interrupted(const exam::Integrity& integrity, std::chrono::
     return notes.join(tr("；"));
 }
 
+QString ProblemText::progressNotKept(const QString& spoolFolder, int error)
+{
+    return tr("無法把進行中的考試暫存到 %1（%2）：程式若被強制結束，這場考試不會留下紀錄。")
+        .arg(spoolFolder, writingReason(error));
+}
+
 records::RecordNotes ProblemText::recordNotes() { return {&ProblemText::integrity, &ProblemText::interrupted}; }
 
 QString ProblemText::recordNotWritten(const QString& where)

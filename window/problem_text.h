@@ -61,7 +61,11 @@ public:
     // its program ends without a word: that it did, and that the answers are
     // those `saved` into the exam; then what integrity() says.
     static QString interrupted(const exam::Integrity& integrity, std::chrono::milliseconds saved);
-    // Both, as the recorder takes them.
+    // That the running exam could not be kept in the spool folder
+    // `spoolFolder` (`error` the failing call's errno), so a program killed
+    // now leaves no record of it.
+    static QString progressNotKept(const QString& spoolFolder, int error);
+    // Both notes, as the recorder takes them.
     static records::RecordNotes recordNotes();
     // What stands at a path that is no regular file, as a noun.
     static QString fileKind(exam::FileKind kind);

@@ -171,6 +171,10 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("成績檔 %1 是本程式較早的版本寫的，欄位和現在的不同；為免把兩種紀錄混在一起，"
                   "不寫入成績，也不改動它。請指定新的成績檔檔名。")
             .arg(path);
+    case Kind::ForeignSwappedIn:
+        return tr("成績檔 %1 在程式啟動後被換成了另一個檔案，它的第一行不是本程式的標題列（%2）；"
+                  "為免寫壞它，不寫入成績，也不改動它。請把原來的成績檔放回去。")
+            .arg(path, QString::fromUtf8(records::csvHeader().chopped(2)));
     case Kind::LockNotPermitted:
     case Kind::LockUnmade:
         if (problem.error == 0)

@@ -267,6 +267,13 @@ QString ProblemText::integrity(const exam::Integrity& integrity)
     }
     if (integrity.suspended.count() > 0)
         notes << tr("電腦睡眠 %1").arg(seconds(integrity.suspended));
+    // Each time in turn: set forward and back again is two notes, not none.
+    for (const std::chrono::milliseconds jump : integrity.clockJumps) {
+        if (jump.count() > 0)
+            notes << tr("電腦時鐘調快 %1").arg(seconds(jump));
+        else
+            notes << tr("電腦時鐘調慢 %1").arg(seconds(-jump));
+    }
     return notes.join(tr("；"));
 }
 

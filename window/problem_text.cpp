@@ -9,6 +9,7 @@
 #include "exam/passage_reader.h"
 #include "records/exam_record.h"
 #include "records/name_problem.h"
+#include "records/postgresql_connection.h"
 #include "records/record_failure.h"
 #include "records/record_problem.h"
 #include "records/record_spool.h"
@@ -142,7 +143,7 @@ QString ProblemText::serverDownAtStart(const records::RecordProblem& problem)
 QString ProblemText::record(const records::RecordProblem& problem)
 {
     using Kind = records::RecordProblem::Kind;
-    const QString& path = problem.path;
+    const QString path = records::PostgresqlConnection::withoutPassword(problem.path);
     const QString reason = writingReason(problem.error);
     switch (problem.kind) {
     case Kind::NoPath:

@@ -148,6 +148,26 @@ grep -qF '請指定新的成績檔檔名' "$work/refused.err" || fail "an earlie
 cmp -s "$work/舊的 紀錄.csv" <(printf '%s' "$earlier") || fail "the earlier version's file was changed"
 [ -e "$work/舊的 紀錄.csv.lock" ] && fail "a lock file was made beside the earlier version's file"
 
+# A URI holding a password is refused wherever a results source is given,
+# and never printed back: the password shows as ***.
+for uri in 'postgresql://lab:s3cret@127.0.0.1:1/exams' 'postgres://lab@127.0.0.1:1/exams?sslmode=disable&password=s3cret'; do
+    shown=${uri/s3cret/***}
+    for given in "--results|$uri" "--check-results|$uri" "--summary|$uri" \
+        "--slip|$uri|3f2504e0-4f89-41d3-9a0c-0305e82c3301|$work/slip.pdf"; do
+        IFS='|' read -r -a arguments <<<"$given"
+        what="${arguments[0]} $uri"
+        env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE QT_QPA_PLATFORM=offscreen \
+            timeout 20 "$program" "${arguments[@]}" >"$work/password.out" 2>"$work/password.err"
+        status=$?
+        [ "$status" -eq 2 ] || fail "$what: status $status, expected 2: $(cat "$work/password.err")"
+        cat "$work/password.out" "$work/password.err" | grep -qF s3cret \
+            && fail "$what: the password printed back: $(cat "$work/password.out" "$work/password.err")"
+        grep '^kestrand: ' "$work/password.err" | grep -qF -- "$shown" \
+            || fail "$what: no 'kestrand: ' line naming $shown: $(cat "$work/password.err")"
+    done
+done
+[ -e "$work/slip.pdf" ] && fail "--slip from a URI with a password wrote a slip"
+
 # Write permission, as a user the permissions hold for.
 user=
 if [ "$(id -u)" -eq 0 ]; then

@@ -76,8 +76,13 @@ refusals=(
     "name of zero-width spaces|--candidate|"$'\xe2\x80\x8b\xe2\x80\x8b'
     "seat with a directional isolate|--seat|"$'\xe2\x81\xa6'"A12"
     "seat of invisible characters|--seat|"$'\xe2\x81\xa0\xef\xbb\xbf'
+    "name with a zero-width joiner inside|--candidate|王"$'\xe2\x80\x8d'"小明"
+    "name of combining marks|--candidate|"$'\xcc\x81\xcc\x82'
     "empty seat|--seat="
     "--results without a value|--results"
+    "passage not UTF-8|caf"$'\xe9'".txt"
+    "--results not UTF-8|--results|"$'\xa6\xa8\xc1'"Z.csv"
+    "name not UTF-8|--candidate=王"$'\xe5\xb0'
     "--results with an empty value|--results="
 )
 for refusal in "${refusals[@]}"; do
@@ -92,6 +97,14 @@ for refusal in "${refusals[@]}"; do
     [[ ${lines[0]:-} == "kestrand: "* ]] || fail "$what: the error does not start with 'kestrand: ': ${lines[0]:-}"
     [[ ${lines[1]:-} == *"kestrand --help"* ]] || fail "$what: no hint to --help: ${lines[1]:-}"
 done
+
+# An argument that is not UTF-8 is named, its other bytes shown as \xHH, and
+# no file is made under a name that is not the one given.
+run not-utf8 -platform offscreen --results "$work/r"$'\xe9'".csv"
+[ "$status" -eq 2 ] || fail "--results not UTF-8: status $status, expected 2: $(cat "$work/not-utf8.err")"
+grep -qF "kestrand: argument 4, '$work/r\xE9.csv', is not UTF-8" "$work/not-utf8.err" \
+    || fail "--results not UTF-8: the argument not named: $(cat "$work/not-utf8.err")"
+ls "$work" | grep -q '\.csv' && fail "--results not UTF-8: a results file was made: $(ls "$work")"
 
 # Qt itself must take -platform from the command line, and the passage not
 # be its value: with no display the program comes up, and makes the file.

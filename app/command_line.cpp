@@ -7,6 +7,7 @@
 #include "records/name_problem.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 #include <optional>
 
@@ -76,12 +77,59 @@ std::optional<QString> nameRefusal(const QString& name, const QString& whose, co
     case records::NameProblem::DirectionControl:
         return u"%1 holds a control character of text direction, which would reorder what follows it "
                u"(%2不能有改變文字方向的控制字元)"_s.arg(whose, chinese);
+    case records::NameProblem::FormatCharacter:
+        return u"%1 holds an invisible format character, such as a zero-width space or joiner, which would make "
+               u"it look like another name (%2不能有零寬度空白等看不見的格式字元)"_s.arg(whose, chinese);
     case records::NameProblem::Empty:
         return u"%1 is empty (%2是空的)"_s.arg(whose, chinese);
-    case records::NameProblem::Invisible:
-        return u"%1 is made only of invisible characters (%2只有看不見的字元)"_s.arg(whose, chinese);
+    case records::NameProblem::OnlyMarks:
+        return u"%1 is made only of combining marks, with no character to carry them (%2只有組合用的附加符號)"_s.arg(
+            whose, chinese);
     }
     return std::nullopt;
+}
+
+// The length of the UTF-8 sequence at bytes[at], or 0 when none starts
+// there: a stray or cut-short byte, an overlong form, a surrogate, a code
+// point past U+10FFFF.
+qsizetype utf8Length(QByteArrayView bytes, qsizetype at)
+{
+    const auto lead = uchar(bytes[at]);
+    if (lead < 0x80)
+        return 1;
+    const qsizetype length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || at + length > bytes.size())
+        return 0;
+    char32_t c = lead & (0x7F >> length);
+    for (qsizetype k = 1; k < length; ++k) {
+        const auto next = uchar(bytes[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// `bytes` as a message may show them when they are not UTF-8: what is, as it
+// is, and each other byte as \xHH; nothing when all of it is UTF-8.
+std::optional<QString> notUtf8(QByteArrayView bytes)
+{
+    QString shown;
+    bool valid = true;
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (const qsizetype length = utf8Length(bytes, at); length > 0) {
+            shown += QString::fromUtf8(bytes.sliced(at, length));
+            at += length;
+        } else {
+            shown += u"\\x"_s + QString::fromLatin1(bytes.sliced(at, 1).toByteArray().toHex().toUpper());
+            valid = false;
+            ++at;
+        }
+    }
+    return valid ? std::nullopt : std::optional(shown);
 }
 
 // A refusal of a value from a file names the file; one from the command
@@ -324,6 +372,20 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
             chooseSwitch(parser, checkInput, configuration.checkInput, line.checkInput))
         return refuse(*refusal);
     return line;
+}
+
+CommandLine parseArguments(int argc, const char* const argv[], const Configuration& configuration)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArrayView bytes(argv[i]);
+        if (const std::optional<QString> shown = i > 0 ? notUtf8(bytes) : std::nullopt)
+            return refuse(u"argument %1, '%2', is not UTF-8 text: the names of files, candidates and seats are given "
+                          u"in UTF-8, as the records hold them (第 %1 個引數不是 UTF-8 文字；檔名請改用 UTF-8)"_s.arg(i)
+                              .arg(*shown));
+        arguments << QFile::decodeName(bytes.toByteArray());
+    }
+    return parseCommandLine(arguments, configuration);
 }
 
 QString helpText()

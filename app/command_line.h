@@ -24,7 +24,7 @@ struct CommandLine {
     // Before the first exam (Run):
     bool signIn = false;      // --sign-in: the candidate signs in, the name given as --candidate filled in
     bool checkInput = false;  // --check-input: 中文 is typed through the input method before 開始 is enabled
-    QStringList sources;  // --summary's SOURCEs: results files and PostgreSQL URIs, in the order given
+    QStringList sources;      // --summary's SOURCEs: results files and PostgreSQL URIs, in the order given
 };
 
 // Parses the arguments as given to the program (the program's own name
@@ -36,6 +36,12 @@ struct CommandLine {
 // from `configuration`, checked as if given; an option whose key the
 // system's file locks is refused.
 CommandLine parseCommandLine(const QStringList& arguments, const Configuration& configuration = {});
+// The same from the arguments as main() has them, each decoded as a file's
+// name is (UTF-8); an argument that is not UTF-8 is refused, naming it:
+// decoded, it would name another file than the one meant (Qt names files in
+// UTF-8), and a record (UTF-8 text) could not say which it was. The
+// program's own path, argv[0], is not read.
+CommandLine parseArguments(int argc, const char* const argv[], const Configuration& configuration = {});
 
 // What --help prints, in Traditional Chinese and English.
 QString helpText();

@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 
@@ -259,10 +258,7 @@ int main(int argc, char* argv[])
     // destroyed. So are the configuration files, which the command line
     // overrides.
     const Configuration configuration = readConfiguration(systemConfigurationFile(), userConfigurationFile());
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
-    const CommandLine line = parseCommandLine(arguments, configuration);
+    const CommandLine line = parseArguments(argc, argv, configuration);
     if (line.action != CommandLine::Action::Help && line.action != CommandLine::Action::Version) {
         for (const QString& warning : configuration.warnings)
             print(stderr, QStringLiteral("kestrand: %1\n").arg(warning));

@@ -27,6 +27,9 @@ constexpr std::chrono::seconds stallFrom{1};
 // Two readings of the two clocks taken one after the other differ by
 // microseconds, a suspend by seconds.
 constexpr milliseconds suspendFrom{100};
+// The wall clock slewed by NTP drifts from the boot-time clock by well under
+// a second in an exam; one set by hand or stepped moves by seconds or hours.
+constexpr std::chrono::seconds clockJumpFrom{2};
 
 nanoseconds readClock(clockid_t id)
 {
@@ -39,12 +42,18 @@ nanoseconds readClock(clockid_t id)
 // machine is suspended, and CLOCK_BOOTTIME does not.
 nanoseconds monotonicNow() { return readClock(CLOCK_MONOTONIC); }
 nanoseconds bootTimeNow() { return readClock(CLOCK_BOOTTIME); }
+nanoseconds wallClockNow() { return readClock(CLOCK_REALTIME); }
+
+QDateTime wallClockTime(nanoseconds sinceEpoch)
+{
+    return QDateTime::fromMSecsSinceEpoch(duration_cast<milliseconds>(sinceEpoch).count());
+}
 
 }  // namespace
 
 Exam::Exam(QString passagePath, QObject* parent)
     : QObject(parent), passagePath_(std::move(passagePath)), draw_(timeOfDayDraw), monotonic_(monotonicNow),
-      bootTime_(bootTimeNow)
+      bootTime_(bootTimeNow), wallClock_(wallClockNow)
 {
     countdown_.setObjectName(QStringLiteral("countdown"));
     reveal_.setObjectName(QStringLiteral("reveal"));
@@ -72,10 +81,11 @@ void Exam::setTickInterval(std::chrono::milliseconds interval)
     scheduleTick(now);
 }
 
-void Exam::setClocks(ClockReading monotonic, ClockReading bootTime)
+void Exam::setClocks(ClockReading monotonic, ClockReading bootTime, ClockReading wallClock)
 {
     monotonic_ = std::move(monotonic);
     bootTime_ = std::move(bootTime);
+    wallClock_ = std::move(wallClock);
 }
 
 void Exam::setDraw(std::function<double()> draw) { draw_ = std::move(draw); }
@@ -102,7 +112,6 @@ void Exam::start()
         return;
     answers_.fill(QString());
     id_ = QUuid::createUuid();
-    startedAt_ = QDateTime::currentDateTime();
     endedAt_ = {};
     elapsedAtEnd_ = {};
     integrity_ = {};
@@ -114,7 +123,11 @@ void Exam::start()
     startedOn_ = now;
     base_ = now;
     secondsAtBase_ = examSeconds;
-    bootAhead_ = bootTime_() - now;
+    const nanoseconds bootNow = bootTime_();
+    bootAhead_ = bootNow - now;
+    startedOnWallClock_ = wallClock_();
+    wallAhead_ = startedOnWallClock_ - bootNow;
+    startedAt_ = wallClockTime(startedOnWallClock_);
     scheduleTick(now);
     secondsLeft_ = examSeconds;
     emit secondsLeftChanged(secondsLeft_);
@@ -156,8 +169,10 @@ std::chrono::milliseconds Exam::sinceStart() const { return duration_cast<millis
 
 void Exam::end()
 {
-    endedAt_ = QDateTime::currentDateTime();
-    elapsedAtEnd_ = sinceStart();
+    const nanoseconds ran = monotonic_() - startedOn_;
+    elapsedAtEnd_ = duration_cast<milliseconds>(ran);
+    noteWallClock();
+    endedAt_ = wallClockTime(startedOnWallClock_ + ran);
     if (!windowActive_)
         integrity_.inactive += elapsedAtEnd_ - inactiveSince_;
 }
@@ -227,6 +242,20 @@ void Exam::noteClocks(nanoseconds now)
     if (ahead - bootAhead_ > suspendFrom)
         integrity_.suspended += duration_cast<milliseconds>(ahead - bootAhead_);
     bootAhead_ = ahead;
+    noteWallClock();
+}
+
+void Exam::noteWallClock()
+{
+    // Against the boot-time clock, which the wall clock keeps pace with
+    // through a suspend as well: a suspend is no jump.
+    const nanoseconds bootNow = bootTime_();
+    const nanoseconds ahead = wallClock_() - bootNow;
+    const nanoseconds moved = ahead - wallAhead_;
+    if (moved > clockJumpFrom || moved < -clockJumpFrom) {
+        integrity_.clockJumps.append(duration_cast<milliseconds>(moved));
+        wallAhead_ = ahead;
+    }
 }
 
 void Exam::tick()

@@ -50,11 +50,13 @@ public:
     // exam, the countdown goes on from the seconds it shows, the next tick a
     // whole new second away.
     void setTickInterval(std::chrono::milliseconds interval);
-    // The machine's two clocks, read at every tick: the monotonic one, which
-    // the exam is measured on, and the boot-time one, which also runs while
-    // the machine is suspended. The machine's own unless a test sets them.
+    // The machine's three clocks, read at the start, at every tick and at
+    // the end: the monotonic one, which the exam is measured on; the
+    // boot-time one, which also runs while the machine is suspended; and the
+    // wall clock (since the Unix epoch), which dates the exam and may be set
+    // while it runs. The machine's own unless a test sets them.
     using ClockReading = std::function<std::chrono::nanoseconds()>;
-    void setClocks(ClockReading monotonic, ClockReading bootTime);
+    void setClocks(ClockReading monotonic, ClockReading bootTime, ClockReading wallClock);
     // The draw from [0, 1) that picks each exam's stretch; timeOfDayDraw
     // unless a test picks the stretch itself.
     void setDraw(std::function<double()> draw);
@@ -78,8 +80,10 @@ public:
     // monotonic clock.
     const QUuid& id() const { return id_; }
     const QDateTime& startedAt() const { return startedAt_; }
-    // The wall-clock time of the time-out, or of the stop that abandoned the
-    // exam; null until then. Every record of the exam says this one time.
+    // The time of the time-out, or of the stop that abandoned the exam: the
+    // start's wall-clock time and the elapsed time, so that the two always
+    // agree, whatever the wall clock did meanwhile (a jump is noted in the
+    // integrity); null until then. Every record of the exam says this one time.
     const QDateTime& endedAt() const { return endedAt_; }
     std::chrono::milliseconds elapsed() const;
     // What happened around the answers during the exam (since its start).
@@ -121,6 +125,8 @@ private:
     void scheduleTick(std::chrono::nanoseconds now);
     // What the clocks say of the time since the last tick: a stall, a suspend.
     void noteClocks(std::chrono::nanoseconds now);
+    // Whether the wall clock was set since it was last read.
+    void noteWallClock();
     void revealNext();
     void fail(const PassageProblem& problem);
     // The exam is over, scored or abandoned: its time and integrity are final.
@@ -146,6 +152,7 @@ private:
     QDateTime endedAt_;
     ClockReading monotonic_;
     ClockReading bootTime_;
+    ClockReading wallClock_;
     std::chrono::nanoseconds second_{std::chrono::seconds(1)};
     // Readings of monotonic_: the start, and the moment from which the
     // countdown counts secondsAtBase_ down (the start, or the last change of
@@ -153,8 +160,12 @@ private:
     std::chrono::nanoseconds startedOn_{0};
     std::chrono::nanoseconds base_{0};
     int secondsAtBase_ = 0;
-    std::chrono::nanoseconds tickDue_{0};    // when the armed tick is due, on monotonic_
-    std::chrono::nanoseconds bootAhead_{0};  // bootTime_ less monotonic_ at the last reading
+    std::chrono::nanoseconds tickDue_{0};             // when the armed tick is due, on monotonic_
+    std::chrono::nanoseconds bootAhead_{0};           // bootTime_ less monotonic_ at the last reading
+    std::chrono::nanoseconds startedOnWallClock_{0};  // the reading of wallClock_ at the start
+    // wallClock_ less bootTime_ at the start or the last jump: the two run
+    // alike, through a suspend too, unless the wall clock is set.
+    std::chrono::nanoseconds wallAhead_{0};
     std::chrono::milliseconds elapsedAtEnd_{0};
     Integrity integrity_;
     bool windowActive_ = true;

@@ -9,13 +9,16 @@
 
 namespace records {
 
-// What makes a candidate's or a seat's name unfit for a record and the window
-// title. The command line and the sign-in put it into their own words.
+// What makes a candidate's or a seat's name unfit for a record, the window
+// title and a slip: what would break a record's line, or let one name pass
+// for another. The command line and the sign-in put it into their own words.
 enum class NameProblem {
     ControlCharacter,  // a line end or another control character: it would break the record's line
-    DirectionControl,  // an embedding, override or isolate: it would reorder what follows it
+    DirectionControl,  // an embedding, override, isolate or direction mark: it would reorder what follows it
+    FormatCharacter,   // another format character (Unicode Cf: zero-width spaces and joiners, the byte-order
+                       // mark, the soft hyphen...): unseen, it makes a name that looks like another
     Empty,             // nothing but spaces
-    Invisible,         // nothing that shows: spaces, zero-width and other format characters
+    OnlyMarks,         // nothing but combining marks (Unicode M), with no character to stand on
 };
 
 // Why `name` cannot be used, or nothing; the name is used trimmed.

@@ -5,6 +5,11 @@
 
 #include <libpq-fe.h>
 
+#include <QList>
+#include <QUrl>
+
+#include <utility>
+
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -27,7 +32,50 @@ bool unresolvable(const char* host)
     return error == EAI_NONAME || error == EAI_FAIL || error == EAI_NODATA;
 }
 
+// Where the passwords stand in a URI, as offsets and lengths in order, found
+// as libpq finds them: in the user part, after its first ':' (the user part
+// ends at the first '@' before any '/'), and as the value of password= in
+// the query, whose keys may be percent-encoded.
+QList<std::pair<qsizetype, qsizetype>> passwordSpans(const QString& uri)
+{
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    const qsizetype start = uri.indexOf(QLatin1String("://")) + 3;
+    qsizetype at = start;
+    while (at < uri.size() && uri[at] != u'@' && uri[at] != u'/')
+        ++at;
+    qsizetype hostStart = start;
+    if (at < uri.size() && uri[at] == u'@') {
+        const qsizetype colon = uri.indexOf(u':', start);
+        if (colon >= 0 && colon + 1 < at)
+            spans.append({colon + 1, at - colon - 1});
+        hostStart = at + 1;
+    }
+    const qsizetype query = uri.indexOf(u'?', hostStart);
+    for (qsizetype from = query + 1; query >= 0 && from <= uri.size();) {
+        qsizetype end = uri.indexOf(u'&', from);
+        if (end < 0)
+            end = uri.size();
+        const qsizetype equals = uri.indexOf(u'=', from);
+        if (equals >= 0 && equals + 1 < end
+            && QUrl::fromPercentEncoding(uri.sliced(from, equals - from).toUtf8()) == QLatin1String("password"))
+            spans.append({equals + 1, end - equals - 1});
+        from = end + 1;
+    }
+    return spans;
+}
+
 }  // namespace
+
+QString PostgresqlConnection::withoutPassword(const QString& source)
+{
+    if (!isUri(source))
+        return source;
+    QString shown = source;
+    const QList<std::pair<qsizetype, qsizetype>> spans = passwordSpans(source);
+    for (auto span = spans.crbegin(); span != spans.crend(); ++span)
+        shown.replace(span->first, span->second, QStringLiteral("***"));
+    return shown;
+}
 
 PostgresqlConnection::PostgresqlConnection(QString uri) : uri_(std::move(uri)) {}
 
@@ -53,8 +101,13 @@ std::optional<RecordProblem> PostgresqlConnection::uriProblem() const
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(uri_.toUtf8().constData(), &error);
     if (options == nullptr) {
-        const QString detail = error != nullptr ? firstLine(error) : QString();
+        // libpq's words quote the URI, or the part of it it could not read,
+        // which may be the password.
+        QString detail = error != nullptr ? firstLine(error) : QString();
         PQfreemem(error);
+        detail.replace(uri_, withoutPassword(uri_));
+        for (const auto& [at, length] : passwordSpans(uri_))
+            detail.replace(u'"' + uri_.sliced(at, length) + u'"', QStringLiteral("\"***\""));
         return RecordProblem{.kind = RecordProblem::Kind::BadUri, .detail = detail};
     }
     bool password = false;

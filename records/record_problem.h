@@ -25,6 +25,7 @@ struct RecordProblem {
         Unstatable,        // stat(2) or fstat(2) refused: error
         ForeignFile,       // it does not open with this program's header line
         EarlierVersion,    // it opens with the header of an earlier version, with fewer columns
+        ForeignSwappedIn,  // another file at the path since the check, not opening with this program's header
         LockNotPermitted,  // no right to make the lock file in folder: lockFile, error
         LockUnmade,        // the lock file could not be made in folder otherwise: lockFile, error
         LockHeld,          // another live program kept lockFile for `waited`: its holder

@@ -313,9 +313,18 @@ bool ResultsFile::appendRow(const QByteArray& row, const QString& onceFor)
     if (!opened)
         return false;
     const exam::FileDescriptor& file = opened->file;
+    const std::pair<dev_t, ino_t> identity{opened->status.st_dev, opened->status.st_ino};
 
     QByteArray bytes;
     const qint64 size = S_ISREG(opened->status.st_mode) ? opened->status.st_size : 0;
+    // A file put in the checked one's place gets a row only if it opens with
+    // this program's header, as check() would have it: another program's
+    // file, or a spreadsheet saved over this one, is left as it is.
+    if (size > 0 && checked_ != identity && !hasHeader(file)) {
+        if (checked_)
+            problem_.kind = RecordProblem::Kind::ForeignSwappedIn;
+        return false;
+    }
     if (size == 0) {
         // Removed or emptied since check(): made again as check() makes it.
         bytes = byteOrderMark + csvHeader();
@@ -353,7 +362,6 @@ bool ResultsFile::appendRow(const QByteArray& row, const QString& onceFor)
         return false;
     if (opened->file.close() != 0)
         return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
-    const std::pair<dev_t, ino_t> identity{opened->status.st_dev, opened->status.st_ino};
     // Made anew means removed, even if the new file took the old one's freed inode.
     if (checked_ && (opened->created || *checked_ != identity)) {
         change_ = RecordProblem{.kind = opened->created ? RecordProblem::Kind::RemovedSinceCheck

@@ -9,6 +9,7 @@
 #include "exam/passage_reader.h"
 #include "records/exam_record.h"
 #include "records/name_problem.h"
+#include "records/postgresql_connection.h"
 #include "records/record_failure.h"
 #include "records/record_notes.h"
 #include "records/record_problem.h"
@@ -143,7 +144,7 @@ QString ProblemText::serverDownAtStart(const records::RecordProblem& problem)
 QString ProblemText::record(const records::RecordProblem& problem)
 {
     using Kind = records::RecordProblem::Kind;
-    const QString& path = problem.path;
+    const QString path = records::PostgresqlConnection::withoutPassword(problem.path);
     const QString reason = writingReason(problem.error);
     switch (problem.kind) {
     case Kind::NoPath:
@@ -172,6 +173,10 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("成績檔 %1 是本程式較早的版本寫的，欄位和現在的不同；為免把兩種紀錄混在一起，"
                   "不寫入成績，也不改動它。請指定新的成績檔檔名。")
             .arg(path);
+    case Kind::ForeignSwappedIn:
+        return tr("成績檔 %1 在程式啟動後被換成了另一個檔案，它的第一行不是本程式的標題列（%2）；"
+                  "為免寫壞它，不寫入成績，也不改動它。請把原來的成績檔放回去。")
+            .arg(path, QString::fromUtf8(records::csvHeader().chopped(2)));
     case Kind::LockNotPermitted:
     case Kind::LockUnmade:
         if (problem.error == 0)
@@ -264,6 +269,13 @@ QString ProblemText::integrity(const exam::Integrity& integrity)
     }
     if (integrity.suspended.count() > 0)
         notes << tr("電腦睡眠 %1").arg(seconds(integrity.suspended));
+    // Each time in turn: set forward and back again is two notes, not none.
+    for (const std::chrono::milliseconds jump : integrity.clockJumps) {
+        if (jump.count() > 0)
+            notes << tr("電腦時鐘調快 %1").arg(seconds(jump));
+        else
+            notes << tr("電腦時鐘調慢 %1").arg(seconds(-jump));
+    }
     return notes.join(tr("；"));
 }
 
@@ -352,10 +364,12 @@ QString ProblemText::candidateName(records::NameProblem problem)
         return tr("姓名或編號不能有換行、定位字元或其他控制字元。");
     case records::NameProblem::DirectionControl:
         return tr("姓名或編號不能有改變文字方向的控制字元。");
+    case records::NameProblem::FormatCharacter:
+        return tr("姓名或編號不能有零寬度空白、連接字元等看不見的格式字元，否則看起來一樣的名字其實不同。");
     case records::NameProblem::Empty:
         return tr("請輸入姓名或編號，不能是空的。");
-    case records::NameProblem::Invisible:
-        return tr("姓名或編號只有看不見的字元，請重新輸入。");
+    case records::NameProblem::OnlyMarks:
+        return tr("姓名或編號只有組合用的附加符號（例如聲調、重音符號），沒有可以附著的字，請重新輸入。");
     }
     return QString();
 }

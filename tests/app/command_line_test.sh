@@ -76,8 +76,13 @@ refusals=(
     "name of zero-width spaces|--candidate|"$'\xe2\x80\x8b\xe2\x80\x8b'
     "seat with a directional isolate|--seat|"$'\xe2\x81\xa6'"A12"
     "seat of invisible characters|--seat|"$'\xe2\x81\xa0\xef\xbb\xbf'
+    "name with a zero-width joiner inside|--candidate|王"$'\xe2\x80\x8d'"小明"
+    "name of combining marks|--candidate|"$'\xcc\x81\xcc\x82'
     "empty seat|--seat="
     "--results without a value|--results"
+    "passage not UTF-8|caf"$'\xe9'".txt"
+    "--results not UTF-8|--results|"$'\xa6\xa8\xc1'"Z.csv"
+    "name not UTF-8|--candidate=王"$'\xe5\xb0'
     "--results with an empty value|--results="
 )
 for refusal in "${refusals[@]}"; do
@@ -92,6 +97,14 @@ for refusal in "${refusals[@]}"; do
     [[ ${lines[0]:-} == "kestrand: "* ]] || fail "$what: the error does not start with 'kestrand: ': ${lines[0]:-}"
     [[ ${lines[1]:-} == *"kestrand --help"* ]] || fail "$what: no hint to --help: ${lines[1]:-}"
 done
+
+# An argument that is not UTF-8 is named, its other bytes shown as \xHH, and
+# no file is made under a name that is not the one given.
+run not-utf8 -platform offscreen --results "$work/r"$'\xe9'".csv"
+[ "$status" -eq 2 ] || fail "--results not UTF-8: status $status, expected 2: $(cat "$work/not-utf8.err")"
+grep -qF "kestrand: argument 4, '$work/r\xE9.csv', is not UTF-8" "$work/not-utf8.err" \
+    || fail "--results not UTF-8: the argument not named: $(cat "$work/not-utf8.err")"
+ls "$work" | grep -q '\.csv' && fail "--results not UTF-8: a results file was made: $(ls "$work")"
 
 # Qt itself must take -platform from the command line, and the passage not
 # be its value: with no display the program comes up, and makes the file.
@@ -147,6 +160,26 @@ grep -qF '較早的版本' "$work/refused.err" || fail "an earlier version's fil
 grep -qF '請指定新的成績檔檔名' "$work/refused.err" || fail "an earlier version's file: no new file asked for: $(cat "$work/refused.err")"
 cmp -s "$work/舊的 紀錄.csv" <(printf '%s' "$earlier") || fail "the earlier version's file was changed"
 [ -e "$work/舊的 紀錄.csv.lock" ] && fail "a lock file was made beside the earlier version's file"
+
+# A URI holding a password is refused wherever a results source is given,
+# and never printed back: the password shows as ***.
+for uri in 'postgresql://lab:s3cret@127.0.0.1:1/exams' 'postgres://lab@127.0.0.1:1/exams?sslmode=disable&password=s3cret'; do
+    shown=${uri/s3cret/***}
+    for given in "--results|$uri" "--check-results|$uri" "--summary|$uri" \
+        "--slip|$uri|3f2504e0-4f89-41d3-9a0c-0305e82c3301|$work/slip.pdf"; do
+        IFS='|' read -r -a arguments <<<"$given"
+        what="${arguments[0]} $uri"
+        env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE QT_QPA_PLATFORM=offscreen \
+            timeout 20 "$program" "${arguments[@]}" >"$work/password.out" 2>"$work/password.err"
+        status=$?
+        [ "$status" -eq 2 ] || fail "$what: status $status, expected 2: $(cat "$work/password.err")"
+        cat "$work/password.out" "$work/password.err" | grep -qF s3cret \
+            && fail "$what: the password printed back: $(cat "$work/password.out" "$work/password.err")"
+        grep '^kestrand: ' "$work/password.err" | grep -qF -- "$shown" \
+            || fail "$what: no 'kestrand: ' line naming $shown: $(cat "$work/password.err")"
+    done
+done
+[ -e "$work/slip.pdf" ] && fail "--slip from a URI with a password wrote a slip"
 
 # Write permission, as a user the permissions hold for.
 user=

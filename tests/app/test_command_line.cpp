@@ -22,6 +22,8 @@ private slots:
     void refuses();
     void slip_data();
     void slip();
+    void decodesArguments_data();
+    void decodesArguments();
 };
 
 // Accepted command lines: what the program then runs with. Qt's own options
@@ -37,6 +39,8 @@ void TestCommandLine::runs_data()
     QTest::newRow("nothing") << QStringList{} << u""_s << u""_s << u""_s << u""_s;
     QTest::newRow("a passage with spaces and Chinese")
         << QStringList{u"考試 題目/第 1 篇.txt"_s} << u"考試 題目/第 1 篇.txt"_s << u""_s << u""_s << u""_s;
+    QTest::newRow("a passage beyond the Basic Multilingual Plane")
+        << QStringList{u"\U00020000.txt"_s} << u"\U00020000.txt"_s << u""_s << u""_s << u""_s;
     QTest::newRow("everything") << QStringList{u"--results"_s, u"/share/班級, 甲.csv"_s, u"--candidate"_s, u"王小明"_s,
                                                u"--seat"_s,    u"機房 2-07"_s,           u"p.txt"_s}
                                 << u"p.txt"_s << u"/share/班級, 甲.csv"_s << u"王小明"_s << u"機房 2-07"_s;
@@ -52,9 +56,12 @@ void TestCommandLine::runs_data()
                                      << u"3 樓 A-12"_s;
     QTest::newRow("a seat after =, beside a name")
         << QStringList{u"--seat=pc07"_s, u"--candidate=07"_s} << u""_s << u""_s << u"07"_s << u"pc07"_s;
-    // Only a name of nothing but them is refused: a joiner inside one is part of its text.
-    QTest::newRow("a name with a zero-width joiner inside")
-        << QStringList{u"--candidate"_s, u"王\u200D小明"_s} << u""_s << u""_s << u"王\u200D小明"_s << u""_s;
+    // A combining mark on a character, a variation selector on a Han one
+    // (beyond the Basic Multilingual Plane), are part of the name.
+    QTest::newRow("a name with a combining accent")
+        << QStringList{u"--candidate"_s, u"Zoe\u0301"_s} << u""_s << u""_s << u"Zoe\u0301"_s << u""_s;
+    QTest::newRow("a name with a variation selector")
+        << QStringList{u"--candidate"_s, u"葛\U000E0100小明"_s} << u""_s << u""_s << u"葛\U000E0100小明"_s << u""_s;
     QTest::newRow("a passage that looks like an option, after --")
         << QStringList{u"--"_s, u"-platform"_s} << u"-platform"_s << u""_s << u""_s << u""_s;
     QTest::newRow("-platform xcb") << QStringList{u"-platform"_s, u"xcb"_s, u"p.txt"_s} << u"p.txt"_s << u""_s << u""_s
@@ -81,13 +88,21 @@ void TestCommandLine::runs()
     QFETCH(QString, seat);
 
     arguments.prepend(u"kestrand"_s);
-    const CommandLine line = parseCommandLine(arguments);
-    QCOMPARE(line.error, QString());
-    QCOMPARE(line.action, CommandLine::Action::Run);
-    QCOMPARE(line.passagePath, passage);
-    QCOMPARE(line.resultsPath, results);
-    QCOMPARE(line.candidate, candidate);
-    QCOMPARE(line.seat, seat);
+    // As parsed, and as main() has the arguments, in UTF-8.
+    QByteArrayList bytes;
+    for (const QString& argument : std::as_const(arguments))
+        bytes << argument.toUtf8();
+    std::vector<const char*> argv;
+    for (const QByteArray& argument : std::as_const(bytes))
+        argv.push_back(argument.constData());
+    for (const CommandLine& line : {parseCommandLine(arguments), parseArguments(int(argv.size()), argv.data())}) {
+        QCOMPARE(line.error, QString());
+        QCOMPARE(line.action, CommandLine::Action::Run);
+        QCOMPARE(line.passagePath, passage);
+        QCOMPARE(line.resultsPath, results);
+        QCOMPARE(line.candidate, candidate);
+        QCOMPARE(line.seat, seat);
+    }
 }
 
 void TestCommandLine::summaries_data()
@@ -191,11 +206,27 @@ void TestCommandLine::refuses_data()
         << QStringList{u"--candidate"_s, u"王\u2068小明"_s} << u"direction"_s;
     QTest::newRow("a name with a pop of directional isolate")
         << QStringList{u"--candidate"_s, u"王小明\u2069"_s} << u"direction"_s;
-    QTest::newRow("a name of zero-width spaces") << QStringList{u"--candidate"_s, u"\u200B\u200B"_s} << u"invisible"_s;
-    QTest::newRow("a name of joiners and spaces")
-        << QStringList{u"--candidate"_s, u" \u200C\u200D\u2060 "_s} << u"invisible"_s;
-    QTest::newRow("a name of a byte-order mark") << QStringList{u"--candidate"_s, u"\uFEFF"_s} << u"invisible"_s;
-    QTest::newRow("a name of a soft hyphen") << QStringList{u"--candidate"_s, u"\u00AD"_s} << u"invisible"_s;
+    QTest::newRow("a name with a right-to-left mark")
+        << QStringList{u"--candidate"_s, u"王\u200F小明"_s} << u"direction"_s;
+    // Unseen, a format character makes a name that looks like another;
+    // nothing but combining marks shows as no name at all.
+    const QString format = u"name holds an invisible format character"_s;
+    QTest::newRow("a name of zero-width spaces") << QStringList{u"--candidate"_s, u"\u200B\u200B"_s} << format;
+    QTest::newRow("a name of joiners and spaces") << QStringList{u"--candidate"_s, u" \u200C\u200D\u2060 "_s} << format;
+    QTest::newRow("a name of a byte-order mark") << QStringList{u"--candidate"_s, u"\uFEFF"_s} << format;
+    QTest::newRow("a name of a soft hyphen") << QStringList{u"--candidate"_s, u"\u00AD"_s} << format;
+    QTest::newRow("a name with a zero-width space inside")
+        << QStringList{u"--candidate"_s, u"王\u200B小明"_s} << format;
+    QTest::newRow("a name with a zero-width joiner inside")
+        << QStringList{u"--candidate"_s, u"王\u200D小明"_s} << format;
+    QTest::newRow("a name after a byte-order mark") << QStringList{u"--candidate"_s, u"\uFEFF王小明"_s} << format;
+    QTest::newRow("a name with a tag character, beyond the Basic Multilingual Plane")
+        << QStringList{u"--candidate"_s, u"王\U000E0041小明"_s} << format;
+    const QString marks = u"name is made only of combining marks"_s;
+    QTest::newRow("a name of combining marks") << QStringList{u"--candidate"_s, u"\u0301\u0302"_s} << marks;
+    QTest::newRow("a name of combining marks between spaces")
+        << QStringList{u"--candidate"_s, u" \u0301\u3000\u20DD "_s} << marks;
+    QTest::newRow("a name of a variation selector alone") << QStringList{u"--candidate"_s, u"\U000E0100"_s} << marks;
     QTest::newRow("--seat without a value") << QStringList{u"--seat"_s} << u"--seat"_s;
     QTest::newRow("an empty seat") << QStringList{u"--seat="_s} << u"seat's name is empty"_s;
     QTest::newRow("a seat with a line end")
@@ -203,7 +234,11 @@ void TestCommandLine::refuses_data()
     QTest::newRow("a seat with an isolate")
         << QStringList{u"--seat"_s, u"\u2066A12"_s} << u"seat's name holds a control character of text direction"_s;
     QTest::newRow("a seat of invisible characters")
-        << QStringList{u"--seat"_s, u"\u2060\u3000"_s} << u"seat's name is made only of invisible"_s;
+        << QStringList{u"--seat"_s, u"\u2060\u3000"_s} << u"seat's name holds an invisible format character"_s;
+    QTest::newRow("a seat with a zero-width space")
+        << QStringList{u"--seat"_s, u"A\u200B12"_s} << u"seat's name holds an invisible format character"_s;
+    QTest::newRow("a seat of a combining mark")
+        << QStringList{u"--seat"_s, u"\u0300"_s} << u"seat's name is made only of combining marks"_s;
     QTest::newRow("--seat twice") << QStringList{u"--seat=a"_s, u"--seat=b"_s} << u"--seat"_s;
     QTest::newRow("a value given to --help") << QStringList{u"--help=yes"_s} << u"--help"_s;
     QTest::newRow("-platform without a value") << QStringList{u"-platform"_s} << u"-platform"_s;
@@ -313,6 +348,59 @@ void TestCommandLine::slip()
     QCOMPARE(line.examId, examId);
     QCOMPARE(line.pdfPath, pdf);
     QVERIFY(line.passagePath.isEmpty() && line.candidate.isEmpty() && line.seat.isEmpty());
+}
+
+// The arguments as main() has them: one that is not UTF-8 is refused, named
+// by its place and shown with its other bytes as \xHH, whatever it is
+// (a passage, a results file, a name); the program's own path is not read.
+void TestCommandLine::decodesArguments_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QString>("says");  // empty: accepted
+    QTest::addColumn<QString>("passage");
+
+    QTest::newRow("a passage in Latin-1")
+        << QByteArrayList{"kestrand", "caf\xE9.txt"} << uR"(argument 1, 'caf\xE9.txt', is not UTF-8)"_s << u""_s;
+    QTest::newRow("a results file in Big5") << QByteArrayList{"kestrand", "--results", "\xA6\xA8\xC1\x5A.csv", "p.txt"}
+                                            << uR"(argument 2, '\xA6\xA8\xC1Z.csv', is not UTF-8)"_s << u""_s;
+    QTest::newRow("a name cut short") << QByteArrayList{"kestrand", "--candidate", "王\xE5\xB0"}
+                                      << uR"(argument 2, '王\xE5\xB0', is not UTF-8)"_s << u""_s;
+    QTest::newRow("a name after =") << QByteArrayList{"kestrand", "p.txt", "--candidate=\xFF"}
+                                    << uR"(argument 2, '--candidate=\xFF', is not UTF-8)"_s << u""_s;
+    QTest::newRow("an overlong slash") << QByteArrayList{"kestrand", "a\xC0\xAF"} << uR"('a\xC0\xAF')"_s << u""_s;
+    QTest::newRow("a surrogate") << QByteArrayList{"kestrand", "\xED\xA0\x80"} << uR"('\xED\xA0\x80')"_s << u""_s;
+    QTest::newRow("past U+10FFFF") << QByteArrayList{"kestrand", "\xF4\x90\x80\x80"} << uR"('\xF4\x90\x80\x80')"_s
+                                   << u""_s;
+    QTest::newRow("a passage after --") << QByteArrayList{"kestrand", "--", "\xFF.txt"}
+                                        << uR"(argument 2, '\xFF.txt')"_s << u""_s;
+    QTest::newRow("beside --help") << QByteArrayList{"kestrand", "--help", "\xFF"} << uR"(argument 2, '\xFF')"_s
+                                   << u""_s;
+    QTest::newRow("the program's own path, not read")
+        << QByteArrayList{"/opt/caf\xE9/kestrand", "p.txt"} << u""_s << u"p.txt"_s;
+    QTest::newRow("four bytes of UTF-8") << QByteArrayList{"kestrand", "\xF0\xA0\x80\x80.txt"} << u""_s
+                                         << u"\U00020000.txt"_s;
+}
+
+void TestCommandLine::decodesArguments()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QString, says);
+    QFETCH(QString, passage);
+
+    std::vector<const char*> argv;
+    for (const QByteArray& argument : std::as_const(arguments))
+        argv.push_back(argument.constData());
+    const CommandLine line = parseArguments(int(argv.size()), argv.data());
+    if (says.isEmpty()) {
+        QCOMPARE(line.error, QString());
+        QCOMPARE(line.action, CommandLine::Action::Run);
+        QCOMPARE(line.passagePath, passage);
+        return;
+    }
+    QCOMPARE(line.action, CommandLine::Action::Refuse);
+    QVERIFY2(line.error.contains(says), qPrintable(line.error));
+    QVERIFY2(line.error.contains(u"UTF-8"_s), qPrintable(line.error));
+    QVERIFY2(!line.error.contains(u'\n') && !line.error.contains(QChar::ReplacementCharacter), qPrintable(line.error));
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

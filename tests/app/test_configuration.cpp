@@ -179,7 +179,7 @@ void TestConfiguration::combines_data()
         << false;
     QTest::newRow("a seat of zero-width spaces")
         << u"seat=\u200B\u200B\n"_s << none << noArguments << refused << u""_s << u""_s << u""_s << u""_s
-        << u"@system@/kestrand.conf: the seat's name is made only of invisible"_s << none << false << false;
+        << u"@system@/kestrand.conf: the seat's name holds an invisible format character"_s << none << false << false;
     // The command line's value is the one checked, and refused as ever.
     QTest::newRow("a bad name on the command line over a good one")
         << u"seat=A-12\n"_s << none << QStringList{u"--seat="_s} << refused << u""_s << u""_s << u""_s << u""_s

@@ -11,8 +11,9 @@
 # accessibility interface and closes the window.
 #
 # Usage: wayland_test.sh fcitx5|ibus PROGRAM
-# sway refuses to run as root: as root the run goes to an unprivileged system
-# user, made here the first time.
+# sway refuses to run as root: as root the run goes to the unprivileged
+# system user $wayland_user (kestrand-wayland), which the test fixture
+# system_users makes (tests/system_users.sh).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 framework=$1
@@ -36,10 +37,9 @@ if [ "${3:-}" != --inside ]; then
     chmod -R a+rX "$dir"
     as_user=()
     if [ "$(id -u)" -eq 0 ]; then
-        user=kestrand-wayland
-        id -u "$user" >/dev/null 2>&1 || /usr/sbin/useradd --system --no-create-home --home-dir /nonexistent \
-            --shell /usr/sbin/nologin "$user" 2>/dev/null || id -u "$user" >/dev/null 2>&1 \
-            || fail "could not make the user $user"
+        . "$here/../system_users.sh"
+        user=$wayland_user
+        system_user_ready "$user" || fail "no user to run sway as"
         chown -R "$user:" "$dir"
         as_user=(setpriv --reuid="$user" --regid="$user" --clear-groups --)
     fi

@@ -82,19 +82,27 @@ void compareReveal(const QSignalSpy& prompts, const QString& expected)
 // The machine's clocks as an exam reads them: the steady clock, moved on by
 // `moved` (the monotonic clock, as if the program had been held that long
 // without a tick), the boot-time clock ahead of it by `slept` more (as after
-// a suspend). `last` is the monotonic reading the exam took last; the
-// boot-time reading is taken right after one, and made from it.
+// a suspend), and the wall clock, which runs with the boot-time one from the
+// system's time now, set forward by `jumped` (back when negative). `last` is
+// the monotonic reading the exam took last; the others are taken right after
+// one, and made from it.
 struct TestClocks {
     explicit TestClocks(exam::Exam& exam)
     {
-        exam.setClocks([this] { return last = steady() + moved; }, [this] { return last + slept; });
+        // The steady clock read first: the wall clock is never behind the system's.
+        const std::chrono::nanoseconds now = steady();
+        wallAhead = std::chrono::system_clock::now().time_since_epoch() - now;
+        exam.setClocks([this] { return last = steady() + moved; }, [this] { return last + slept; },
+                       [this] { return last + slept + wallAhead + jumped; });
     }
 
     static std::chrono::nanoseconds steady() { return std::chrono::steady_clock::now().time_since_epoch(); }
 
     std::chrono::nanoseconds moved{0};
     std::chrono::nanoseconds slept{0};
+    std::chrono::nanoseconds jumped{0};
     std::chrono::nanoseconds last{0};
+    std::chrono::nanoseconds wallAhead{0};
 };
 
 // Every change of the clock and every beep of one exam, with the monotonic
@@ -506,6 +514,84 @@ private slots:
         countdown.check(second);
         QVERIFY2(countdown.timeOut() < exam::examSeconds * second + 250ms,
                  qPrintable(u"time-out %1 ms after the start"_s.arg(countdown.timeOut().count() / 1e6)));
+    }
+
+    void wallClockJumps_data()
+    {
+        // At the first tick showing at most each of `at`, the wall clock is
+        // set by `jumped` and the machine has slept `slept` (the wall clock
+        // running on meanwhile, as it does); with `stops` the window is then
+        // closed before another tick.
+        QTest::addColumn<QList<int>>("at");
+        QTest::addColumn<QList<int>>("jumped");  // milliseconds
+        QTest::addColumn<QList<int>>("slept");   // milliseconds
+        QTest::addColumn<bool>("stops");
+        QTest::addColumn<QList<int>>("noted");  // milliseconds, each jump noted
+        QTest::newRow("set forward an hour")
+            << QList<int>{60} << QList<int>{3'600'000} << QList<int>{0} << false << QList<int>{3'600'000};
+        QTest::newRow("set back an hour")
+            << QList<int>{60} << QList<int>{-3'600'000} << QList<int>{0} << false << QList<int>{-3'600'000};
+        QTest::newRow("forward, then back") << QList<int>{100, 20} << QList<int>{3'600'000, -3'600'000}
+                                            << QList<int>{0, 0} << false << QList<int>{3'600'000, -3'600'000};
+        QTest::newRow("set back, then the window closed")
+            << QList<int>{60} << QList<int>{-3'600'000} << QList<int>{0} << true << QList<int>{-3'600'000};
+        QTest::newRow("small steps that add up to a jump") << QList<int>{100, 60, 20} << QList<int>{1'500, 1'500, -500}
+                                                           << QList<int>{0, 0, 0} << false << QList<int>{3'000};
+        QTest::newRow("a second and a half")
+            << QList<int>{60} << QList<int>{1'500} << QList<int>{0} << false << QList<int>{};
+        QTest::newRow("a suspend, no jump")
+            << QList<int>{60} << QList<int>{0} << QList<int>{30'000} << false << QList<int>{};
+        QTest::newRow("a suspend and a jump back")
+            << QList<int>{60} << QList<int>{-10'000} << QList<int>{30'000} << false << QList<int>{-10'000};
+    }
+
+    // The exam runs on the monotonic clock whatever the wall clock does: its
+    // end time is its start time and its elapsed time, and each jump of the
+    // wall clock by more than a couple of seconds is noted, by how much and
+    // which way; a suspend, through which the wall clock runs on, is none.
+    void wallClockJumps()
+    {
+        QFETCH(QList<int>, at);
+        QFETCH(QList<int>, jumped);
+        QFETCH(QList<int>, slept);
+        QFETCH(bool, stops);
+        QFETCH(QList<int>, noted);
+        constexpr auto second = 10ms;
+        Fixture f(numberedPassage(1000).bytes, second);
+        TestClocks clocks(f.exam);
+        const Countdown countdown(f.exam, clocks);
+        QSignalSpy abandoned(&f.exam, &exam::Exam::abandoned);
+        qsizetype done = 0;
+        connect(&f.exam, &exam::Exam::secondsLeftChanged, &f.exam, [&](int left) {
+            if (done >= at.size() || left > at[done])
+                return;
+            clocks.jumped += std::chrono::milliseconds(jumped[done]);
+            clocks.slept += std::chrono::milliseconds(slept[done]);
+            if (++done == at.size() && stops)
+                f.exam.stop();
+        });
+
+        const QDateTime before = QDateTime::currentDateTime();
+        f.exam.start();
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(waitForState(f.exam, stops ? State::Stopped : State::Finished, 30000));
+
+        QCOMPARE(done, at.size());
+        QCOMPARE(abandoned.count(), stops ? 1 : 0);
+        QList<std::chrono::milliseconds> jumps;
+        for (const int jump : noted)
+            jumps << std::chrono::milliseconds(jump);
+        QCOMPARE(f.exam.integrity().clockJumps, jumps);
+        QCOMPARE(f.exam.integrity().clean(), noted.isEmpty() && slept == QList<int>(slept.size(), 0));
+        // The start was read before any jump; the end follows from it.
+        QVERIFY(f.exam.startedAt() >= before && f.exam.startedAt() <= after);
+        const qint64 lasted = f.exam.startedAt().msecsTo(f.exam.endedAt());
+        QVERIFY2(std::abs(lasted - f.exam.elapsed().count()) <= 1,
+                 qPrintable(u"ended %1 ms after the start, elapsed %2 ms"_s.arg(lasted).arg(f.exam.elapsed().count())));
+        if (!stops) {
+            countdown.check(second);
+            QVERIFY(f.exam.elapsed() >= exam::examSeconds * second);
+        }
     }
 
     // Each start makes the exam's id and start time afresh; its elapsed

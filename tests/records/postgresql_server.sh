@@ -14,11 +14,19 @@
 # on its port, as it comes back. The server is stopped and its folder removed
 # when the test's shell exits, however it exits.
 #
-# The server refuses to run as root, which tests here run as: it runs as the
-# unprivileged system user kpg, made when missing.
+# The server refuses to run as root: run as root, the test runs it as the
+# unprivileged system user $pg_user (kpg), which the test fixture
+# system_users makes (tests/system_users.sh); run as another user, as that
+# user.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../system_users.sh"
+pg_as=()
+if [ "$(id -u)" -eq 0 ]; then
+    pg_as=(runuser -u "$pg_user" --)
+else
+    pg_user=$(id -un)
+fi
 pg_bin=/usr/lib/postgresql/15/bin
-pg_user=kpg
 pg_dir=
 pg_port=
 pg_lab_uri=
@@ -38,12 +46,12 @@ pg_free_port() {
 }
 
 pg_server_start() {
-    runuser -u "$pg_user" -- "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log/pg.log" -w \
+    "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log/pg.log" -w \
         -o "-p $pg_port -k $pg_dir/socket -c listen_addresses=127.0.0.1" start >/dev/null
 }
 
 pg_server_stop() {
-    runuser -u "$pg_user" -- "$pg_bin/pg_ctl" -D "$pg_dir/data" -w -m fast stop >/dev/null
+    "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -w -m fast stop >/dev/null
 }
 
 pg_admin() {
@@ -53,13 +61,13 @@ pg_admin() {
 pg_start() {
     local setup=$1
     [ -x "$pg_bin/initdb" ] || { echo "no PostgreSQL server in $pg_bin" >&2; return 1; }
-    id "$pg_user" >/dev/null 2>&1 || useradd --system --create-home "$pg_user" || return 1
+    system_user_ready "$pg_user" || return 1
     pg_dir=$(mktemp -d) || return 1
     trap pg_stop EXIT
     chmod 755 "$pg_dir"
     mkdir "$pg_dir/data" "$pg_dir/socket" "$pg_dir/log" "$pg_dir/lab"
     chown "$pg_user" "$pg_dir/data" "$pg_dir/socket" "$pg_dir/log"
-    runuser -u "$pg_user" -- "$pg_bin/initdb" -D "$pg_dir/data" -U admin --auth-local=trust \
+    "${pg_as[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -U admin --auth-local=trust \
         --auth-host=scram-sha-256 >"$pg_dir/log/initdb.log" 2>&1 || { cat "$pg_dir/log/initdb.log" >&2; return 1; }
     local attempt
     for attempt in 1 2 3; do

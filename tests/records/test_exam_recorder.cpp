@@ -671,6 +671,15 @@ private slots:
         one = {};
         one.suspended = 30'000ms;
         QTest::newRow("a suspend") << one << u"電腦睡眠 30.0 秒"_s;
+        one = {};
+        one.clockJumps = {3'600'000ms};
+        QTest::newRow("the clock set forward") << one << u"電腦時鐘調快 3600.0 秒"_s;
+        one.clockJumps = {-3'600'000ms};
+        QTest::newRow("the clock set back") << one << u"電腦時鐘調慢 3600.0 秒"_s;
+        one.clockJumps = {2'500ms, -2'500ms};
+        one.suspended = 30'000ms;
+        QTest::newRow("set forward and back, each said")
+            << one << u"電腦睡眠 30.0 秒；電腦時鐘調快 2.5 秒；電腦時鐘調慢 2.5 秒"_s;
     }
     void notesSayWhatHappened()
     {

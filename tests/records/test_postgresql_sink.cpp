@@ -336,10 +336,13 @@ private slots:
                                  << QStringList{u"postgresql://lab@[::1/exams"_qs, u"IPv6"_qs};
         QTest::newRow("password in URI") << QStringLiteral("postgresql://lab:secret@127.0.0.1:%1/exams").arg(port())
                                          << Kind::PasswordInUri
-                                         << QStringList{u"~/.pgpass"_qs, u"passfile="_qs, u"PGPASSFILE"_qs};
+                                         << QStringList{
+                                                u"~/.pgpass"_qs, u"passfile="_qs, u"PGPASSFILE"_qs,
+                                                QStringLiteral("postgresql://lab:***@127.0.0.1:%1/exams").arg(port())};
         QTest::newRow("password as parameter")
             << QStringLiteral("postgres://lab@127.0.0.1:%1/exams?password=secret").arg(port()) << Kind::PasswordInUri
-            << QStringList{u"~/.pgpass"_qs};
+            << QStringList{u"~/.pgpass"_qs,
+                           QStringLiteral("postgres://lab@127.0.0.1:%1/exams?password=***").arg(port())};
         QTest::newRow("unknown host") << u"postgresql://lab@no-such-host.invalid/exams"_qs << Kind::UnknownHost
                                       << QStringList{u"no-such-host.invalid"_qs};
         QTest::newRow("refused") << u"postgresql://lab@127.0.0.1:1/exams?connect_timeout=5"_qs << Kind::Unreachable
@@ -371,6 +374,7 @@ private slots:
         QVERIFY2(!words.contains(u'\n'), qPrintable(words));
         for (const QString& name : named)
             QVERIFY2(words.contains(name), qPrintable(words));
+        QVERIFY2(!words.contains(u"secret"_qs), qPrintable(words));
         QCOMPARE(sink.where(), uri);
     }
 };

@@ -354,6 +354,8 @@ private slots:
         QTest::newRow("removed") << "removed" << std::optional(Kind::RemovedSinceCheck) << QStringLiteral("被刪除");
         QTest::newRow("replaced") << "replaced" << std::optional(Kind::ReplacedSinceCheck)
                                   << QStringLiteral("換成了另一個檔案");
+        QTest::newRow("replaced by an empty file")
+            << "replaced, empty" << std::optional(Kind::ReplacedSinceCheck) << QStringLiteral("換成了另一個檔案");
     }
     void appendSaysTheFileIsNotTheOneChecked()
     {
@@ -371,9 +373,10 @@ private slots:
         if (change == u"removed") {
             QVERIFY(QFile::remove(path));
             expected = resultsFileStart();
-        } else if (change == u"replaced") {
-            // A copy put in its place, as a sync tool or an editor saving does.
-            writeFile(dir.filePath(QStringLiteral("copy.csv")), resultsFileStart());
+        } else if (change.startsWith(u"replaced")) {
+            // A copy put in its place, as a sync tool or an editor saving does;
+            // an empty one is made to open with the header, as check() makes it.
+            writeFile(dir.filePath(QStringLiteral("copy.csv")), change == u"replaced" ? resultsFileStart() : "");
             QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("copy.csv"))).constData(),
                               QFile::encodeName(path).constData()),
                      0);
@@ -393,6 +396,62 @@ private slots:
         QCOMPARE(file.takeChange(), std::nullopt);
         // Said once: the file at the path is the one the next append expects.
         QVERIFY2(file.append(plainRecord()), qPrintable(::said(file)));
+        QCOMPARE(file.takeChange(), std::nullopt);
+    }
+
+    // A file put in place of the one checked that check() would refuse gets
+    // no row, by append() nor by the spool's appendOnce(): the append fails
+    // saying why, the file is left byte for byte, and once the checked file
+    // is back the rows go to it again, with no change to report.
+    void appendLeavesAForeignFileInItsPlaceAlone_data()
+    {
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::addColumn<bool>("once");  // appendOnce(), as the spool delivers
+        const QByteArray earlier =
+            "\xEF\xBB\xBF"
+            + QStringLiteral("結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定\r\n").toUtf8();
+        QTest::newRow("another program's CSV") << QByteArray("name,score\r\nann,3\r\n") << false;
+        QTest::newRow("another program's CSV, by the spool") << QByteArray("name,score\r\nann,3\r\n") << true;
+        QTest::newRow("another program's CSV, LF line ends, no last one") << QByteArray("name,score\nann,3") << false;
+        QTest::newRow("an earlier version's file") << earlier << false;
+        QTest::newRow("our header, cut short") << resultsFileStart().chopped(5) << false;
+    }
+    void appendLeavesAForeignFileInItsPlaceAlone()
+    {
+        QFETCH(QByteArray, replacement);
+        QFETCH(bool, once);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        const QString kept = dir.filePath(QStringLiteral("kept.csv"));
+        const auto move = [](const QString& from, const QString& to) {
+            return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(said(file)));
+        QVERIFY2(file.append(plainRecord()), qPrintable(said(file)));
+        const QByteArray checked = fileBytes(path);
+        QVERIFY(move(path, kept));
+        writeFile(path, replacement);
+
+        records::ExamRecord next = plainRecord();
+        next.examId = QUuid::createUuid();
+        const QByteArray row = records::csvRow(next);
+        QVERIFY(!(once ? file.appendOnce(row, next.examId.toString(QUuid::WithoutBraces)) : file.append(next)));
+        QCOMPARE(file.problem().kind, Kind::ForeignSwappedIn);
+        QCOMPARE(file.problem().path, path);
+        for (const QString& words : {path, QStringLiteral("換成了另一個檔案"), QStringLiteral("標題列")})
+            QVERIFY2(said(file).contains(words), qPrintable(said(file)));
+        QCOMPARE(fileBytes(path), replacement);
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
+        QCOMPARE(file.takeChange(), std::nullopt);
+        // Tried again, as the spool does every half minute: still nothing.
+        QVERIFY(!file.append(next));
+        QCOMPARE(fileBytes(path), replacement);
+
+        QVERIFY(move(kept, path));
+        QVERIFY2(once ? file.appendOnce(row, next.examId.toString(QUuid::WithoutBraces)) : file.append(next),
+                 qPrintable(said(file)));
+        QCOMPARE(fileBytes(path), checked + row);
         QCOMPARE(file.takeChange(), std::nullopt);
     }
 

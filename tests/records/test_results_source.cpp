@@ -3,8 +3,10 @@
 
 #include "records/results_source.h"
 
+#include "records/postgresql_connection.h"
 #include "records/results_file.h"
 #include "results_fixture.h"
+#include "window/problem_text.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 
 using records::ExamRecord;
 using records::RecordProblem;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -196,6 +199,49 @@ private slots:
         QCOMPARE(problem.kind, kind);
         QCOMPARE(problem.path, path);
         QCOMPARE(problem.error, error);
+    }
+
+    // A URI with a password is refused before any connection is tried, and
+    // the refusal, as --summary and --slip print it, shows the URI with the
+    // password replaced, wherever libpq finds one.
+    void passwordIsNeverShown_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<RecordProblem::Kind>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("secret");
+        using enum RecordProblem::Kind;
+        QTest::newRow("in the user part") << u"postgresql://u:secret@h.invalid/db"_s << PasswordInUri
+                                          << u"postgresql://u:***@h.invalid/db"_s << u"secret"_s;
+        QTest::newRow("in the query") << u"postgres://u@h.invalid/db?sslmode=require&password=secret"_s << PasswordInUri
+                                      << u"postgres://u@h.invalid/db?sslmode=require&password=***"_s << u"secret"_s;
+        QTest::newRow("in the query, its key percent-encoded")
+            << u"postgresql://u@h.invalid/db?pass%77ord=secret"_s << PasswordInUri
+            << u"postgresql://u@h.invalid/db?pass%77ord=***"_s << u"secret"_s;
+        QTest::newRow("in both") << u"postgresql://u:secret@h.invalid/db?password=secret2"_s << PasswordInUri
+                                 << u"postgresql://u:***@h.invalid/db?password=***"_s << u"secret"_s;
+        QTest::newRow("holding a question mark") << u"postgresql://u:se?cret@h.invalid/db"_s << PasswordInUri
+                                                 << u"postgresql://u:***@h.invalid/db"_s << u"se?cret"_s;
+        QTest::newRow("in a URI libpq cannot read, which its words quote")
+            << u"postgresql://u:secret@[::1/db"_s << BadUri << u"postgresql://u:***@[::1/db"_s << u"secret"_s;
+        QTest::newRow("a password libpq cannot decode, which its words quote")
+            << u"postgresql://u:se%zzcret@h.invalid/db"_s << BadUri << u"postgresql://u:***@h.invalid/db"_s
+            << u"se%zzcret"_s;
+    }
+    void passwordIsNeverShown()
+    {
+        QFETCH(QString, uri);
+        QFETCH(RecordProblem::Kind, kind);
+        QFETCH(QString, shown);
+        QFETCH(QString, secret);
+        RecordProblem problem;
+        QVERIFY(!records::readResults(uri, problem));
+        QCOMPARE(problem.kind, kind);
+        QCOMPARE(problem.path, uri);
+        const QString words = ProblemText::record(problem);
+        QVERIFY2(words.contains(shown), qPrintable(words));
+        QVERIFY2(!words.contains(secret), qPrintable(words));
+        QCOMPARE(records::PostgresqlConnection::withoutPassword(uri), shown);
     }
 
 private:

@@ -66,8 +66,11 @@ void TestSignInDialog::refuses_data()
     QTest::newRow("a line separator") << u"王\u2028小明"_s << u"換行"_s;
     QTest::newRow("a right-to-left override") << u"王\u202E明小"_s << u"改變文字方向"_s;
     QTest::newRow("a first-strong isolate") << u"王\u2068小明"_s << u"改變文字方向"_s;
-    QTest::newRow("zero-width spaces") << u"\u200B\u200B"_s << u"看不見的字元"_s;
-    QTest::newRow("a byte-order mark") << u"\uFEFF"_s << u"看不見的字元"_s;
+    QTest::newRow("a right-to-left mark") << u"王\u200F小明"_s << u"改變文字方向"_s;
+    QTest::newRow("zero-width spaces") << u"\u200B\u200B"_s << u"看不見的格式字元"_s;
+    QTest::newRow("a byte-order mark") << u"\uFEFF"_s << u"看不見的格式字元"_s;
+    QTest::newRow("a zero-width joiner inside") << u"王\u200D小明"_s << u"看不見的格式字元"_s;
+    QTest::newRow("combining marks alone") << u"\u0301\u0302"_s << u"組合用的附加符號"_s;
 }
 
 // Enter with a refused name keeps the dialog open, the name as typed and
@@ -116,8 +119,8 @@ void TestSignInDialog::accepts_data()
     QTest::newRow("a number") << u""_s << u"07"_s << u"07"_s;
     QTest::newRow("a given name confirmed") << u"王小明"_s << QString() << u"王小明"_s;
     QTest::newRow("a given name corrected") << u"王小明"_s << u"李小華"_s << u"李小華"_s;
-    // Only a name of nothing but them is refused, as on the command line.
-    QTest::newRow("a zero-width joiner inside") << u""_s << u"王\u200D小明"_s << u"王\u200D小明"_s;
+    // A mark on a character is part of the name, as on the command line.
+    QTest::newRow("a combining accent") << u""_s << u"Zoe\u0301"_s << u"Zoe\u0301"_s;
 }
 
 void TestSignInDialog::accepts()

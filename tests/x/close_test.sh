@@ -10,6 +10,10 @@
 #   running         closed while an exam runs
 #   finished        closed after an exam has timed out (takes two minutes),
 #                   with no sound server for its beeps
+#   results_swapped closed while an exam runs with --results, whose file
+#                   was swapped meanwhile for another program's CSV: that file
+#                   is left as it was, and the 中止 record is kept in the spool
+#                   ($XDG_STATE_HOME/kestrand) for the file it was meant for
 #   report_closed   the fatal report closed by its title bar
 #   report_ok       the fatal report acknowledged with Enter
 #   report_behind   the main window closed while the fatal report shows: the
@@ -32,7 +36,10 @@ case $case_name in
     *) cp "$source_dir/data/data.txt" "$directory/data.txt" ;;
 esac
 
-"$directory/kestrand" 2>"$x_dir/stderr" &
+options=()
+[ "$case_name" = results_swapped ] && options=(--results "$x_dir/results.csv")
+export XDG_STATE_HOME=$x_dir/state
+"$directory/kestrand" "${options[@]}" 2>"$x_dir/stderr" &
 pid=$!
 x_pids+=("$pid")
 x_wait_window Kestrand
@@ -97,6 +104,18 @@ case $case_name in
         check_read
         close_main
         ;;
+    results_swapped)
+        read_marker
+        xdotool key Return
+        sleep 2
+        check_read
+        [ -s "$x_dir/results.csv" ] || x_fail "--results made no results file"
+        # Put in its place as a spreadsheet saving another file over it would.
+        foreign=$'name,score\r\nann,3\r\n'
+        printf '%s' "$foreign" >"$x_dir/foreign.csv"
+        mv "$x_dir/foreign.csv" "$x_dir/results.csv"
+        close_main
+        ;;
     finished)
         xdotool key Return
         sleep 128  # 120 s of exam, the ten beeps and the scoring, with room for late ticks
@@ -139,6 +158,14 @@ if grep -Eq 'Sanitizer|runtime error:' "$x_dir/stderr"; then
     x_fail "$case_name: a sanitizer reported an error"
 fi
 [ "$status" -eq "$expected" ] || { cat "$x_dir/stderr" >&2; x_fail "$case_name: exit status $status, expected $expected"; }
+if [ "$case_name" = results_swapped ]; then
+    [ "$(cat "$x_dir/results.csv")" = "$(printf '%s' "$foreign")" ] \
+        || { od -c "$x_dir/results.csv" | head >&2; x_fail "the file swapped in was written to"; }
+    kept=("$x_dir/state/kestrand"/*)
+    [ ${#kept[@]} -eq 1 ] && [ -f "${kept[0]}" ] || x_fail "the spool holds ${#kept[@]} files, expected one record"
+    [ "$(head -n1 "${kept[0]}")" = "$x_dir/results.csv" ] || x_fail "the record is kept for $(head -n1 "${kept[0]}")"
+    grep -q ',中止,' "${kept[0]}" || x_fail "the record kept is not the exam's 中止 row: $(cat "${kept[0]}")"
+fi
 # The ten warning beeps and the time-out's, with no sound server to play them.
 [ "$case_name" = finished ] && x_expect_silent_note "$x_dir/stderr"
 echo "passed: $case_name: the close ended the program with status $status"

@@ -3,7 +3,11 @@
 
 #pragma once
 
+#include "exam/board.h"
+#include "window/result_slip.h"
+
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -70,4 +74,34 @@ inline QImage pdfPage(const QString& pdf, int page, int dpi, Colours colours)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return QImage();
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+inline bool isRed(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
+inline bool isDark(QRgb pixel) { return qGray(pixel) < 128; }
+
+// How many pixels of `area` in `image` pass `test`.
+inline int countIn(const QImage& image, const QRect& area, bool (*test)(QRgb))
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+// The board cells whose answer the slip on page 1 of `pdf` marks wrong, in
+// red; empty when the page cannot be read.
+inline QList<int> redCells(const QString& pdf)
+{
+    const QImage image = pdfPage(pdf, 1, 100, Colours::Full);
+    QList<int> cells;
+    if (image.isNull())
+        return cells;
+    const QRectF page(QPointF(0, 0), image.size());
+    for (int k = 0; k < exam::cellCount; ++k) {
+        if (countIn(image, ResultSlip::answerArea(page, k).toAlignedRect(), isRed) > 20)
+            cells.append(k);
+    }
+    return cells;
 }

@@ -157,7 +157,7 @@ QString timeText(const QDateTime& time) { return time.toString(QStringLiteral("y
 void paintBoard(QPainter& painter, const Scale& scale, const QRectF& page, const records::ExamRecord& record)
 {
     // Scored again from the record by the exam's own rule, since the record
-    // keeps the answers and not which were right: a blank is kept as "X".
+    // keeps the answers and not which were right.
     exam::Answers answers;
     for (int k = 0; k < exam::cellCount && k < record.answers.size(); ++k)
         answers[k] = record.answers[k];
@@ -181,7 +181,7 @@ void paintBoard(QPainter& painter, const Scale& scale, const QRectF& page, const
             painter.drawRect(answer.adjusted(inset, inset, -inset, -inset));
         }
         painter.setPen(wrong ? wrongText : QColor(Qt::black));
-        drawCellText(painter, scale, answer, record.answers.value(k));
+        drawCellText(painter, scale, answer, score.cells[k].text);
     }
 }
 

@@ -26,25 +26,14 @@ inline QString toolOutput(const QString& tool, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The text of one page, or of every page when `page` is 0. Noto CJK draws
-// each Kangxi radical (U+2F00 to U+2FD5) and the ideograph it stands for with
-// one glyph, which the PDF maps back to the radical: those are read as the
-// ideographs (their compatibility decompositions), as a reader's search does.
+// The text of one page, or of every page when `page` is 0, as a reader
+// copies it: compared as it is, since a name pasted from it must be the name.
 inline QString pdfText(const QString& pdf, int page = 0)
 {
     QStringList arguments;
     if (page > 0)
         arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    const QString text = toolOutput(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
-    QString read;
-    read.reserve(text.size());
-    for (const QChar c : text) {
-        if (c >= u'\u2F00' && c <= u'\u2FD5')
-            read += QString(c).normalized(QString::NormalizationForm_KC);
-        else
-            read += c;
-    }
-    return read;
+    return toolOutput(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
 }
 
 inline int pdfPages(const QString& pdf)

@@ -7,6 +7,7 @@
 #include "exam/scoring.h"
 #include "records/exam_record.h"
 #include "window/fonts.h"
+#include "window/pdf_file.h"
 #include "window/problem_text.h"
 
 #include <QFontMetricsF>
@@ -14,7 +15,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -278,13 +278,13 @@ bool ResultSlip::writePdf(const QList<records::ExamRecord>& records, const QStri
     }
     // Written whole or not at all: a slip cut short by a full disk must not
     // pass for one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    PdfFile file(path);
+    if (!file.open()) {
         error = tr("無法寫入成績單 %1：%2").arg(path, file.errorString());
         return false;
     }
     {
-        QPdfWriter writer(&file);
+        QPdfWriter& writer = file.writer();
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF());
         writer.setResolution(300);

@@ -132,6 +132,36 @@ private slots:
         }
     }
 
+    void namesReadBackAsPrinted_data()
+    {
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("王生") << u"王生"_s << u"王生"_s;
+        QTest::newRow("大文") << u"大文"_s << u"大文"_s;
+        QTest::newRow("示") << u"示"_s << u"示"_s;
+        QTest::newRow("一, whose glyph is a stroke's too") << u"一乙"_s << u"一乙"_s;
+        QTest::newRow("a radical typed for its ideograph") << u"王⽣"_s << u"王生"_s;
+    }
+
+    // Names whose characters a CJK face draws with the glyph of a radical
+    // read back as printed, character for character, and so does the board.
+    void namesReadBackAsPrinted()
+    {
+        QFETCH(QString, candidate);
+        QFETCH(QString, readBack);
+        records::ExamRecord record = slipRecord();
+        record.candidate = candidate;
+        record.seat = u"文生樓 3 樓"_s;
+        record.expected = QString(exam::cellCount, u'大');
+        QTemporaryDir dir;
+        const QString pdf = writtenPdf(dir, {record});
+        QVERIFY(!pdf.isEmpty());
+        const QString text = pdfText(pdf);
+        for (const QString& words :
+             {u"考生："_s + readBack + u'\n', u"座位：文生樓 3 樓"_s, u"Kestrand 中文打字測驗成績單"_s, u"大 大 大"_s})
+            QVERIFY2(text.contains(words), qPrintable(u"no \"%1\" in:\n%2"_s.arg(words, text)));
+    }
+
     // A record without notes or candidate says so rather than leave a gap.
     void saysWhatIsMissing()
     {

@@ -4,6 +4,7 @@
 #include "records/exam_record.h"
 
 #include "exam/board.h"
+#include "exam/scoring.h"
 
 #include <limits>
 
@@ -32,6 +33,8 @@ bool needsTextMark(const QString& text)
     }
 }
 
+// A blank is written "X", as the board shows it; a typed "X" is written
+// "\X", which an earlier version reads as "X" too.
 QString answersField(const QStringList& answers)
 {
     QString field;
@@ -39,10 +42,17 @@ QString answersField(const QStringList& answers)
     for (qsizetype k = 0; k < answers.size(); ++k) {
         if (k > 0)
             field += u'|';
-        for (const QChar c : answers[k]) {
-            if (c == u'\\' || c == u'|')
-                field += u'\\';
-            field += c;
+        const QString& cell = answers[k];
+        if (cell.isEmpty()) {
+            field += u'X';
+        } else if (cell == u"X") {
+            field += u"\\X";
+        } else {
+            for (const QChar c : cell) {
+                if (c == u'\\' || c == u'|')
+                    field += u'\\';
+                field += c;
+            }
         }
     }
     return field;
@@ -86,28 +96,58 @@ QString statusField(ExamRecord::Status status)
     return QString();
 }
 
-// The cells of an answers field, "\\" taking the next character as it is;
-// nothing unless there are exactly 150.
+// The cells of an answers field, "\\" taking the next character as it is
+// and a cell of a lone "X" as written read as a blank; nothing unless there
+// are exactly 150.
 std::optional<QStringList> answersFromField(const QString& field)
 {
     QStringList answers;
     answers.reserve(exam::cellCount);
     QString cell;
+    bool escaped = false;  // a character of the cell was taken after a "\\"
+    const auto endCell = [&] {
+        answers.append(!escaped && cell == u"X" ? QString() : cell);
+        cell.clear();
+        escaped = false;
+    };
     for (qsizetype i = 0; i < field.size(); ++i) {
         const QChar c = field[i];
         if (c == u'\\' && i + 1 < field.size()) {
             cell += field[++i];
+            escaped = true;
         } else if (c == u'|') {
-            answers.append(cell);
-            cell.clear();
+            endCell();
         } else {
             cell += c;
         }
     }
-    answers.append(cell);
+    endCell();
     if (answers.size() != exam::cellCount)
         return std::nullopt;
     return answers;
+}
+
+// An earlier version wrote a typed "X" as a blank, "X": where the row's
+// count of right cells is more than its board scores, the blanks under an
+// "X" prompt make up the difference, taken to be the first of them, since a
+// candidate types in order (exact when there is one, or all were typed). A
+// row this version wrote always scores its count, and is left as it is.
+void restoreTypedXs(QStringList& answers, const QString& expected, int hits)
+{
+    QList<qsizetype> blanksUnderX;
+    exam::Answers cells;
+    for (qsizetype k = 0; k < exam::cellCount; ++k) {
+        cells[k] = answers[k];
+        if (answers[k].isEmpty() && expected[k] == u'X')
+            blanksUnderX.append(k);
+    }
+    if (blanksUnderX.isEmpty())
+        return;
+    const int missing = hits - exam::score(cells, expected).hits;
+    if (missing <= 0 || missing > blanksUnderX.size())
+        return;
+    for (int k = 0; k < missing; ++k)
+        answers[blanksUnderX[k]] = QStringLiteral("X");
 }
 
 std::optional<QDateTime> timeFromField(const QString& field)
@@ -169,6 +209,7 @@ std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board boar
         std::optional<QStringList> answers = answersFromField(fields[5]);
         if (!answers)
             return std::nullopt;
+        restoreTypedXs(*answers, fields[4], *hits);
         record.expected = fields[4];
         record.answers = std::move(*answers);
     }

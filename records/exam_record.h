@@ -30,7 +30,7 @@ struct ExamRecord {
     QString passagePath;   // the passage file the exam was dealt from
     qsizetype offset = 0;  // characters of the passage skipped before the deal
     QString expected;      // the 150 characters dealt, one per cell
-    QStringList answers;   // the 150 cells as scored: the answer, or "X" for a blank
+    QStringList answers;   // the 150 cells as typed; empty for a blank (nothing, or a lone space)
     int hits = 0;
     int speed = 0;
     bool passed = false;  // unused unless completed
@@ -78,7 +78,9 @@ QStringList recordFields(const ExamRecord& record);
 // cells go into one field separated by "|", with "\" written "\\" and "|"
 // written "\|" inside a cell: reading left to right, "\" takes the next
 // character as it is and any other "|" ends a cell, which always yields
-// exactly the 150 cells.
+// exactly the 150 cells. A blank is written "X", as the board marks it, and
+// a typed "X" as "\X", so that a blank under an "X" prompt reads back wrong
+// and a typed "X" right; an earlier version reads both as "X".
 QByteArray csvRow(const ExamRecord& record);
 
 // Appends `text` to `row` as csvRow() writes a field: after a "'" when a
@@ -93,7 +95,9 @@ std::optional<QStringList> csvRowFields(QByteArrayView row);
 
 // The record whose recordFields() are `fields`, as csvRowFields() or a
 // server gives them back; nothing when they are not one of this program's
-// records (a field out of its range or shape, or not 150 cells). Read with
+// records (a field out of its range or shape, or not 150 cells). In a row
+// an earlier version wrote, whose "X" may have been typed, the count of
+// right cells tells the typed ones under an "X" prompt from blanks. Read with
 // Board::Skipped, the dealt characters and the answers are left empty: a
 // summary of many exams needs neither, and they are most of a record.
 enum class Board { Kept, Skipped };

@@ -21,7 +21,7 @@ ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord
     record.expected = exam.expected();
     record.answers.reserve(exam::cellCount);
     for (const exam::ScoredCell& cell : score.cells)
-        record.answers.append(cell.text);
+        record.answers.append(cell.marked ? QString() : cell.text);
     record.hits = score.hits;
     record.speed = score.speed;
     record.passed = score.passed;

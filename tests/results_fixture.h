@@ -24,7 +24,8 @@ inline QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A record whose every field is plain.
+// A record whose every field is plain: every third cell blank, the others
+// right.
 inline records::ExamRecord plainRecord()
 {
     records::ExamRecord record;
@@ -34,7 +35,7 @@ inline records::ExamRecord plainRecord()
     record.offset = 42;
     record.expected = QString(exam::cellCount, u'字');
     for (int k = 0; k < exam::cellCount; ++k)
-        record.answers.append(k % 3 == 0 ? QStringLiteral("X") : QStringLiteral("字"));
+        record.answers.append(k % 3 == 0 ? QString() : QStringLiteral("字"));
     record.hits = 100;
     record.speed = 50;
     record.passed = true;
@@ -44,6 +45,47 @@ inline records::ExamRecord plainRecord()
     record.version = QStringLiteral("1.2.3");
     record.examId = QUuid(QStringLiteral("{3f2504e0-4f89-41d3-9a0c-0305e82c3301}"));
     return record;
+}
+
+// plainRecord() with "X" prompts at cells 0, 1 and 2: an "X" typed under the
+// first (right), a blank under the second and an "x" under the third
+// (wrong), and an "X" typed under the "字" of cell 3 (wrong).
+inline records::ExamRecord xPromptRecord()
+{
+    records::ExamRecord record = plainRecord();
+    for (const int k : {0, 1, 2})
+        record.expected[k] = u'X';
+    record.answers[0] = QStringLiteral("X");
+    record.answers[1] = QString();
+    record.answers[2] = QStringLiteral("x");
+    record.answers[3] = QStringLiteral("X");
+    record.hits = 99;
+    record.speed = 49;
+    return record;
+}
+
+// Whether cell `cell` of xPromptRecord() is wrong.
+inline bool xPromptRecordWrong(int cell) { return (cell % 3 == 0 && cell != 0) || cell == 1 || cell == 2; }
+
+// The row an earlier version wrote of `record`: its cells as the board
+// showed them, a blank as "X" like a typed "X", each escaped.
+inline QByteArray earlierRow(const records::ExamRecord& record)
+{
+    QStringList fields = records::recordFields(record);
+    QStringList cells;
+    for (const QString& answer : record.answers) {
+        QString cell = answer.isEmpty() ? QStringLiteral("X") : answer;
+        cell.replace(u'\\', QStringLiteral("\\\\")).replace(u'|', QStringLiteral("\\|"));
+        cells.append(cell);
+    }
+    fields[5] = cells.join(u'|');
+    QByteArray row;
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        if (k > 0)
+            row += ',';
+        records::appendCsvField(row, fields[k]);
+    }
+    return row + "\r\n";
 }
 
 // The fields of one CSV row (RFC 4180, its line end included), as they are

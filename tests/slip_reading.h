@@ -3,7 +3,11 @@
 
 #pragma once
 
+#include "exam/board.h"
+#include "window/result_slip.h"
+
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -22,25 +26,14 @@ inline QString toolOutput(const QString& tool, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The text of one page, or of every page when `page` is 0. Noto CJK draws
-// each Kangxi radical (U+2F00 to U+2FD5) and the ideograph it stands for with
-// one glyph, which the PDF maps back to the radical: those are read as the
-// ideographs (their compatibility decompositions), as a reader's search does.
+// The text of one page, or of every page when `page` is 0, as a reader
+// copies it: compared as it is, since a name pasted from it must be the name.
 inline QString pdfText(const QString& pdf, int page = 0)
 {
     QStringList arguments;
     if (page > 0)
         arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    const QString text = toolOutput(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
-    QString read;
-    read.reserve(text.size());
-    for (const QChar c : text) {
-        if (c >= u'\u2F00' && c <= u'\u2FD5')
-            read += QString(c).normalized(QString::NormalizationForm_KC);
-        else
-            read += c;
-    }
-    return read;
+    return toolOutput(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
 }
 
 inline int pdfPages(const QString& pdf)
@@ -70,4 +63,34 @@ inline QImage pdfPage(const QString& pdf, int page, int dpi, Colours colours)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return QImage();
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+inline bool isRed(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
+inline bool isDark(QRgb pixel) { return qGray(pixel) < 128; }
+
+// How many pixels of `area` in `image` pass `test`.
+inline int countIn(const QImage& image, const QRect& area, bool (*test)(QRgb))
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+// The board cells whose answer the slip on page 1 of `pdf` marks wrong, in
+// red; empty when the page cannot be read.
+inline QList<int> redCells(const QString& pdf)
+{
+    const QImage image = pdfPage(pdf, 1, 100, Colours::Full);
+    QList<int> cells;
+    if (image.isNull())
+        return cells;
+    const QRectF page(QPointF(0, 0), image.size());
+    for (int k = 0; k < exam::cellCount; ++k) {
+        if (countIn(image, ResultSlip::answerArea(page, k).toAlignedRect(), isRed) > 20)
+            cells.append(k);
+    }
+    return cells;
 }

@@ -12,6 +12,7 @@
 #include "window/fonts.h"
 #include "window/input_check_dialog.h"
 #include "window/input_router.h"
+#include "window/pdf_file.h"
 #include "window/problem_text.h"
 #include "window/result_slip.h"
 
@@ -417,6 +418,14 @@ void ExamWindow::printSlip(QPrinter* printer)
     }
     const QRectF page(QPointF(0, 0), printer->pageLayout().fullRectPixels(printer->resolution()).size());
     ResultSlip::paint(painter, page, *slip);
+    painter.end();
+    // Printed to a PDF file, Qt's text maps are put right as in the
+    // program's own PDFs; a printer's is no file to copy text from.
+    QString error;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
+        && !PdfFile::putRight(printer->outputFileName(), error))
+        QMessageBox::warning(this, windowTitle(),
+                             tr("成績單已印到 %1，但無法修正其中的文字：%2").arg(printer->outputFileName(), error));
 }
 
 void ExamWindow::reportFailure(const exam::PassageProblem& problem)

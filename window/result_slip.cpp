@@ -7,6 +7,7 @@
 #include "exam/scoring.h"
 #include "records/exam_record.h"
 #include "window/fonts.h"
+#include "window/pdf_file.h"
 #include "window/problem_text.h"
 
 #include <QFontMetricsF>
@@ -14,7 +15,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -157,7 +157,7 @@ QString timeText(const QDateTime& time) { return time.toString(QStringLiteral("y
 void paintBoard(QPainter& painter, const Scale& scale, const QRectF& page, const records::ExamRecord& record)
 {
     // Scored again from the record by the exam's own rule, since the record
-    // keeps the answers and not which were right: a blank is kept as "X".
+    // keeps the answers and not which were right.
     exam::Answers answers;
     for (int k = 0; k < exam::cellCount && k < record.answers.size(); ++k)
         answers[k] = record.answers[k];
@@ -181,7 +181,7 @@ void paintBoard(QPainter& painter, const Scale& scale, const QRectF& page, const
             painter.drawRect(answer.adjusted(inset, inset, -inset, -inset));
         }
         painter.setPen(wrong ? wrongText : QColor(Qt::black));
-        drawCellText(painter, scale, answer, record.answers.value(k));
+        drawCellText(painter, scale, answer, score.cells[k].text);
     }
 }
 
@@ -278,13 +278,13 @@ bool ResultSlip::writePdf(const QList<records::ExamRecord>& records, const QStri
     }
     // Written whole or not at all: a slip cut short by a full disk must not
     // pass for one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    PdfFile file(path);
+    if (!file.open()) {
         error = tr("無法寫入成績單 %1：%2").arg(path, file.errorString());
         return false;
     }
     {
-        QPdfWriter writer(&file);
+        QPdfWriter& writer = file.writer();
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF());
         writer.setResolution(300);

@@ -5,6 +5,7 @@
 
 #include "records/results_summary.h"
 #include "window/fonts.h"
+#include "window/pdf_file.h"
 #include "window/speed_histogram.h"
 #include "window/summary_model.h"
 
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QScreen>
 
 #include <algorithm>
@@ -94,12 +94,12 @@ void paintRow(QPainter& painter, const QStringList& texts, const QList<Qt::Align
 bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const QStringList& sources,
                                const QString& filterText, const QString& path, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    PdfFile file(path);
+    if (!file.open()) {
         error = tr("無法寫入摘要 %1：%2").arg(path, file.errorString());
         return false;
     }
-    QPdfWriter writer(&file);
+    QPdfWriter& writer = file.writer();
     writer.setTitle(tr("Kestrand 成績摘要"));
     writer.setCreator(QStringLiteral("Kestrand"));
     writer.setPageSize(QPageSize(QPageSize::A4));

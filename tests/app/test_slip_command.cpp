@@ -96,6 +96,34 @@ private slots:
         QVERIFY2(!text.contains(plainRecord().candidate), qPrintable(text));
     }
 
+    void marksEveryCellAsTheExamScoredIt_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::newRow("this version's row") << records::csvRow(xPromptRecord());
+        QTest::newRow("an earlier version's row") << earlierRow(xPromptRecord());
+    }
+
+    // Under "X" prompts, a blank is red on the slip and a typed "X" is not,
+    // as the exam scored them.
+    void marksEveryCellAsTheExamScoredIt()
+    {
+        QFETCH(QByteArray, row);
+        QTemporaryDir dir;
+        const QString results = dir.filePath(u"results.csv"_s);
+        QVERIFY(writeFile(results, resultsFileStart() + row));
+        const QString pdf = dir.filePath(u"slip.pdf"_s);
+
+        const Run run = kestrand({u"--slip"_s, results, xPromptRecord().examId.toString(QUuid::WithoutBraces), pdf});
+
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QList<int> wrong;
+        for (int k = 0; k < exam::cellCount; ++k) {
+            if (xPromptRecordWrong(k))
+                wrong.append(k);
+        }
+        QCOMPARE(redCells(pdf), wrong);
+    }
+
     void refuses_data()
     {
         // In the arguments, "@" stands for the test's folder.

@@ -105,7 +105,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 20 "
 status=$?
 if [ "$status" -ne 0 ] || [ -s "$err" ] \
     || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "$exam_id" \
-    || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "149 / 150"; then
+    || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "149 / 150" \
+    || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "考生：李大同"; then
     echo "FAIL: --slip $reader_uri: status $status, $(cat "$out" "$err"; pdftotext "$pg_dir/lab/slip.pdf" -)" >&2
     failures=$((failures + 1))
 fi
@@ -118,13 +119,13 @@ if [ "$status" -ne 2 ] || [ -s "$out" ] || ! grep -qF "127.0.0.1:$pg_port/exams"
     failures=$((failures + 1))
 fi
 # --summary of the server's exams through the reader's login, without a
-# display: the record above, passed, named with its source (大 comes back
-# from the PDF as its Kangxi radical twin, so only 李 is looked for).
+# display: the record above, passed, its candidate's name as printed, named
+# with its source.
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 30 "$kestrand" --summary "$reader_uri" \
     --pdf "$pg_dir/lab/summary.pdf" >"$out" 2>"$err"
 status=$?
 summary_text=$(pdftotext "$pg_dir/lab/summary.pdf" - 2>/dev/null)
-if [ "$status" -ne 0 ] || ! grep -qF "李" <<<"$summary_text" || ! grep -qF "$reader_uri" <<<"$summary_text" \
+if [ "$status" -ne 0 ] || ! grep -qF "李大同" <<<"$summary_text" || ! grep -qF "$reader_uri" <<<"$summary_text" \
     || ! grep -qF "100.0%" <<<"$summary_text"; then
     echo "FAIL: --summary $reader_uri --pdf: status $status, $(cat "$out" "$err"; echo "$summary_text")" >&2
     failures=$((failures + 1))

@@ -33,21 +33,21 @@ def check(condition, message):
 
 
 def answers_cells(field):
-    """The answer cells, split back: "\\" takes the next character as it is,
-    any other "|" ends a cell."""
-    cells, cell, escaped = [], [], False
+    """The answer cells, split back as docs/results-file.md reads them: "\\"
+    takes the next character as it is, any other "|" ends a cell, and a cell
+    that is a lone "X" as written is a blank, ""."""
+    cells, cell, escaped, plain = [], "", False, True
     for c in field:
         if escaped:
-            cell.append(c)
-            escaped = False
+            cell, escaped, plain = cell + c, False, False
         elif c == "\\":
             escaped = True
         elif c == "|":
-            cells.append("".join(cell))
-            cell = []
+            cells.append("" if plain and cell == "X" else cell)
+            cell, plain = "", True
         else:
-            cell.append(c)
-    cells.append("".join(cell))
+            cell += c
+    cells.append("" if plain and cell == "X" else cell)
     return cells
 
 

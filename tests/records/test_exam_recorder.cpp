@@ -77,7 +77,7 @@ QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const r
     record.offset = exam.offset();
     record.expected = exam.expected();
     for (const exam::ScoredCell& cell : score.cells)
-        record.answers.append(cell.text);
+        record.answers.append(cell.marked ? QString() : cell.text);
     record.hits = score.hits;
     record.speed = score.speed;
     record.passed = score.passed;

@@ -132,6 +132,9 @@ private slots:
         awkward.examId = QUuid::createUuid();
         QTest::newRow("awkward text") << awkward << QStringLiteral("t") << false;
         QTest::newRow("awkward text, kept") << awkward << QStringLiteral("t") << true;
+        records::ExamRecord xPrompts = xPromptRecord();
+        xPrompts.examId = QUuid::createUuid();
+        QTest::newRow("a typed X and a blank under X prompts") << xPrompts << QStringLiteral("t") << false;
     }
 
     void rowHoldsTheFileRecordsFields()
@@ -168,17 +171,17 @@ private slots:
     }
 
     // What the labs inserted, read back by a reader's login as a summary
-    // reads it: every field the file's, the times as instants; a lab's own
-    // login may not read it.
+    // reads it: every field the file's, the times as instants, a typed "X"
+    // and a blank under "X" prompts apart; a lab's own login may not read it.
     void readerGetsTheRecordsBack()
     {
         records::ExamRecord passed = plainRecord();
-        records::ExamRecord abandoned = plainRecord();
+        records::ExamRecord abandoned = xPromptRecord();
         abandoned.status = records::ExamRecord::Status::Abandoned;
         abandoned.started = abandoned.started.addSecs(600);
         abandoned.examId = QUuid::createUuid();
         abandoned.notes = QStringLiteral("拒絕貼上 1 次, \"拖放\"");
-        abandoned.answers[7] = QStringLiteral("a|b\\c");
+        abandoned.answers[6] = QStringLiteral("a|b\\c");  // for a blank: as wrong, the count stays
         records::PostgresqlSink sink(labUri());
         QVERIFY2(sink.check(), qPrintable(ProblemText::record(sink.problem())));
         QVERIFY(sink.append(abandoned));
@@ -212,6 +215,8 @@ private slots:
         QCOMPARE(one->records.size(), 1);
         QCOMPARE(one->records[0].examId, abandoned.examId);
         QCOMPARE(one->records[0].answers, abandoned.answers);
+        QCOMPARE(one->records[0].answers[0], QStringLiteral("X"));
+        QCOMPARE(one->records[0].answers[1], QString());
 
         QVERIFY(!records::readResults(labUri(), problem));
         QCOMPARE(problem.kind, Kind::NotReader);

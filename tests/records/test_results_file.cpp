@@ -215,12 +215,17 @@ private slots:
     {
         QTest::addColumn<records::ExamRecord>("record");
         QTest::addColumn<QStringList>("fields");
+        // Its blanks written "X", as the board marks them.
+        QStringList plainCells;
+        for (int k = 0; k < exam::cellCount; ++k)
+            plainCells.append(k % 3 == 0 ? u"X"_s : u"字"_s);
+        const QString plainAnswers = plainCells.join(u'|');
         const QStringList before{u"2026-12-22T14:05:09+08:00"_s,
                                  u"王小明"_s,
                                  u"/home/teacher/題目.txt"_s,
                                  u"42"_s,
                                  QString(exam::cellCount, u'字'),
-                                 plainRecord().answers.join(u'|'),
+                                 plainAnswers,
                                  u"100"_s,
                                  u"50"_s};
         // clang-format off
@@ -330,6 +335,34 @@ private slots:
         // The numbers beside it as they are.
         QCOMPARE(fields[3], "42");
         QCOMPARE(fields[6], "100");
+    }
+
+    // A blank is written "X", as the board marks it, and a typed "X" after a
+    // "\", so that the two read back apart; an earlier version reads both
+    // as "X". Any other cell is written as it is, its "\" and "|" escaped.
+    void csvRowWritesBlanksAndTypedXsApart_data()
+    {
+        QTest::addColumn<QString>("cell");     // the record's second cell
+        QTest::addColumn<QString>("written");  // how it stands in the answers field
+        QTest::newRow("a blank") << u""_s << u"X"_s;
+        QTest::newRow("a typed X") << u"X"_s << u"\\X"_s;
+        QTest::newRow("a typed x") << u"x"_s << u"x"_s;
+        QTest::newRow("two typed Xs") << u"XX"_s << u"XX"_s;
+        QTest::newRow("an X and a bar") << u"X|"_s << u"X\\|"_s;
+        QTest::newRow("a backslash and an X") << u"\\X"_s << u"\\\\X"_s;
+        QTest::newRow("a full-width X") << u"Ｘ"_s << u"Ｘ"_s;
+    }
+    void csvRowWritesBlanksAndTypedXsApart()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, written);
+        records::ExamRecord record = plainRecord();
+        record.answers = QStringList(exam::cellCount, u"字"_s);
+        record.answers[1] = cell;
+        const QByteArrayList fields = csvFields(records::csvRow(record));
+        QCOMPARE(fields.size(), 16);
+        QCOMPARE(QString::fromUtf8(fields[5]),
+                 u"字|"_s + written + u"|"_s + QStringList(exam::cellCount - 2, u"字"_s).join(u'|'));
     }
 
     void appendMakesAgainAFileRemovedSinceTheCheck()

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using records::ExamRecord;
 using records::RecordProblem;
 using namespace Qt::StringLiterals;
@@ -102,6 +103,75 @@ private slots:
         QCOMPARE(some->records.size(), 2);
         QCOMPARE(records::recordFields(some->records[0]), records::recordFields(written[1]));
         QCOMPARE(records::recordFields(some->records[1]), records::recordFields(written[2]));
+    }
+
+    // Under "X" prompts, a typed "X" and a blank come back apart, as the
+    // exam scored them, and so does every other cell.
+    void blanksAndTypedXsReadBackApart()
+    {
+        const QString path = dir_.filePath(QStringLiteral("x.csv"));
+        records::ResultsFile file(path);
+        QVERIFY(file.check());
+        const ExamRecord written = xPromptRecord();
+        QVERIFY(file.append(written));
+
+        RecordProblem problem;
+        const std::optional<records::ResultsRead> read = records::readResults(path, problem);
+        QVERIFY(read);
+        QCOMPARE(read->records.size(), 1);
+        QCOMPARE(read->records[0].answers, written.answers);
+        QCOMPARE(read->records[0].answers[0], QStringLiteral("X"));
+        QCOMPARE(read->records[0].answers[1], QString());
+        QCOMPARE(records::recordFields(read->records[0]), records::recordFields(written));
+    }
+
+    // An earlier version wrote a typed "X" as it wrote a blank: under "X"
+    // prompts, the row's count of right cells tells which were typed, the
+    // first ones where it cannot tell which. A blank elsewhere is a blank.
+    void anEarlierVersionsRowReadsAsItWasScored_data()
+    {
+        QTest::addColumn<QString>("prompts");       // the first five; the rest are "字"
+        QTest::addColumn<QStringList>("cells");     // the first five as the board showed them; the rest "字"
+        QTest::addColumn<int>("hits");              // as the row says
+        QTest::addColumn<QStringList>("readBack");  // the first five
+        const QString one = u"X字字字字"_s;
+        const QString two = u"XX字字字"_s;
+        const QStringList rest(3, u"字"_s);
+        const QStringList xRight = QStringList{u"X"_s, u"字"_s} + rest;
+        const QStringList xx = QStringList{u"X"_s, u"X"_s} + rest;
+        const QStringList typedAndBlank = QStringList{u"X"_s, u""_s} + rest;
+        const QStringList blanks = QStringList{u""_s, u""_s} + rest;
+        QTest::newRow("one X prompt, typed") << one << xRight << 150 << xRight;
+        QTest::newRow("one X prompt, blank") << one << xRight << 149 << QStringList{u""_s, u"字"_s} + rest;
+        QTest::newRow("two X prompts, both typed") << two << xx << 150 << xx;
+        QTest::newRow("two X prompts, one typed") << two << xx << 149 << typedAndBlank;
+        QTest::newRow("two X prompts, both blank") << two << xx << 148 << blanks;
+        QTest::newRow("an X under another prompt") << one << xx << 149 << typedAndBlank;
+        QTest::newRow("a count no board gives")
+            << one << QStringList{u"X"_s, u"錯"_s} + rest << 150 << QStringList{u""_s, u"錯"_s} + rest;
+        QTest::newRow("a count under what it scores") << two << xx << 100 << blanks;
+    }
+    void anEarlierVersionsRowReadsAsItWasScored()
+    {
+        QFETCH(QString, prompts);
+        QFETCH(QStringList, cells);
+        QFETCH(int, hits);
+        QFETCH(QStringList, readBack);
+        ExamRecord earlier = plainRecord();
+        earlier.expected = prompts + QString(exam::cellCount - prompts.size(), u'字');
+        earlier.answers = cells + QStringList(exam::cellCount - cells.size(), QStringLiteral("字"));
+        earlier.hits = hits;
+        const QString path = dir_.filePath(QStringLiteral("earlier.csv"));
+        writeFile(path, resultsFileStart() + earlierRow(earlier));
+
+        RecordProblem problem;
+        const std::optional<records::ResultsRead> read = records::readResults(path, problem);
+        QVERIFY(read);
+        QCOMPARE(read->records.size(), 1);
+        QCOMPARE(read->records[0].answers.mid(0, readBack.size()), readBack);
+        QCOMPARE(read->records[0].answers.mid(readBack.size()),
+                 QStringList(exam::cellCount - readBack.size(), QStringLiteral("字")));
+        QCOMPARE(read->records[0].hits, hits);
     }
 
     // Rows that are not the program's are counted, never taken for records,

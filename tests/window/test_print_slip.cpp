@@ -34,8 +34,8 @@ QPrintDialog* printDialog(const ExamWindow& window)
     return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
-// Runs one exam to its time-out with the first two cells answered right and
-// the third wrong.
+// Runs one exam to its time-out with the first two cells answered right,
+// the third wrong and the rest blank.
 bool examToItsEnd(WindowFixture& fixture)
 {
     QSignalSpy finished(&fixture.exam, &exam::Exam::finished);
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(record->status, records::ExamRecord::Status::Completed);
         QCOMPARE(record->answers.size(), exam::cellCount);
         QCOMPARE(record->answers[2], u"錯"_s);
-        QCOMPARE(record->answers[3], u"X"_s);
+        QCOMPARE(record->answers[3], QString());  // a blank
         QCOMPARE(record->notes, ProblemText::integrity(fixture.exam.integrity()));
     }
 
@@ -184,6 +184,31 @@ private slots:
                                      u"2 / 150"_s, u"每分鐘 1 字"_s, u"評定：不合格"_s})
             QVERIFY2(text.contains(words), qPrintable(u"no \"%1\" in:\n%2"_s.arg(words, text)));
         QVERIFY(fixture.parts.printButton()->isVisible());
+    }
+
+    // Under "X" prompts, the slip the window prints marks every cell as the
+    // exam scored it: the typed "X"s right, the blanks wrong.
+    void printsEveryCellAsTheExamScoredIt()
+    {
+        WindowFixture fixture(QByteArray(400, 'X'));
+        QVERIFY(fixture.show());
+        QVERIFY(examToItsEnd(fixture));
+        QCOMPARE(fixture.exam.expected(), QString(exam::cellCount, u'X'));
+        fixture.parts.printButton()->click();
+        QTRY_VERIFY(printDialog(fixture.window));
+        QPrintDialog* dialog = printDialog(fixture.window);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"printed.pdf"_s);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        dialog->done(QDialog::Accepted);
+        QTRY_VERIFY(!printDialog(fixture.window));
+
+        QList<int> wrong;
+        for (int k = 2; k < exam::cellCount; ++k)
+            wrong.append(k);
+        QCOMPARE(redCells(pdf), wrong);
+        QVERIFY2(pdfText(pdf).contains(u"2 / 150"_s), qPrintable(pdfText(pdf)));
     }
 
     // Turned down, the dialog prints nothing and the board stays.

@@ -23,32 +23,24 @@ namespace {
 
 constexpr int dpi = 200;
 
-// plainRecord() with a board of every kind of cell: blanks ("X") at every
-// third cell, a wrong character at cell 1, a phrase whose first character
-// is right at cell 4, the rest right.
+// xPromptRecord() with a board of every kind of cell: blanks (shown "X") at
+// every third cell but the first, a typed "X" right under an "X" prompt and
+// one wrong under "字", a blank and an "x" under "X" prompts, a phrase whose
+// first character is right at cell 4, a wrong character at cell 5, the rest
+// right.
 records::ExamRecord slipRecord()
 {
-    records::ExamRecord record = plainRecord();
-    record.answers[1] = u"錯"_s;
+    records::ExamRecord record = xPromptRecord();
     record.answers[4] = u"字詞"_s;
+    record.answers[5] = u"錯"_s;
+    record.hits = 98;
     record.notes = u"拒絕貼上 2 次；視窗不在前景 3.5 秒"_s;
     return record;
 }
 
-bool isRed(QRgb pixel) { return qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
-bool isDark(QRgb pixel) { return qGray(pixel) < 128; }
+bool slipRecordWrong(int cell) { return xPromptRecordWrong(cell) || cell == 5; }
 
 QRect pixelsOf(const QRectF& area) { return area.toAlignedRect(); }
-
-int countIn(const QImage& image, const QRect& area, bool (*test)(QRgb))
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += test(image.pixel(x, y)) ? 1 : 0;
-    }
-    return count;
-}
 
 // The share of dark pixels in the ring between `outer` and `inner`
 // millimetres inside `cell`: beyond the grid line drawn on the cell's edge,
@@ -83,6 +75,8 @@ QString writtenPdf(const QTemporaryDir& dir, const QList<records::ExamRecord>& r
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(records::ExamRecord)
 
 class TestResultSlip : public QObject {
     Q_OBJECT
@@ -138,6 +132,36 @@ private slots:
         }
     }
 
+    void namesReadBackAsPrinted_data()
+    {
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("王生") << u"王生"_s << u"王生"_s;
+        QTest::newRow("大文") << u"大文"_s << u"大文"_s;
+        QTest::newRow("示") << u"示"_s << u"示"_s;
+        QTest::newRow("一, whose glyph is a stroke's too") << u"一乙"_s << u"一乙"_s;
+        QTest::newRow("a radical typed for its ideograph") << u"王⽣"_s << u"王生"_s;
+    }
+
+    // Names whose characters a CJK face draws with the glyph of a radical
+    // read back as printed, character for character, and so does the board.
+    void namesReadBackAsPrinted()
+    {
+        QFETCH(QString, candidate);
+        QFETCH(QString, readBack);
+        records::ExamRecord record = slipRecord();
+        record.candidate = candidate;
+        record.seat = u"文生樓 3 樓"_s;
+        record.expected = QString(exam::cellCount, u'大');
+        QTemporaryDir dir;
+        const QString pdf = writtenPdf(dir, {record});
+        QVERIFY(!pdf.isEmpty());
+        const QString text = pdfText(pdf);
+        for (const QString& words :
+             {u"考生："_s + readBack + u'\n', u"座位：文生樓 3 樓"_s, u"Kestrand 中文打字測驗成績單"_s, u"大 大 大"_s})
+            QVERIFY2(text.contains(words), qPrintable(u"no \"%1\" in:\n%2"_s.arg(words, text)));
+    }
+
     // A record without notes or candidate says so rather than leave a gap.
     void saysWhatIsMissing()
     {
@@ -152,12 +176,30 @@ private slots:
         QVERIFY2(text.contains(u"備註：無"_s), qPrintable(text));
     }
 
-    // The prompts and answers stand in their cells; every wrong answer, a
-    // blank's "X" among them, is red and framed so that the frame is still
-    // dark in grey, where a right one has neither.
+    void wrongCellsAreRedAndFramed_data()
+    {
+        QTest::addColumn<records::ExamRecord>("record");
+        const records::ExamRecord record = slipRecord();
+        QTest::newRow("as the exam left it") << record;
+        const std::optional<QStringList> fields = records::csvRowFields(records::csvRow(record));
+        QVERIFY(fields);
+        const std::optional<records::ExamRecord> read = records::recordFromFields(*fields);
+        QVERIFY(read);
+        QTest::newRow("read back from its row") << *read;
+        const std::optional<QStringList> earlierFields = records::csvRowFields(earlierRow(record));
+        QVERIFY(earlierFields);
+        const std::optional<records::ExamRecord> earlier = records::recordFromFields(*earlierFields);
+        QVERIFY(earlier);
+        QTest::newRow("read back from an earlier version's row") << *earlier;
+    }
+
+    // The prompts and answers stand in their cells; every cell the exam
+    // scored wrong, a blank's "X" among them (under an "X" prompt too), is
+    // red and framed so that the frame is still dark in grey, where a right
+    // one (a typed "X" under an "X" prompt too) has neither.
     void wrongCellsAreRedAndFramed()
     {
-        const records::ExamRecord record = slipRecord();
+        QFETCH(records::ExamRecord, record);
         QTemporaryDir dir;
         const QString pdf = writtenPdf(dir, {record});
         QVERIFY(!pdf.isEmpty());
@@ -168,7 +210,7 @@ private slots:
         const QRectF page(QPointF(0, 0), colour.size());
 
         for (int k = 0; k < exam::cellCount; ++k) {
-            const bool wrong = k % 3 == 0 || k == 1;
+            const bool wrong = slipRecordWrong(k);
             const QRectF cell = ResultSlip::answerArea(page, k);
             const QRect prompt = pixelsOf(cell.translated(0, -cell.height()));
             const int red = countIn(colour, pixelsOf(cell), isRed);

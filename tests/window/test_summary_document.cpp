@@ -32,17 +32,11 @@ QByteArray run(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
-// A face may draw a character and its Kangxi radical (示 and ⽰) with one
-// glyph, which the PDF then maps back to either: text is compared in
-// compatibility normalization, which reads both as one (and full-width
-// punctuation as ASCII).
-QString comparable(const QString& text) { return text.normalized(QString::NormalizationForm_KC); }
-
-// The document's text, its pages separated by form feeds, comparable.
+// The document's text as a reader copies it, its pages separated by form
+// feeds: compared as it is, since a name pasted from it must be the name.
 QString pdfText(const QString& path)
 {
-    return comparable(
-        QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})));
+    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}));
 }
 
 // The first page as pdftoppm draws it, at 72 pixels per inch.
@@ -115,8 +109,17 @@ private slots:
                                                        QStringLiteral("合格率：—（沒有完成的考試）"),
                                                        QStringLiteral("速度中位數：—（沒有完成的考試）"),
                                                        // A digit after a letter reads back: the text is unshaped.
-                                                       QStringLiteral("B07"),
-                                                       QStringLiteral("未滿 15 字 0 場")};
+                                                       QStringLiteral("B07"), QStringLiteral("未滿 15 字 0 場")};
+        // Names whose characters a CJK face draws with the glyph of a
+        // radical or stroke, which Qt's writer alone maps back to the radical.
+        QList<records::ExamRecord> radicals;
+        for (const QString& name : {QStringLiteral("王生"), QStringLiteral("大文"), QStringLiteral("示"),
+                                    QStringLiteral("一丁"), QStringLiteral("乙車")})
+            radicals.append(afternoonExam(name, 20, int(radicals.size())));
+        QTest::newRow("names drawn with radicals' glyphs")
+            << radicals << QStringLiteral("考生含「大」")
+            << QStringList{QStringLiteral("王生"), QStringLiteral("大文"), QStringLiteral("示"),
+                           QStringLiteral("一丁"), QStringLiteral("乙車"), QStringLiteral("篩選：考生含「大」")};
         QTest::newRow("nothing shown") << QList<records::ExamRecord>() << QString()
                                        << QStringList{QStringLiteral("顯示 0 場考試"), QStringLiteral("沒有考試"),
                                                       QStringLiteral("第 1 頁，共 1 頁")};
@@ -136,11 +139,11 @@ private slots:
         QVERIFY(error.isEmpty());
 
         const QString text = pdfText(path);
-        QVERIFY(text.contains(comparable(QStringLiteral("Kestrand 成績摘要"))));
+        QVERIFY(text.contains(QStringLiteral("Kestrand 成績摘要")));
         for (const QString& source : sources)
-            QVERIFY2(text.contains(comparable(QStringLiteral("資料來源：") + source)), qPrintable(source));
+            QVERIFY2(text.contains(QStringLiteral("資料來源：") + source), qPrintable(source));
         for (const QString& line : expected)
-            QVERIFY2(text.contains(comparable(line)), qPrintable(line + QStringLiteral(" not in:\n") + text));
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
         QVERIFY(!text.contains(u'\f') || text.indexOf(u'\f') == text.size() - 1);
     }
 
@@ -203,17 +206,16 @@ private slots:
             pages.removeLast();
         QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
         for (int page = 0; page < pages.size(); ++page) {
-            QVERIFY(pages[page].contains(comparable(QStringLiteral("備註"))));
-            QVERIFY2(
-                pages[page].contains(comparable(QStringLiteral("第 %1 頁，共 %2 頁").arg(page + 1).arg(pages.size()))),
-                qPrintable(pages[page]));
+            QVERIFY(pages[page].contains(QStringLiteral("備註")));
+            QVERIFY2(pages[page].contains(QStringLiteral("第 %1 頁，共 %2 頁").arg(page + 1).arg(pages.size())),
+                     qPrintable(pages[page]));
         }
         const QString all = pages.join(QString());
         for (const records::ExamRecord& record : records)
-            QCOMPARE(all.count(comparable(record.candidate)), 1);
-        QVERIFY(pages.first().contains(comparable(QStringLiteral("考生000"))));
-        QVERIFY(pages.last().contains(comparable(QStringLiteral("考生129"))));
-        QVERIFY(!pages.first().contains(comparable(QStringLiteral("考生129"))));
+            QCOMPARE(all.count(record.candidate), 1);
+        QVERIFY(pages.first().contains(QStringLiteral("考生000")));
+        QVERIFY(pages.last().contains(QStringLiteral("考生129")));
+        QVERIFY(!pages.first().contains(QStringLiteral("考生129")));
     }
 
     void refused_data()

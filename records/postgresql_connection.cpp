@@ -102,9 +102,12 @@ std::optional<RecordProblem> PostgresqlConnection::uriProblem() const
 
 void PostgresqlConnection::close()
 {
+    if (connection_ == nullptr)
+        return;
+    // A report made after the close still names the server.
+    closedServer_ = server();
     // Non-blocking by then: the goodbye is not waited for either.
-    if (connection_ != nullptr)
-        PQfinish(connection_);
+    PQfinish(connection_);
     connection_ = nullptr;
 }
 
@@ -284,7 +287,7 @@ PostgresqlConnection::Result PostgresqlConnection::execPrepared(const char* name
 QString PostgresqlConnection::server() const
 {
     if (connection_ == nullptr)
-        return QString();
+        return closedServer_;
     const QString host = QString::fromUtf8(PQhost(connection_));
     return QStringLiteral("%1:%2/%3")
         .arg(host, QString::fromUtf8(PQport(connection_)), QString::fromUtf8(PQdb(connection_)));

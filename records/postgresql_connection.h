@@ -88,7 +88,8 @@ public:
     // statement, end at once with GivenUp; for good.
     void cancel() { cancellation_.cancel(); }
 
-    // host:port/database, as a report names the server.
+    // host:port/database, as a report names the server: the one last
+    // connected to (or tried) once the connection is closed.
     QString server() const;
     // The first line of the connection's last error message.
     QString lastError() const;
@@ -108,6 +109,7 @@ private:
     QString uri_;
     std::chrono::milliseconds timeout_;
     pg_conn* connection_ = nullptr;
+    QString closedServer_;
     Cancellation cancellation_;
 };
 

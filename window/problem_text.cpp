@@ -232,7 +232,7 @@ QString ProblemText::record(const records::RecordProblem& problem)
     case Kind::InsertFailed:
         return tr("成績資料庫 %1 沒有收下紀錄：%2").arg(problem.server, problem.detail);
     case Kind::NoAnswer:
-        return tr("成績資料庫伺服器 %1 等了 %2 秒仍沒有回應（資料表可能被鎖住，或伺服器停住了）。")
+        return tr("成績資料庫伺服器 %1 等了 %2 秒仍沒有回應（伺服器停住了、資料表被鎖住，或網路不通）。")
             .arg(problem.server)
             .arg(double(problem.waited.count()) / 1000.0);
     case Kind::SourceUnreadable:

@@ -48,6 +48,8 @@ trap 'kill "$silent" 2>/dev/null; pg_stop' EXIT
 for _ in $(seq 50); do [ -s "$pg_dir/lab/silent" ] && break; sleep 0.1; done
 silent_port=$(cat "$pg_dir/lab/silent")
 
+# The connection's own defaults are looked at: none from the environment.
+unset PGOPTIONS PGCONNECT_TIMEOUT
 export KESTRAND_TEST_PG_PORT=$pg_port
 export KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams"
 export KESTRAND_TEST_PG_PID_FILE="$pg_dir/data/postmaster.pid"

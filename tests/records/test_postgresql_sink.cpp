@@ -523,6 +523,50 @@ private slots:
         QCOMPARE(adminRows("SELECT count(*) FROM exam_results"), QList<QStringList>{{u"1"_qs}});
     }
 
+    // The connection's defaults, which a URI overrides: the TCP ones as
+    // libpq holds them, the server's limits as the server holds them.
+    void connectionDefaultsYieldToTheUri_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("idle");         // keepalives_idle
+        QTest::addColumn<QByteArray>("userTimeout");  // tcp_user_timeout
+        QTest::addColumn<QString>("statementTimeout");
+        QTest::addColumn<QString>("lockTimeout");
+        QTest::newRow("defaults") << QString() << QByteArray("10") << QByteArray("10000") << u"10s"_qs << u"10s"_qs;
+        QTest::newRow("the URI's") << u"?keepalives_idle=60&tcp_user_timeout=30000&options=-c%20lock_timeout%3D3s"_qs
+                                   << QByteArray("60") << QByteArray("30000") << u"0"_qs << u"3s"_qs;
+    }
+
+    void connectionDefaultsYieldToTheUri()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(QString, query);
+        QFETCH(QByteArray, idle);
+        QFETCH(QByteArray, userTimeout);
+        QFETCH(QString, statementTimeout);
+        QFETCH(QString, lockTimeout);
+        records::PostgresqlConnection connection(labUri() + query, 10s);
+        records::RecordProblem problem;
+        QVERIFY2(connection.open(problem, QDeadlineTimer(10s)), qPrintable(ProblemText::record(problem)));
+        QMap<QByteArray, QByteArray> held;
+        PQconninfoOption* options = PQconninfo(connection.handle());
+        for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option)
+            held[option->keyword] = option->val;
+        PQconninfoFree(options);
+        QCOMPARE(held["keepalives"], QByteArray("1"));
+        QCOMPARE(held["keepalives_idle"], idle);
+        QCOMPARE(held["tcp_user_timeout"], userTimeout);
+        QCOMPARE(held["client_encoding"], QByteArray("UTF8"));
+        for (const auto& [setting, value] :
+             {std::pair{"statement_timeout", statementTimeout}, {"lock_timeout", lockTimeout}}) {
+            const QByteArray show = QByteArray("SHOW ") + setting;
+            const records::PostgresqlConnection::Result shown =
+                connection.exec(show.constData(), QDeadlineTimer(10s), problem);
+            QVERIFY2(shown, qPrintable(ProblemText::record(problem)));
+            QCOMPARE(QString::fromUtf8(PQgetvalue(shown.get(), 0, 0)), value);
+        }
+    }
+
     // The summary's read of a whole table too: by its deadline.
     void stalledServerFailsTheRead_data()
     {

@@ -8,14 +8,19 @@
 #include <QList>
 #include <QUrl>
 
+#include <array>
+#include <tuple>
 #include <utility>
 
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace records {
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // Whether a host named by name (not a socket folder, not an address) has no
 // address: then no connection was ever tried.
@@ -64,6 +69,25 @@ QList<std::pair<qsizetype, qsizetype>> passwordSpans(const QString& uri)
     return spans;
 }
 
+// The connection's connect_timeout as libpq reads it (the URI's, else
+// PGCONNECT_TIMEOUT, else the default given): none for zero or less, at least
+// two seconds. libpq leaves it to the caller of PQconnectPoll.
+std::optional<std::chrono::seconds> connectTimeout(PGconn* connection)
+{
+    PQconninfoOption* options = PQconninfo(connection);
+    std::optional<std::chrono::seconds> timeout;
+    for (const PQconninfoOption* option = options; option != nullptr && option->keyword != nullptr; ++option) {
+        if (qstrcmp(option->keyword, "connect_timeout") != 0 || option->val == nullptr)
+            continue;
+        bool number = false;
+        const int seconds = QByteArray(option->val).trimmed().toInt(&number);
+        if (number && seconds > 0)
+            timeout = std::chrono::seconds(std::max(seconds, 2));
+    }
+    PQconninfoFree(options);
+    return timeout;
+}
+
 }  // namespace
 
 QString PostgresqlConnection::withoutPassword(const QString& source)
@@ -77,13 +101,14 @@ QString PostgresqlConnection::withoutPassword(const QString& source)
     return shown;
 }
 
-PostgresqlConnection::PostgresqlConnection(QString uri) : uri_(std::move(uri)) {}
+void PostgresqlConnection::ResultFree::operator()(pg_result* result) const { PQclear(result); }
 
-PostgresqlConnection::~PostgresqlConnection()
+PostgresqlConnection::PostgresqlConnection(QString uri, std::chrono::milliseconds timeout)
+    : uri_(std::move(uri)), timeout_(timeout)
 {
-    if (connection_ != nullptr)
-        PQfinish(connection_);
 }
+
+PostgresqlConnection::~PostgresqlConnection() { close(); }
 
 bool PostgresqlConnection::isUri(const QString& text)
 {
@@ -94,6 +119,13 @@ QString PostgresqlConnection::firstLine(const char* message)
 {
     const QString text = QString::fromUtf8(message).trimmed();
     return text.section(u'\n', 0, 0);
+}
+
+QString PostgresqlConnection::errorOf(const pg_result* result)
+{
+    if (const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
+        return firstLine(primary);
+    return firstLine(PQresultErrorMessage(result));
 }
 
 std::optional<RecordProblem> PostgresqlConnection::uriProblem() const
@@ -119,26 +151,85 @@ std::optional<RecordProblem> PostgresqlConnection::uriProblem() const
     return std::nullopt;
 }
 
-bool PostgresqlConnection::open(RecordProblem& problem)
+void PostgresqlConnection::close()
 {
-    if (connection_ != nullptr)
-        PQfinish(connection_);
-    // Never waiting for ever on a host gone quiet: ten seconds unless the URI
-    // (which comes later, so wins) or PGCONNECT_TIMEOUT says otherwise.
+    if (connection_ == nullptr)
+        return;
+    // A report made after the close still names the server.
+    closedServer_ = server();
+    // Non-blocking by then: the goodbye is not waited for either.
+    PQfinish(connection_);
+    connection_ = nullptr;
+}
+
+bool PostgresqlConnection::open(RecordProblem& problem, const QDeadlineTimer& deadline)
+{
+    close();
+    if (!mayWait(problem))
+        return false;
     const QByteArray uri = uri_.toUtf8();
-    const char* const keywords[] = {"connect_timeout", "dbname", nullptr};
-    const char* const values[] = {qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT") ? nullptr : "10", uri.constData(),
-                                  nullptr};
-    connection_ = PQconnectdbParams(keywords, values, 1);
+    const QByteArray serverLimits = QByteArrayLiteral("-c statement_timeout=%1 -c lock_timeout=%1")
+                                        .replace("%1", QByteArray::number(qint64(timeout_.count())));
+    // Before the URI, defaults that it overrides, as do PGCONNECT_TIMEOUT
+    // and PGOPTIONS, which libpq reads only for what is not given: no
+    // connect that waits for ever on a host gone quiet; the server giving
+    // up on a statement, or a lock, when the program does, so that a row is
+    // not put in long after it was given up on; and a connection broken
+    // while idle between two exams found within half a minute, as is one
+    // whose sent bytes go unacknowledged for 10 s. After it, what no URI
+    // changes: the records' texts are UTF-8 whatever the server's locale.
+    const std::pair<const char*, const char*> settings[] = {
+        {"connect_timeout", qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT") ? nullptr : "10"},
+        {"options", qEnvironmentVariableIsSet("PGOPTIONS") ? nullptr : serverLimits.constData()},
+        {"keepalives", "1"},
+        {"keepalives_idle", "10"},
+        {"keepalives_interval", "5"},
+        {"keepalives_count", "3"},
+        {"tcp_user_timeout", "10000"},
+        {"dbname", uri.constData()},
+        {"client_encoding", "UTF8"},
+    };
+    std::array<const char*, std::size(settings) + 1> keywords{};
+    std::array<const char*, std::size(settings) + 1> values{};
+    for (std::size_t k = 0; k < std::size(settings); ++k)
+        std::tie(keywords[k], values[k]) = settings[k];
+    connection_ = PQconnectStartParams(keywords.data(), values.data(), 1);
     if (connection_ == nullptr) {
         problem = {.kind = RecordProblem::Kind::Unreachable, .detail = QStringLiteral("out of memory")};
         return false;
     }
+    // Its own time-out may end the connect before the call's deadline.
+    const std::optional<std::chrono::seconds> ownTimeout = connectTimeout(connection_);
+    const QDeadlineTimer own = ownTimeout ? QDeadlineTimer(*ownTimeout) : QDeadlineTimer(QDeadlineTimer::Forever);
+    const bool ownFirst = own < deadline;
+    const QDeadlineTimer connectDeadline = ownFirst ? own : deadline;
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;  // as PQconnectStartParams leaves it
+    while (PQstatus(connection_) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED
+           && PQsocket(connection_) >= 0) {
+        const Cancellation::Woken woken = cancellation_.wait(
+            PQsocket(connection_), polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, connectDeadline);
+        if (woken == Cancellation::Woken::Cancelled)
+            return mayWait(problem);
+        if (woken == Cancellation::Woken::Expired) {
+            problem = {.kind = RecordProblem::Kind::Unreachable,
+                       .waited = ownFirst ? std::chrono::milliseconds(*ownTimeout) : timeout_,
+                       .server = server()};
+            close();
+            return false;
+        }
+        polling = PQconnectPoll(connection_);
+    }
     if (PQstatus(connection_) == CONNECTION_OK) {
-        // The records' texts are UTF-8 whatever the server's locale.
-        PQsetClientEncoding(connection_, "UTF8");
+        PQsetnonblocking(connection_, 1);
         return true;
     }
+    classifyRefusal(problem);
+    close();
+    return false;
+}
+
+void PostgresqlConnection::classifyRefusal(RecordProblem& problem)
+{
     problem = {.server = server(), .user = QString::fromUtf8(PQuser(connection_)), .detail = lastError()};
     if (PQconnectionNeedsPassword(connection_))
         problem.kind = RecordProblem::Kind::NoPassword;
@@ -150,17 +241,104 @@ bool PostgresqlConnection::open(RecordProblem& problem)
         problem.kind = RecordProblem::Kind::ServerRefused;
     else
         problem.kind = RecordProblem::Kind::Unreachable;
-    PQfinish(connection_);
-    connection_ = nullptr;
-    return false;
 }
 
 bool PostgresqlConnection::isOpen() const { return connection_ != nullptr && PQstatus(connection_) == CONNECTION_OK; }
 
+bool PostgresqlConnection::mayWait(RecordProblem& problem)
+{
+    if (!cancellation_.isCancelled())
+        return true;
+    problem = {.kind = RecordProblem::Kind::GivenUp, .server = server()};
+    close();
+    return false;
+}
+
+bool PostgresqlConnection::waitFor(short events, const QDeadlineTimer& deadline, RecordProblem& problem)
+{
+    switch (cancellation_.wait(PQsocket(connection_), events, deadline)) {
+    case Cancellation::Woken::Ready:
+        return true;
+    case Cancellation::Woken::Cancelled:
+        return mayWait(problem);
+    case Cancellation::Woken::Expired:
+        break;
+    }
+    problem = {.kind = RecordProblem::Kind::NoAnswer, .waited = timeout_, .server = server()};
+    close();
+    return false;
+}
+
+PostgresqlConnection::Result PostgresqlConnection::failed()
+{
+    // The connection's words kept in the answer; a connection that failed
+    // without knowing it is broken is not trusted again.
+    Result result(PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR));
+    if (PQstatus(connection_) != CONNECTION_BAD)
+        close();
+    return result;
+}
+
+PostgresqlConnection::Result PostgresqlConnection::answer(bool sent, const QDeadlineTimer& deadline,
+                                                          RecordProblem& problem)
+{
+    if (!sent)
+        return failed();
+    // What the socket did not take at once, sent as it drains; an answer
+    // that comes meanwhile is read, as libpq asks.
+    for (int flushed = PQflush(connection_); flushed != 0; flushed = PQflush(connection_)) {
+        if (flushed < 0)
+            return failed();
+        if (!waitFor(POLLIN | POLLOUT, deadline, problem))
+            return {};
+        if (PQconsumeInput(connection_) == 0)
+            return failed();
+    }
+    Result last;
+    for (;;) {
+        while (PQisBusy(connection_) != 0) {
+            if (!waitFor(POLLIN, deadline, problem))
+                return {};
+            if (PQconsumeInput(connection_) == 0)
+                return failed();
+        }
+        Result next(PQgetResult(connection_));
+        if (!next)
+            break;
+        last = std::move(next);
+    }
+    return last ? std::move(last) : failed();
+}
+
+PostgresqlConnection::Result PostgresqlConnection::exec(const char* query, const QDeadlineTimer& deadline,
+                                                        RecordProblem& problem)
+{
+    if (!mayWait(problem))
+        return {};
+    return answer(PQsendQuery(connection_, query) == 1, deadline, problem);
+}
+
+PostgresqlConnection::Result PostgresqlConnection::prepare(const char* name, const char* query, int parameters,
+                                                           const QDeadlineTimer& deadline, RecordProblem& problem)
+{
+    if (!mayWait(problem))
+        return {};
+    return answer(PQsendPrepare(connection_, name, query, parameters, nullptr) == 1, deadline, problem);
+}
+
+PostgresqlConnection::Result PostgresqlConnection::execPrepared(const char* name, std::span<const char* const> values,
+                                                                const QDeadlineTimer& deadline, RecordProblem& problem)
+{
+    if (!mayWait(problem))
+        return {};
+    const int sent = PQsendQueryPrepared(connection_, name, int(values.size()), values.data(), nullptr, nullptr, 0);
+    return answer(sent == 1, deadline, problem);
+}
+
 QString PostgresqlConnection::server() const
 {
     if (connection_ == nullptr)
-        return QString();
+        return closedServer_;
     const QString host = QString::fromUtf8(PQhost(connection_));
     return QStringLiteral("%1:%2/%3")
         .arg(host, QString::fromUtf8(PQport(connection_)), QString::fromUtf8(PQdb(connection_)));

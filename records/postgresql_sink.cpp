@@ -25,15 +25,24 @@ constexpr const char* insertStatement =
     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16) "
     "ON CONFLICT DO NOTHING";
 
+// A record is to be committed within this of its append's start, or kept in
+// the spool: well within an exam, long past any insert a server that
+// answers takes.
+constexpr auto defaultTimeout = std::chrono::seconds(10);
+
 }  // namespace
 
-PostgresqlSink::PostgresqlSink(QString uri) : uri_(uri), connection_(std::move(uri)) { problem_.path = uri_; }
+PostgresqlSink::PostgresqlSink(QString uri) : uri_(uri), connection_(std::move(uri), defaultTimeout)
+{
+    problem_.path = uri_;
+}
 
 bool PostgresqlSink::check()
 {
     if (const std::optional<RecordProblem> problem = connection_.uriProblem())
         return fail(*problem);
-    return connect() && prepare();
+    const QDeadlineTimer deadline(connection_.timeout());
+    return connect(deadline) && prepare(deadline);
 }
 
 bool PostgresqlSink::append(const ExamRecord& record) { return insert(recordFields(record)); }
@@ -48,7 +57,8 @@ bool PostgresqlSink::appendOnce(const QByteArray& row, const QString&)
 
 bool PostgresqlSink::insert(const QStringList& fields)
 {
-    if (!connection_.isOpen() && !(connect() && prepare()))
+    const QDeadlineTimer deadline(connection_.timeout());
+    if (!connection_.isOpen() && !(connect(deadline) && prepare(deadline)))
         return false;
     std::array<QByteArray, 16> texts;
     std::array<const char*, 16> values;
@@ -59,43 +69,46 @@ bool PostgresqlSink::insert(const QStringList& fields)
     // The verdict as the column's boolean; none for an abandoned exam.
     constexpr int verdict = 8;
     values[verdict] = fields[verdict] == u"合格" ? "t" : fields[verdict] == u"不合格" ? "f" : nullptr;
-    PGresult* result =
-        PQexecPrepared(connection_.handle(), statementName, int(values.size()), values.data(), nullptr, nullptr, 0);
-    bool inserted = PQresultStatus(result) == PGRES_COMMAND_OK;
+    RecordProblem unanswered;
+    PostgresqlConnection::Result result = connection_.execPrepared(statementName, values, deadline, unanswered);
+    if (!result)
+        return fail(unanswered);
+    bool inserted = PQresultStatus(result.get()) == PGRES_COMMAND_OK;
     // A connection the server or the network broke since the last record
     // shows only now: once more on a new one, which cannot keep the record
     // twice.
-    if (!inserted && PQstatus(connection_.handle()) == CONNECTION_BAD) {
-        PQclear(result);
-        if (!(connect() && prepare()))
+    if (!inserted && !connection_.isOpen()) {
+        if (!(connect(deadline) && prepare(deadline)))
             return false;
-        result = PQexecPrepared(connection_.handle(), statementName, int(values.size()), values.data(), nullptr, nullptr, 0);
-        inserted = PQresultStatus(result) == PGRES_COMMAND_OK;
+        result = connection_.execPrepared(statementName, values, deadline, unanswered);
+        if (!result)
+            return fail(unanswered);
+        inserted = PQresultStatus(result.get()) == PGRES_COMMAND_OK;
     }
-    const QString detail = inserted ? QString() : connection_.lastError();
-    PQclear(result);
     if (!inserted)
-        return fail({.kind = RecordProblem::Kind::InsertFailed, .server = connection_.server(), .detail = detail});
+        return fail({.kind = RecordProblem::Kind::InsertFailed,
+                     .server = connection_.server(),
+                     .detail = PostgresqlConnection::errorOf(result.get())});
     return true;
 }
 
-bool PostgresqlSink::connect()
+bool PostgresqlSink::connect(const QDeadlineTimer& deadline)
 {
     RecordProblem problem;
-    return connection_.open(problem) || fail(problem);
+    return connection_.open(problem, deadline) || fail(problem);
 }
 
-bool PostgresqlSink::prepare()
+bool PostgresqlSink::prepare(const QDeadlineTimer& deadline)
 {
-    PGresult* result = PQprepare(connection_.handle(), statementName, insertStatement, 16, nullptr);
-    const bool prepared = PQresultStatus(result) == PGRES_COMMAND_OK;
-    const QByteArray state = prepared ? QByteArray() : QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-    const QString detail =
-        prepared ? QString() : QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
-    PQclear(result);
-    if (prepared)
-        return protectedTable();
-    RecordProblem problem{.server = connection_.server(), .detail = detail};
+    RecordProblem problem;
+    const PostgresqlConnection::Result result =
+        connection_.prepare(statementName, insertStatement, 16, deadline, problem);
+    if (!result)
+        return fail(problem);
+    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+        return protectedTable(deadline);
+    const QByteArray state(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
+    problem = {.server = connection_.server(), .detail = PostgresqlConnection::errorOf(result.get())};
     if (state == "42P01")  // undefined_table
         problem.kind = RecordProblem::Kind::NoTable;
     else if (state == "42703")  // undefined_column
@@ -105,20 +118,23 @@ bool PostgresqlSink::prepare()
     return fail(problem);
 }
 
-bool PostgresqlSink::protectedTable()
+bool PostgresqlSink::protectedTable(const QDeadlineTimer& deadline)
 {
     // A login that may change or remove rows would let a candidate's machine
     // rewrite everyone's results: the table is set up wrong.
-    PGresult* result = PQexec(connection_.handle(), "SELECT has_table_privilege('exam_results', 'UPDATE') "
-                                           "OR has_table_privilege('exam_results', 'DELETE') "
-                                           "OR has_table_privilege('exam_results', 'TRUNCATE')");
-    const bool answered = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
-    const bool open = answered && qstrcmp(PQgetvalue(result, 0, 0), "t") == 0;
-    const QString detail = answered ? QString() : connection_.lastError();
-    PQclear(result);
+    RecordProblem problem;
+    const PostgresqlConnection::Result result = connection_.exec("SELECT has_table_privilege('exam_results', 'UPDATE') "
+                                                                 "OR has_table_privilege('exam_results', 'DELETE') "
+                                                                 "OR has_table_privilege('exam_results', 'TRUNCATE')",
+                                                                 deadline, problem);
+    if (!result)
+        return fail(problem);
+    const bool answered = PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1;
     if (!answered)
-        return fail({.kind = RecordProblem::Kind::InsertFailed, .server = connection_.server(), .detail = detail});
-    if (open)
+        return fail({.kind = RecordProblem::Kind::InsertFailed,
+                     .server = connection_.server(),
+                     .detail = PostgresqlConnection::errorOf(result.get())});
+    if (qstrcmp(PQgetvalue(result.get(), 0, 0), "t") == 0)
         return fail({.kind = RecordProblem::Kind::Unprotected,
                      .server = connection_.server(),
                      .user = QString::fromUtf8(PQuser(connection_.handle()))});

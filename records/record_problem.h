@@ -40,7 +40,7 @@ struct RecordProblem {
         BadUri,          // libpq cannot read the URI: detail
         PasswordInUri,   // the URI holds a password, which belongs in a passfile
         UnknownHost,     // the server's host name does not resolve: server
-        Unreachable,     // no connection to server (refused, timed out, no route): detail
+        Unreachable,     // no connection to server (refused, no route): detail; none made in `waited`: no detail
         NoPassword,      // the server asks a password and no passfile holds one: user
         WrongPassword,   // the server refused the password of user
         ServerRefused,   // the server refused the login otherwise (no such database...): detail
@@ -48,6 +48,7 @@ struct RecordProblem {
         MissingColumn,   // the table lacks a column the records fill: detail, the server's words
         Unprotected,     // user may also change or remove rows (UPDATE, DELETE or TRUNCATE): the table is open
         InsertFailed,    // the server did not take a record: detail
+        NoAnswer,        // server, connected, did not answer within `waited`: the connection is dropped
         KeptUnreadable,  // a row the spool kept is not one whole row of this program's
         // Reading a results source back (a summary, a slip).
         SourceUnreadable,  // open(2), fstat(2) or read(2) refused: error
@@ -56,6 +57,8 @@ struct RecordProblem {
         SourceEarlier,     // it opens with the header of an earlier version, with fewer columns
         NotReader,         // user may not read the table (a lab's writer login): detail
         SelectFailed,      // the server did not give the table's rows otherwise: detail
+        // Either kind of sink's.
+        GivenUp,  // the program stopped waiting for path (it is closing): RecordSink::giveUp()
     };
 
     // Who holds a lock file, as it says itself.

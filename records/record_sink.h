@@ -16,8 +16,8 @@ namespace records {
 struct ExamRecord;
 
 // Where exam records go. The recorder hands each record to one of these on a
-// thread of its own, so an append may wait (for a lock, a slow share) as long
-// as it needs.
+// thread of its own, so an append may wait (for a lock, a slow share, a
+// server) up to its sink's bound, and until giveUp().
 class RecordSink {
 public:
     virtual ~RecordSink() = default;
@@ -36,9 +36,12 @@ public:
     virtual const RecordProblem& problem() const = 0;
     // Where the records go, as the user named it: a file's path.
     virtual QString where() const = 0;
-    // From any thread: the call in progress, and every later one, stops
-    // waiting (for a lock, a server) and fails at once.
-    virtual void giveUp() {}
+    // From any thread, while another may be inside append() or
+    // appendOnce(): that call and every later one stop waiting (for a lock,
+    // for a server) within about 100 ms and return false, problem() saying
+    // GivenUp; for good. For the program's close: what was not kept by then
+    // is the spool's.
+    virtual void giveUp() = 0;
 };
 
 // Where `given` (the value of --results) sends records: a PostgreSQL server's

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -124,6 +123,8 @@ bool ResultsFile::fail(RecordProblem problem)
 
 bool ResultsFile::lock(QLockFile& lockFile)
 {
+    if (cancellation_.isCancelled())
+        return fail({.kind = RecordProblem::Kind::GivenUp});
     lockFile.setStaleLockTime(staleLockTime);
     const QDeadlineTimer deadline(lockTimeout_);
     int pauseMs = 1;
@@ -152,7 +153,9 @@ bool ResultsFile::lock(QLockFile& lockFile)
         }
         // A little at random, so programs that wait together try apart.
         const int pause = 1 + int(QRandomGenerator::global()->bounded(pauseMs));
-        QThread::msleep(ulong(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime()))));
+        const QDeadlineTimer pauseEnd(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime())));
+        if (cancellation_.wait(-1, 0, pauseEnd) == Cancellation::Woken::Cancelled)
+            return fail({.kind = RecordProblem::Kind::GivenUp});
         pauseMs = std::min(2 * pauseMs, longestPauseMs);
     }
     return true;

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "records/cancellation.h"
 #include "records/record_problem.h"
 #include "records/record_sink.h"
 
@@ -52,6 +53,10 @@ public:
     // What went wrong in the last check() or append(), naming the file.
     const RecordProblem& problem() const override { return problem_; }
     QString where() const override { return path_; }
+    // Ends the wait for another program's lock at once, and refuses every
+    // later call; a write or an fsync under way (a share gone quiet) is not
+    // ended by it.
+    void giveUp() override { cancellation_.cancel(); }
 
     // How long to wait for a lock another live program holds before giving
     // up; ten seconds unless a test shortens it.
@@ -77,6 +82,7 @@ private:
     std::optional<std::pair<dev_t, ino_t>> checked_;
     std::optional<RecordProblem> change_;
     std::chrono::milliseconds lockTimeout_;
+    Cancellation cancellation_;
 };
 
 }  // namespace records

@@ -7,6 +7,7 @@
 #include "exam/file_kind.h"
 #include "records/postgresql_connection.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <libpq-fe.h>
@@ -48,15 +49,17 @@ struct Reading {
     }
 };
 
-std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem, Reading reading)
+std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem, Reading reading,
+                                      std::chrono::milliseconds timeout)
 {
-    PostgresqlConnection connection(uri);
+    PostgresqlConnection connection(uri, timeout);
     if (std::optional<RecordProblem> wrong = connection.uriProblem()) {
         problem = *wrong;
         problem.path = uri;
         return std::nullopt;
     }
-    if (!connection.open(problem)) {
+    const QDeadlineTimer deadline(timeout);
+    if (!connection.open(problem, deadline)) {
         problem.path = uri;
         return std::nullopt;
     }
@@ -65,7 +68,12 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
     const QString columns =
         reading.board == Board::Kept ? QStringLiteral("expected, answers") : QStringLiteral("repeat(' ', 150), ''");
     const QByteArray statement = QString::fromUtf8(selectStatement).arg(columns).toUtf8();
-    PGresult* result = PQexec(connection.handle(), statement.constData());
+    const PostgresqlConnection::Result answer = connection.exec(statement.constData(), deadline, problem);
+    if (!answer) {
+        problem.path = uri;
+        return std::nullopt;
+    }
+    PGresult* result = answer.get();
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         const QByteArray state(PQresultErrorField(result, PG_DIAG_SQLSTATE));
         // undefined_table, insufficient_privilege
@@ -75,8 +83,7 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
                    .path = uri,
                    .server = connection.server(),
                    .user = QString::fromUtf8(PQuser(connection.handle())),
-                   .detail = PostgresqlConnection::firstLine(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))};
-        PQclear(result);
+                   .detail = PostgresqlConnection::errorOf(result)};
         return std::nullopt;
     }
     const int rows = PQntuples(result);
@@ -89,7 +96,6 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
             fields.append(QString::fromUtf8(PQgetvalue(result, row, column)));
         reading.take(fields);
     }
-    PQclear(result);
     return std::move(reading.read);
 }
 
@@ -187,10 +193,10 @@ std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem,
 }  // namespace
 
 std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board,
-                                       const std::optional<QSet<QUuid>>& only)
+                                       const std::optional<QSet<QUuid>>& only, std::chrono::milliseconds timeout)
 {
     if (PostgresqlConnection::isUri(source))
-        return readServer(source, problem, Reading{board, only});
+        return readServer(source, problem, Reading{board, only}, timeout);
     return readFile(source, problem, Reading{board, only});
 }
 

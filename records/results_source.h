@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <optional>
 
 namespace records {
@@ -28,7 +29,12 @@ struct ResultsRead {
 // held whole; with Board::Skipped no record holds its board. With `only`,
 // just the records of those exams are kept, and other rows are passed over
 // uncounted: the slips of a few exams out of a year's need a few boards.
+// A server is given `timeout` for the whole read, connect included (100,000
+// exams with their boards are some 120 MB, about 10 s on a 100 Mbit/s
+// network), after which it fails with NoAnswer (Unreachable, with `waited`,
+// when the connection was not made); a test shortens it.
 std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board = Board::Kept,
-                                       const std::optional<QSet<QUuid>>& only = std::nullopt);
+                                       const std::optional<QSet<QUuid>>& only = std::nullopt,
+                                       std::chrono::milliseconds timeout = std::chrono::minutes(1));
 
 }  // namespace records

@@ -213,6 +213,10 @@ QString ProblemText::record(const records::RecordProblem& problem)
     case Kind::UnknownHost:
         return tr("找不到成績資料庫伺服器 %1：主機名稱無法解析。").arg(problem.server);
     case Kind::Unreachable:
+        if (problem.waited.count() > 0)
+            return tr("連不上成績資料庫伺服器 %1：等了 %2 秒仍沒有回應。")
+                .arg(problem.server)
+                .arg(double(problem.waited.count()) / 1000.0);
         return tr("連不上成績資料庫伺服器 %1：%2").arg(problem.server, problem.detail);
     case Kind::NoPassword:
         return tr("成績資料庫伺服器 %1 要求使用者 %2 的密碼，但 ~/.pgpass、passfile= 或 PGPASSFILE 中都沒有。")
@@ -233,6 +237,10 @@ QString ProblemText::record(const records::RecordProblem& problem)
         return tr("暫存區裡有一筆要送到 %1 的成績不是本程式寫的完整一列，沒有送出；它仍留在暫存區。").arg(path);
     case Kind::InsertFailed:
         return tr("成績資料庫 %1 沒有收下紀錄：%2").arg(problem.server, problem.detail);
+    case Kind::NoAnswer:
+        return tr("成績資料庫伺服器 %1 等了 %2 秒仍沒有回應（伺服器停住了、資料表被鎖住，或網路不通）。")
+            .arg(problem.server)
+            .arg(double(problem.waited.count()) / 1000.0);
     case Kind::SourceUnreadable:
         return tr("無法讀取成績檔 %1：%2").arg(path, qt_error_string(problem.error));
     case Kind::SourceNotAFile:
@@ -247,6 +255,8 @@ QString ProblemText::record(const records::RecordProblem& problem)
             .arg(problem.user, problem.server, problem.detail);
     case Kind::SelectFailed:
         return tr("無法從成績資料庫 %1 讀取紀錄：%2").arg(problem.server, problem.detail);
+    case Kind::GivenUp:
+        return tr("程式正在結束，不再等待 %1。").arg(path);
     }
     return QString();
 }

@@ -11,8 +11,11 @@
 # pg_admin ARGS... runs psql as the administrator on the exams database, over
 # the server's own socket folder. pg_server_stop stops the server as a server
 # goes away (fast: its sessions broken off), pg_server_start starts it again
-# on its port, as it comes back. The server is stopped and its folder removed
-# when the test's shell exits, however it exits.
+# on its port, as it comes back. pg_server_pids prints the PIDs of every
+# process of the server (the postmaster first, then its children, each in a
+# process group of its own), which a test may stop (SIGSTOP) as a server
+# hangs. The server is resumed, stopped and its folder removed when the
+# test's shell exits, however it exits.
 #
 # The server refuses to run as root: run as root, the test runs it as the
 # unprivileged system user $pg_user (kpg), which the test fixture
@@ -34,6 +37,7 @@ pg_lab_password=
 
 pg_stop() {
     if [ -n "$pg_dir" ] && [ -f "$pg_dir/data/postmaster.pid" ]; then
+        kill -CONT $(pg_server_pids) 2>/dev/null
         pg_server_stop 2>/dev/null
     fi
     [ -n "$pg_dir" ] && rm -rf "$pg_dir"
@@ -52,6 +56,14 @@ pg_server_start() {
 
 pg_server_stop() {
     "${pg_as[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -w -m fast stop >/dev/null
+}
+
+pg_server_pids() {
+    local postmaster
+    postmaster=$(head -n1 "$pg_dir/data/postmaster.pid") || return 1
+    echo "$postmaster"
+    # /proc/PID/stat: pid (command) state ppid ...; the command is postgres.
+    awk -v postmaster="$postmaster" '$4 == postmaster { print $1 }' /proc/[0-9]*/stat 2>/dev/null
 }
 
 pg_admin() {

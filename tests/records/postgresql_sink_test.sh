@@ -5,13 +5,16 @@
 # with the other databases and logins its refusals need: "empty" with no
 # table, "bare" with a table lacking columns, a login "stale" whose
 # passfile line holds a password the server does not take, and a login
-# "owner" that may also delete rows, and a reader's login "teacher". Then the real
-# binary's --check-results: 0 for the set-up database; 2 and one line on
-# standard error, naming the server, for a URI with a password, a refused
-# connection and a database without the table; and for a server that takes
-# the connection and never answers, after the URI's connect_timeout, or ten
-# seconds when it names none. --slip reads a record back through the
-# reader's login, and is refused the lab's; --summary --pdf reads them too.
+# "owner" that may also delete rows, and a reader's login "teacher"; and,
+# for its stalls, a listener that takes connections and never answers, and
+# the server's postmaster.pid, to stop the server's processes by (the trap
+# resumes them). Then the real binary's --check-results: 0 for the set-up
+# database; 2 and one line on standard error, naming the server, for a URI
+# with a password, a refused connection and a database without the table;
+# and for the silent listener, after the URI's connect_timeout, or
+# PGCONNECT_TIMEOUT's, or ten seconds when neither names one. --slip reads a
+# record back through the reader's login, and is refused the lab's;
+# --summary --pdf reads them too.
 # Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM KESTRAND
 set -u
 setup=$1
@@ -31,8 +34,26 @@ echo "127.0.0.1:$pg_port:exams:owner:owner" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:lab:$pg_lab_password" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:stale:wrong" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:teacher:teacher" >>"$PGPASSFILE"
+# A listener that takes every connection and never answers: connected, no
+# server ever speaks. For three minutes at most, however the test ends.
+python3 -c 'import socket, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8); s.settimeout(1)
+print(s.getsockname()[1], flush=True)
+held, end = [], time.monotonic() + 180
+while time.monotonic() < end:
+    try: held.append(s.accept()[0])
+    except socket.timeout: pass' >"$pg_dir/lab/silent" &
+silent=$!
+trap 'kill "$silent" 2>/dev/null; pg_stop' EXIT
+for _ in $(seq 50); do [ -s "$pg_dir/lab/silent" ] && break; sleep 0.1; done
+silent_port=$(cat "$pg_dir/lab/silent")
+
+# The connection's own defaults are looked at: none from the environment.
+unset PGOPTIONS PGCONNECT_TIMEOUT
 export KESTRAND_TEST_PG_PORT=$pg_port
 export KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams"
+export KESTRAND_TEST_PG_PID_FILE="$pg_dir/data/postmaster.pid"
+export KESTRAND_TEST_SILENT_PORT=$silent_port
 "$program" || exit 1
 
 failures=0
@@ -57,27 +78,22 @@ for case in "postgresql://lab:secret@127.0.0.1:$pg_port/exams|PGPASSFILE" \
     fi
 done
 
-# A listener that never accepts: the connection is made, no answer comes.
-python3 -c 'import socket, sys, time
-s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8); print(s.getsockname()[1], flush=True); time.sleep(60)' \
-    >"$pg_dir/lab/silent" &
-silent=$!
-for _ in $(seq 50); do [ -s "$pg_dir/lab/silent" ] && break; sleep 0.1; done
-silent_port=$(cat "$pg_dir/lab/silent")
-for case in "?connect_timeout=2|1|5" "|9|14"; do
-    IFS='|' read -r query least most <<<"$case"
+# The silent listener: given up on after the URI's connect_timeout, or
+# PGCONNECT_TIMEOUT's, or ten seconds when neither names one.
+for case in "?connect_timeout=2||1|5" "||9|14" "|2|1|5"; do
+    IFS='|' read -r query variable least most <<<"$case"
     started=${EPOCHREALTIME/./}
-    env -u DISPLAY -u WAYLAND_DISPLAY -u PGCONNECT_TIMEOUT timeout 30 "$kestrand" \
-        --check-results "postgresql://lab@127.0.0.1:$silent_port/exams$query" >"$out" 2>"$err"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u PGCONNECT_TIMEOUT ${variable:+PGCONNECT_TIMEOUT=$variable} timeout 30 \
+        "$kestrand" --check-results "postgresql://lab@127.0.0.1:$silent_port/exams$query" >"$out" 2>"$err"
     status=$?
     took=$(((${EPOCHREALTIME/./} - started) / 1000))  # milliseconds
     if [ "$status" -ne 2 ] || [ "$took" -lt $((least * 1000)) ] || [ "$took" -gt $((most * 1000)) ] ||
         ! grep -qF "127.0.0.1:$silent_port/exams" "$err"; then
-        echo "FAIL: silent server, URI ending '$query': status $status after ${took} ms, $(cat "$err")" >&2
+        echo "FAIL: silent server, URI ending '$query', PGCONNECT_TIMEOUT '$variable': status $status after ${took} ms," \
+            "$(cat "$err")" >&2
         failures=$((failures + 1))
     fi
 done
-kill "$silent"
 
 # A server down when an exam's program starts: said once on standard error,
 # and the program runs all the same (its records go to the spool); here it is

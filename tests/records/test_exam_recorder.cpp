@@ -138,6 +138,7 @@ public:
     std::optional<records::RecordProblem> takeChange() override { return file_.takeChange(); }
     const records::RecordProblem& problem() const override { return file_.problem(); }
     QString where() const override { return file_.where(); }
+    void giveUp() override { file_.giveUp(); }
 
     QByteArray keptAtAppend;  // written on the recorder's thread, read once it has reported
 

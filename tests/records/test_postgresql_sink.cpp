@@ -5,7 +5,10 @@
 // it and names it in the environment): each record one row whose fields are
 // the results file's, a typed exam's among them, kept once however often it is sent; and every way a
 // server named by --results cannot take records refused by check(), in words
-// that name the server and the reason.
+// that name the server and the reason. A server that does not answer (its
+// table locked, its processes stopped, a listener that never speaks) fails a
+// call by its deadline, or at once when the sink is given up on, and the
+// record sent again once it answers is kept once.
 
 #include "results_fixture.h"
 #include "window_fixture.h"
@@ -18,10 +21,17 @@
 #include "records/results_source.h"
 #include "window/problem_text.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <libpq-fe.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
 
 using Kind = records::RecordProblem::Kind;
 
@@ -76,6 +86,105 @@ QStringList fileFields(const records::ExamRecord& record)
     }
     return fields;
 }
+
+// What keeps the server from answering, while it lasts: the table locked by
+// an administrator's psql session (BEGIN; LOCK TABLE), every process of the
+// server stopped (SIGSTOP), or a listener that takes the connection and
+// never speaks (started by postgresql_sink_test.sh). A lock or a stop ends
+// by itself after `most` too, so that a sink that waits until it ends comes
+// back, and fails the test, rather than holding it for ever.
+class Stall {
+public:
+    enum class Kind { TableLocked, ServerStopped, SilentListener };
+
+    Stall(Kind kind, std::chrono::seconds most) : kind_(kind)
+    {
+        if (kind_ == Kind::TableLocked) {
+            holder_.start(QStringLiteral("psql"),
+                          {u"-X"_qs, u"-q"_qs, u"-v"_qs, u"ON_ERROR_STOP=1"_qs, u"-d"_qs,
+                           qEnvironmentVariable("KESTRAND_TEST_PG_ADMIN") + u" application_name=lock_holder"_qs,
+                           u"-c"_qs, u"BEGIN"_qs, u"-c"_qs, u"LOCK TABLE exam_results IN ACCESS EXCLUSIVE MODE"_qs,
+                           u"-c"_qs, QStringLiteral("SELECT pg_sleep(%1)").arg(most.count())});
+            for (int look = 0; look < 500 && !holds_; ++look) {
+                holds_ = adminRows("SELECT count(*) FROM pg_locks WHERE relation = 'exam_results'::regclass "
+                                   "AND mode = 'AccessExclusiveLock' AND granted")
+                         == QList<QStringList>{{u"1"_qs}};
+                if (!holds_)
+                    QThread::msleep(20);
+            }
+        } else if (kind_ == Kind::ServerStopped) {
+            // The postmaster first, so that it starts no process meanwhile.
+            const pid_t postmaster = postmasterPid();
+            holds_ = postmaster > 0 && ::kill(postmaster, SIGSTOP) == 0;
+            processes_ = serverProcesses(postmaster);
+            for (const pid_t pid : processes_)
+                holds_ = ::kill(pid, SIGSTOP) == 0 && holds_;
+            resumer_ = std::thread([this, most] {
+                std::unique_lock lock(mutex_);
+                ending_.wait_for(lock, most, [this] { return ended_; });
+                for (const pid_t pid : processes_)
+                    ::kill(pid, SIGCONT);
+            });
+        } else {
+            holds_ = !qEnvironmentVariableIsEmpty("KESTRAND_TEST_SILENT_PORT");
+        }
+    }
+    ~Stall() { end(); }
+    Stall(const Stall&) = delete;
+    Stall& operator=(const Stall&) = delete;
+
+    bool holds() const { return holds_; }
+
+    void end()
+    {
+        if (kind_ == Kind::TableLocked && holder_.state() != QProcess::NotRunning) {
+            adminRows("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'lock_holder'");
+            holder_.waitForFinished(10000);
+        } else if (resumer_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                ended_ = true;
+            }
+            ending_.notify_one();
+            resumer_.join();
+        }
+    }
+
+private:
+    // The first line of the server's postmaster.pid.
+    static pid_t postmasterPid()
+    {
+        QFile pidFile(qEnvironmentVariable("KESTRAND_TEST_PG_PID_FILE"));
+        return pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readLine().trimmed().toInt()) : 0;
+    }
+
+    // The postmaster and its children, each of which leads a process group
+    // of its own.
+    static QList<pid_t> serverProcesses(pid_t postmaster)
+    {
+        QList<pid_t> processes{postmaster};
+        for (const QString& entry : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
+            QFile stat(u"/proc/"_qs + entry + u"/stat"_qs);
+            if (entry.toInt() == 0 || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // pid (command) state ppid ...
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> after = line.sliced(line.lastIndexOf(')') + 1).trimmed().split(' ');
+            if (after.size() > 1 && after[1].toInt() == postmaster)
+                processes.append(pid_t(entry.toInt()));
+        }
+        return processes;
+    }
+
+    Kind kind_;
+    bool holds_ = false;
+    QProcess holder_;
+    QList<pid_t> processes_;
+    std::thread resumer_;
+    std::mutex mutex_;
+    std::condition_variable ending_;
+    bool ended_ = false;
+};
 
 // A record read without its board, given the board it was written with.
 records::ExamRecord withBoard(records::ExamRecord record, const records::ExamRecord& written)
@@ -329,6 +438,166 @@ private slots:
         record.examId = QUuid::createUuid();
         QVERIFY2(sink.append(record), qPrintable(ProblemText::record(sink.problem())));
         QCOMPARE(adminRows("SELECT count(*) FROM exam_results"), QList<QStringList>{{u"2"_qs}});
+    }
+
+    // A server that does not answer fails the append by its deadline, connect
+    // included, with words that say how long it waited; given up on from
+    // another thread, the append ends at once instead, and so does every
+    // later one. Once the server answers again, the record sent again as
+    // the spool sends it is kept once, whether the server put in the first
+    // insert late (the stopped server's, read once it runs) or gave it up
+    // itself (the locked table's, by the statement_timeout and lock_timeout
+    // the sink asked of it).
+    void stalledServerFailsInTime_data()
+    {
+        QTest::addColumn<Stall::Kind>("stall");
+        QTest::addColumn<bool>("givenUp");  // from another thread, 300 ms in; else the 1.5 s deadline
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("table locked") << Stall::Kind::TableLocked << false << Kind::NoAnswer;
+        QTest::newRow("server stopped") << Stall::Kind::ServerStopped << false << Kind::NoAnswer;
+        QTest::newRow("listener silent") << Stall::Kind::SilentListener << false << Kind::Unreachable;
+        QTest::newRow("table locked, given up") << Stall::Kind::TableLocked << true << Kind::GivenUp;
+        QTest::newRow("server stopped, given up") << Stall::Kind::ServerStopped << true << Kind::GivenUp;
+        QTest::newRow("listener silent, given up") << Stall::Kind::SilentListener << true << Kind::GivenUp;
+    }
+
+    void stalledServerFailsInTime()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(Stall::Kind, stall);
+        QFETCH(bool, givenUp);
+        QFETCH(Kind, kind);
+        const bool silent = stall == Stall::Kind::SilentListener;
+        const QString uri = silent ? QStringLiteral("postgresql://lab@127.0.0.1:%1/exams")
+                                         .arg(qEnvironmentVariable("KESTRAND_TEST_SILENT_PORT"))
+                                   : labUri();
+        records::PostgresqlSink sink(uri);
+        const std::chrono::milliseconds timeout = givenUp ? 10s : 1500ms;
+        sink.setTimeout(timeout);
+        // Connected and prepared while the server answers, as at start-up.
+        QVERIFY2(silent || sink.check(), qPrintable(ProblemText::record(sink.problem())));
+        const records::ExamRecord record = plainRecord();
+
+        Stall stalled(stall, 6s);
+        QVERIFY(stalled.holds());
+        QElapsedTimer clock;
+        clock.start();
+        std::thread giver;
+        if (givenUp)
+            giver = std::thread([&sink] {
+                std::this_thread::sleep_for(300ms);
+                sink.giveUp();
+            });
+        const bool appended = sink.append(record);
+        const auto took = std::chrono::milliseconds(clock.elapsed());
+        if (giver.joinable())
+            giver.join();
+        QVERIFY(!appended);
+        QCOMPARE(sink.problem().kind, kind);
+        const QString words = ProblemText::record(sink.problem());
+        const auto least = givenUp ? 300ms : timeout;
+        QVERIFY2(took >= least && took < least + (givenUp ? 700ms : 1500ms),
+                 qPrintable(QStringLiteral("%1 ms: %2").arg(took.count()).arg(words)));
+        const QString server = uri.sliced(uri.indexOf(u'@') + 1);
+        QVERIFY2(words.contains(givenUp ? uri : server), qPrintable(words));
+        QVERIFY2(givenUp || words.contains(u"1.5 秒"_qs), qPrintable(words));
+        if (givenUp) {
+            clock.restart();
+            QVERIFY(!sink.append(record));
+            QCOMPARE(sink.problem().kind, Kind::GivenUp);
+            QVERIFY(clock.elapsed() < 1000);
+        }
+        if (stall == Stall::Kind::TableLocked && !givenUp) {
+            // The server gave up the insert too, by the limits the sink asked
+            // of it, and its session ended with the connection the sink
+            // dropped: nothing is left to put the row in once the lock goes.
+            QTRY_COMPARE_WITH_TIMEOUT(adminRows("SELECT count(*) FROM pg_stat_activity WHERE usename = 'lab'"),
+                                      QList<QStringList>{{u"0"_qs}}, 5000);
+            stalled.end();
+            QCOMPARE(adminRows("SELECT count(*) FROM exam_results"), QList<QStringList>{{u"0"_qs}});
+        }
+        stalled.end();
+        if (silent)
+            return;
+        // A sink given up on stays so: the spool's next delivery is another
+        // program's, or this one's next start.
+        records::PostgresqlSink next(labUri());
+        records::PostgresqlSink& again = givenUp ? next : sink;
+        QVERIFY2(again.appendOnce(records::csvRow(record), record.examId.toString(QUuid::WithoutBraces)),
+                 qPrintable(ProblemText::record(again.problem())));
+        QCOMPARE(adminRows("SELECT count(*) FROM exam_results"), QList<QStringList>{{u"1"_qs}});
+    }
+
+    // The connection's defaults, which a URI overrides: the TCP ones as
+    // libpq holds them, the server's limits as the server holds them.
+    void connectionDefaultsYieldToTheUri_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("idle");         // keepalives_idle
+        QTest::addColumn<QByteArray>("userTimeout");  // tcp_user_timeout
+        QTest::addColumn<QString>("statementTimeout");
+        QTest::addColumn<QString>("lockTimeout");
+        QTest::newRow("defaults") << QString() << QByteArray("10") << QByteArray("10000") << u"10s"_qs << u"10s"_qs;
+        QTest::newRow("the URI's") << u"?keepalives_idle=60&tcp_user_timeout=30000&options=-c%20lock_timeout%3D3s"_qs
+                                   << QByteArray("60") << QByteArray("30000") << u"0"_qs << u"3s"_qs;
+    }
+
+    void connectionDefaultsYieldToTheUri()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(QString, query);
+        QFETCH(QByteArray, idle);
+        QFETCH(QByteArray, userTimeout);
+        QFETCH(QString, statementTimeout);
+        QFETCH(QString, lockTimeout);
+        records::PostgresqlConnection connection(labUri() + query, 10s);
+        records::RecordProblem problem;
+        QVERIFY2(connection.open(problem, QDeadlineTimer(10s)), qPrintable(ProblemText::record(problem)));
+        QMap<QByteArray, QByteArray> held;
+        PQconninfoOption* options = PQconninfo(connection.handle());
+        for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option)
+            held[option->keyword] = option->val;
+        PQconninfoFree(options);
+        QCOMPARE(held["keepalives"], QByteArray("1"));
+        QCOMPARE(held["keepalives_idle"], idle);
+        QCOMPARE(held["tcp_user_timeout"], userTimeout);
+        QCOMPARE(held["client_encoding"], QByteArray("UTF8"));
+        for (const auto& [setting, value] :
+             {std::pair{"statement_timeout", statementTimeout}, {"lock_timeout", lockTimeout}}) {
+            const QByteArray show = QByteArray("SHOW ") + setting;
+            const records::PostgresqlConnection::Result shown =
+                connection.exec(show.constData(), QDeadlineTimer(10s), problem);
+            QVERIFY2(shown, qPrintable(ProblemText::record(problem)));
+            QCOMPARE(QString::fromUtf8(PQgetvalue(shown.get(), 0, 0)), value);
+        }
+    }
+
+    // The summary's read of a whole table too: by its deadline.
+    void stalledServerFailsTheRead_data()
+    {
+        QTest::addColumn<Stall::Kind>("stall");
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("table locked") << Stall::Kind::TableLocked << Kind::NoAnswer;
+        QTest::newRow("server stopped") << Stall::Kind::ServerStopped << Kind::Unreachable;
+    }
+
+    void stalledServerFailsTheRead()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(Stall::Kind, stall);
+        QFETCH(Kind, kind);
+        const QString teacher = QStringLiteral("postgresql://teacher@127.0.0.1:%1/exams").arg(port());
+        Stall stalled(stall, 6s);
+        QVERIFY(stalled.holds());
+        QElapsedTimer clock;
+        clock.start();
+        records::RecordProblem problem;
+        QVERIFY(!records::readResults(teacher, problem, records::Board::Kept, std::nullopt, 1500ms));
+        const qint64 took = clock.elapsed();
+        QCOMPARE(problem.kind, kind);
+        QCOMPARE(problem.path, teacher);
+        QVERIFY2(took >= 1500 && took < 3000, qPrintable(QString::number(took)));
+        QVERIFY2(ProblemText::record(problem).contains(u"1.5 秒"_qs), qPrintable(ProblemText::record(problem)));
     }
 
     void unusableServerIsRefused_data()

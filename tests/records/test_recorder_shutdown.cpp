@@ -51,6 +51,8 @@ public:
     std::optional<records::RecordProblem> takeChange() override { return std::nullopt; }
     const records::RecordProblem& problem() const override { return problem_; }
     QString where() const override { return QStringLiteral("slow sink"); }
+    // The recorder here waits for every row: never asked to give up.
+    void giveUp() override {}
 
     int started() const { return started_; }
     QByteArray handed() const

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <thread>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -533,6 +534,38 @@ private slots:
         held.unlock();
         QVERIFY2(file.append(plainRecord()), qPrintable(said(file)));
         QCOMPARE(fileBytes(path), resultsFileStart() + records::csvRow(plainRecord()));
+    }
+
+    // Given up on from another thread, as the program closes, the wait for a
+    // live program's lock ends at once, long before its ten seconds, and so
+    // does every later append, the lock gone or not; nothing is written.
+    void giveUpEndsTheWaitForALock()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("results.csv"));
+        records::ResultsFile file(path);
+        QVERIFY2(file.check(), qPrintable(said(file)));
+        QLockFile held(path + QStringLiteral(".lock"));
+        QVERIFY(held.tryLock(0));
+        std::thread giver([&file] {
+            std::this_thread::sleep_for(200ms);
+            file.giveUp();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const bool appended = file.append(plainRecord());
+        const qint64 took = clock.elapsed();
+        giver.join();
+        QVERIFY(!appended);
+        QCOMPARE(file.problem().kind, Kind::GivenUp);
+        QVERIFY2(took >= 200 && took < 1000, qPrintable(QString::number(took)));
+        QVERIFY2(said(file).contains(path), qPrintable(said(file)));
+
+        held.unlock();
+        const records::ExamRecord record = plainRecord();
+        QVERIFY(!file.appendOnce(records::csvRow(record), record.examId.toString(QUuid::WithoutBraces)));
+        QCOMPARE(file.problem().kind, Kind::GivenUp);
+        QCOMPARE(fileBytes(path), resultsFileStart());
     }
 
     // The disk filled up after the check: the append says so, naming the file.

@@ -177,11 +177,13 @@ int holdExams(const CommandLine& line, TerminationSignals& terminations)
     if (!line.resultsPath.isEmpty()) {
         records::RecordProblem problem;
         results = records::checkedSink(line.resultsPath, problem);
-        if (!results && problem.kind == records::RecordProblem::Kind::Unreachable
-            && records::PostgresqlConnection::isUri(line.resultsPath)) {
-            // A server that does not answer now (down, or the network): the
-            // exam is held all the same, its record kept in the spool and
-            // delivered once the server answers; the table is checked then.
+        const bool silent = problem.kind == records::RecordProblem::Kind::Unreachable
+                            || problem.kind == records::RecordProblem::Kind::NoAnswer;
+        if (!results && silent && records::PostgresqlConnection::isUri(line.resultsPath)) {
+            // A server that does not answer now (down, stopped, its table
+            // locked, or the network): the exam is held all the same, its
+            // record kept in the spool and delivered once the server
+            // answers; the table is checked then.
             print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::serverDownAtStart(problem)));
             results = std::make_unique<records::PostgresqlSink>(line.resultsPath);
         } else if (!results) {

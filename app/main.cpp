@@ -17,15 +17,15 @@
 #include "records/record_sink.h"
 #include "window/destroyed_window_filter.h"
 #include "window/exam_window.h"
-#include "window/fonts.h"
-#include "window/problem_text.h"
+#include "fonts/fonts.h"
+#include "words/problem_text.h"
 #include "window/record_failure_box.h"
 #include "window/sign_in_dialog.h"
-#include "window/sound_beeper.h"
-#include "window/summary_document.h"
-#include "window/summary_filter.h"
-#include "window/summary_model.h"
-#include "window/summary_window.h"
+#include "sound/sound_beeper.h"
+#include "summary/summary_document.h"
+#include "summary/summary_filter.h"
+#include "summary/summary_model.h"
+#include "summary/summary_window.h"
 
 #include <QApplication>
 #include <QDBusConnection>

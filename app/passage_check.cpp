@@ -3,7 +3,7 @@
 
 #include "app/passage_check.h"
 
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QSet>
 

@@ -5,8 +5,8 @@
 
 #include "records/record_problem.h"
 #include "records/results_source.h"
-#include "window/problem_text.h"
-#include "window/result_slip.h"
+#include "words/problem_text.h"
+#include "printed/result_slip.h"
 
 #include <QUuid>
 

@@ -4,7 +4,7 @@
 #include "app/summary_sources.h"
 
 #include "records/results_source.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 SummarySources::SummarySources(const QStringList& sources)
 {

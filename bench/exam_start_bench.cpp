@@ -13,7 +13,7 @@
 #include "bench_window.h"
 #include "figures.h"
 #include "window/input_router.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

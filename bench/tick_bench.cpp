@@ -20,8 +20,8 @@
 #include "bench_window.h"
 #include "exam_countdown.h"
 #include "figures.h"
-#include "window/problem_text.h"
-#include "window/sound_beeper.h"
+#include "words/problem_text.h"
+#include "sound/sound_beeper.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -21,7 +21,7 @@
 #include "bench_window.h"
 #include "exam_countdown.h"
 #include "window/announcer.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "exam/file_kind.h"
+#include "system/file_kind.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,7 +34,7 @@ struct PassageProblem {
     Kind kind = Kind::Missing;
     QString path{};
     int error = 0;  // errno
-    FileKind fileKind = FileKind::Regular;
+    sys::FileKind fileKind = sys::FileKind::Regular;
     QString errorName{};   // ICU's name of its error
     qsizetype length = 0;  // characters in the passage
     // Where a refused character stands: its column in the first line,

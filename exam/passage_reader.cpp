@@ -4,7 +4,7 @@
 #include "exam/passage_reader.h"
 
 #include "exam/board.h"
-#include "exam/file_descriptor.h"
+#include "system/file_descriptor.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -111,7 +111,7 @@ std::optional<QString> PassageReader::read()
     // Opened without blocking and looked at before anything is read: opening
     // a FIFO for reading would otherwise wait for a writer for ever, and a
     // device such as /dev/zero would never end its first line.
-    const FileDescriptor descriptor(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const sys::FileDescriptor descriptor(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!descriptor.isOpen()) {
         const int error = errno;
         if (error == ENOENT)
@@ -121,7 +121,7 @@ std::optional<QString> PassageReader::read()
     struct stat status {};
     if (::fstat(descriptor.get(), &status) != 0)
         return fail({.kind = PassageProblem::Kind::Unopenable, .error = errno});
-    if (const FileKind kind = fileKind(status.st_mode); kind != FileKind::Regular)
+    if (const sys::FileKind kind = sys::fileKind(status.st_mode); kind != sys::FileKind::Regular)
         return fail({.kind = PassageProblem::Kind::NotAFile, .fileKind = kind});
 
     // O_NONBLOCK does nothing to a regular file's reads. Once the bytes hold

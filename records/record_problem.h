@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "exam/file_kind.h"
+#include "system/file_kind.h"
 
 #include <QString>
 
@@ -71,7 +71,7 @@ struct RecordProblem {
     Kind kind = Kind::NoPath;
     QString path{};  // the results file
     int error = 0;   // errno of the call that failed; 0 when none says more
-    exam::FileKind fileKind = exam::FileKind::Regular;
+    sys::FileKind fileKind = sys::FileKind::Regular;
     QString folder{};
     QString lockFile{};
     QString linkTarget{};

@@ -3,7 +3,7 @@
 
 #include "records/record_spool.h"
 
-#include "exam/file_descriptor.h"
+#include "system/file_descriptor.h"
 #include "records/exam_record.h"
 #include "records/record_sink.h"
 
@@ -64,7 +64,7 @@ int makeFolder(const QString& folder)
 // survives a power cut.
 int syncFolder(const QString& folder)
 {
-    const exam::FileDescriptor descriptor(
+    const sys::FileDescriptor descriptor(
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!descriptor.isOpen())
         return errno;
@@ -94,7 +94,7 @@ QString RecordSpool::keep(const QString& destination, const ExamRecord& record)
     const QString temporary = folder_ + QStringLiteral("/.") + id + QStringLiteral(".part");
     const QByteArray bytes = destinationKey(destination).toUtf8() + '\n' + csvRow(record);
     const QByteArray temporaryName = QFile::encodeName(temporary);
-    exam::FileDescriptor file(::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    sys::FileDescriptor file(::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!file.isOpen()) {
         error_ = errno;
         return QString();

@@ -3,8 +3,8 @@
 
 #include "records/results_file.h"
 
-#include "exam/file_descriptor.h"
-#include "exam/file_kind.h"
+#include "system/file_descriptor.h"
+#include "system/file_kind.h"
 #include "records/exam_record.h"
 
 #include <QDeadlineTimer>
@@ -80,7 +80,7 @@ int cutCharacter(QByteArrayView bytes)
 int lockFolderError(const QString& lockFile)
 {
     const QByteArray probe = QFile::encodeName(lockFile + QStringLiteral(".probe"));
-    exam::FileDescriptor file(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    sys::FileDescriptor file(::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file.isOpen())
         return errno;
     int error = 0;
@@ -107,7 +107,7 @@ std::optional<QString> danglingLinkTarget(const QByteArray& name)
 }  // namespace
 
 struct ResultsFile::Opened {
-    exam::FileDescriptor file;
+    sys::FileDescriptor file;
     struct stat status {};
     bool created = false;  // made by this open
 };
@@ -161,7 +161,7 @@ bool ResultsFile::lock(QLockFile& lockFile)
     return true;
 }
 
-exam::FileDescriptor ResultsFile::open(bool& created)
+sys::FileDescriptor ResultsFile::open(bool& created)
 {
     // Non-blocking: should a FIFO have taken the file's place, opening it
     // neither waits for a reader nor makes it a terminal.
@@ -187,7 +187,7 @@ exam::FileDescriptor ResultsFile::open(bool& created)
         else
             fail({.kind = RecordProblem::Kind::Unopenable, .error = error});
     }
-    return exam::FileDescriptor(descriptor);
+    return sys::FileDescriptor(descriptor);
 }
 
 std::optional<ResultsFile::Opened> ResultsFile::openLocked(QLockFile& lockFile)
@@ -205,7 +205,7 @@ std::optional<ResultsFile::Opened> ResultsFile::openLocked(QLockFile& lockFile)
     return opened;
 }
 
-bool ResultsFile::writeRow(const exam::FileDescriptor& file, const QByteArray& bytes, bool created)
+bool ResultsFile::writeRow(const sys::FileDescriptor& file, const QByteArray& bytes, bool created)
 {
     // One write(2): the file is opened for appending and the bytes are the
     // whole row, so no other writer's bytes can come between them.
@@ -224,7 +224,7 @@ bool ResultsFile::writeRow(const exam::FileDescriptor& file, const QByteArray& b
         // The new file's name too, or a power cut could leave its folder
         // without it.
         const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
-        const exam::FileDescriptor folderDescriptor(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const sys::FileDescriptor folderDescriptor(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folderDescriptor.isOpen())
             ::fsync(folderDescriptor.get());
     }
@@ -239,10 +239,10 @@ bool ResultsFile::check()
     struct stat status {};
     if (::stat(name.constData(), &status) == 0) {
         if (!S_ISREG(status.st_mode))
-            return fail({.kind = RecordProblem::Kind::NotAFile, .fileKind = exam::fileKind(status.st_mode)});
+            return fail({.kind = RecordProblem::Kind::NotAFile, .fileKind = sys::fileKind(status.st_mode)});
         // Another program's file is refused before a lock file is made beside it.
         if (status.st_size > 0) {
-            const exam::FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+            const sys::FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
             if (!file.isOpen())
                 return fail({.kind = RecordProblem::Kind::Unopenable, .error = errno});
             if (!hasHeader(file))
@@ -268,7 +268,7 @@ bool ResultsFile::check()
     if (!opened)
         return false;
     if (!S_ISREG(opened->status.st_mode))
-        return fail({.kind = RecordProblem::Kind::NotAFile, .fileKind = exam::fileKind(opened->status.st_mode)});
+        return fail({.kind = RecordProblem::Kind::NotAFile, .fileKind = sys::fileKind(opened->status.st_mode)});
     if (opened->status.st_size == 0) {
         if (!writeRow(opened->file, byteOrderMark + csvHeader(), opened->created))
             return false;
@@ -281,7 +281,7 @@ bool ResultsFile::check()
     return true;
 }
 
-bool ResultsFile::hasHeader(const exam::FileDescriptor& file)
+bool ResultsFile::hasHeader(const sys::FileDescriptor& file)
 {
     // A file another program, or a text editor, wrote keeps its rows: it
     // must open with this header, the mark being optional (a line end
@@ -315,7 +315,7 @@ bool ResultsFile::appendRow(const QByteArray& row, const QString& onceFor)
     std::optional<Opened> opened = openLocked(lockFile);
     if (!opened)
         return false;
-    const exam::FileDescriptor& file = opened->file;
+    const sys::FileDescriptor& file = opened->file;
     const std::pair<dev_t, ino_t> identity{opened->status.st_dev, opened->status.st_ino};
 
     QByteArray bytes;

@@ -17,9 +17,9 @@
 
 class QLockFile;
 
-namespace exam {
+namespace sys {
 class FileDescriptor;
-}  // namespace exam
+}  // namespace sys
 
 namespace records {
 
@@ -69,9 +69,9 @@ private:
     // missing) and looked at: where check() and append() both start.
     std::optional<Opened> openLocked(QLockFile& lockFile);
     bool lock(QLockFile& lockFile);
-    exam::FileDescriptor open(bool& created);
-    bool hasHeader(const exam::FileDescriptor& file);
-    bool writeRow(const exam::FileDescriptor& file, const QByteArray& bytes, bool created);
+    sys::FileDescriptor open(bool& created);
+    bool hasHeader(const sys::FileDescriptor& file);
+    bool writeRow(const sys::FileDescriptor& file, const QByteArray& bytes, bool created);
     bool appendRow(const QByteArray& row, const QString& onceFor);
     bool fail(RecordProblem problem);
 

@@ -3,8 +3,8 @@
 
 #include "records/results_source.h"
 
-#include "exam/file_descriptor.h"
-#include "exam/file_kind.h"
+#include "system/file_descriptor.h"
+#include "system/file_kind.h"
 #include "records/postgresql_connection.h"
 
 #include <QDeadlineTimer>
@@ -144,15 +144,15 @@ std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem,
         problem = {.kind = kind, .path = path, .error = error};
         return std::nullopt;
     };
-    exam::FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    sys::FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.isOpen())
         return fail(RecordProblem::Kind::SourceUnreadable, errno);
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
         return fail(RecordProblem::Kind::SourceUnreadable, errno);
-    if (exam::fileKind(status.st_mode) != exam::FileKind::Regular) {
+    if (sys::fileKind(status.st_mode) != sys::FileKind::Regular) {
         fail(RecordProblem::Kind::SourceNotAFile);
-        problem.fileKind = exam::fileKind(status.st_mode);
+        problem.fileKind = sys::fileKind(status.st_mode);
         return std::nullopt;
     }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "exam/board.h"
-#include "window/result_slip.h"
+#include "printed/result_slip.h"
 
 #include <QImage>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "exam/exam.h"
 #include "passage_fixture.h"
 #include "window/answer_cell.h"
-#include "window/beeper.h"
+#include "sound/beeper.h"
 #include "window/exam_window.h"
 #include "window_parts.h"
 

@@ -9,12 +9,12 @@
 #include "window/answer_cell.h"
 #include "window/boxed_label.h"
 #include "window/fatal_report.h"
-#include "window/fonts.h"
+#include "fonts/fonts.h"
 #include "window/input_check_dialog.h"
 #include "window/input_router.h"
-#include "window/pdf_file.h"
-#include "window/problem_text.h"
-#include "window/result_slip.h"
+#include "printed/pdf_file.h"
+#include "words/problem_text.h"
+#include "printed/result_slip.h"
 
 #include <QApplication>
 #include <QCloseEvent>

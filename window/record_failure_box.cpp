@@ -5,7 +5,7 @@
 
 #include "records/exam_recorder.h"
 #include "records/record_failure.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 
 #include "records/name_problem.h"
 #include "window/announcer.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

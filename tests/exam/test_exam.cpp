@@ -5,7 +5,7 @@
 #include "exam/exam.h"
 #include "exam_countdown.h"
 #include "passage_fixture.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "exam/board.h"
 #include "exam/passage_reader.h"
 #include "passage_fixture.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -29,7 +29,7 @@
 #include "records/record_sink.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QCoreApplication>
 #include <QFile>

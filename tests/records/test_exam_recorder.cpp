@@ -8,7 +8,7 @@
 #include "records/exam_recorder.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 #include "window/record_failure_box.h"
 
 #include <QDir>

@@ -19,7 +19,7 @@
 #include "records/record_spool.h"
 #include "records/results_file.h"
 #include "records/results_source.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 
 #include "records/exam_record.h"
 #include "records/results_file.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QDir>
 #include <QLockFile>

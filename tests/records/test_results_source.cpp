@@ -6,7 +6,7 @@
 #include "records/postgresql_connection.h"
 #include "records/results_file.h"
 #include "results_fixture.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "results_fixture.h"
 
 #include "records/results_file.h"
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

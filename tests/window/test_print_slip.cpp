@@ -5,7 +5,7 @@
 #include "slip_reading.h"
 #include "window_fixture.h"
 
-#include "window/problem_text.h"
+#include "words/problem_text.h"
 
 #include <QAccessible>
 #include <QPrintDialog>

@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "summary/summary_model.h"
+
+#include "words/problem_text.h"
+
+using Status = records::ExamRecord::Status;
+
+SummaryModel::SummaryModel(QList<records::ExamRecord> records, QObject* parent)
+    : QAbstractTableModel(parent), records_(std::move(records))
+{
+}
+
+int SummaryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(records_.size()); }
+
+int SummaryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
+
+QString SummaryModel::text(const records::ExamRecord& record, Column column) const
+{
+    switch (column) {
+    case Column::Candidate:
+        return record.candidate;
+    case Column::Seat:
+        return record.seat;
+    case Column::Started:
+        // In the zone the machine kept it in, as the results file says it.
+        return record.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case Column::Speed:
+        return QString::number(record.speed);
+    case Column::Hits:
+        return QString::number(record.hits);
+    case Column::Verdict:
+        // Only a completed exam has one; the status says why another has none.
+        return record.status == Status::Completed ? ProblemText::verdict(record) : QString();
+    case Column::Status:
+        switch (record.status) {
+        case Status::Completed:
+            return tr("完成");
+        case Status::Abandoned:
+            return tr("中止");
+        case Status::Interrupted:
+            return tr("中斷");
+        }
+        return QString();
+    case Column::Notes:
+        return record.notes;
+    }
+    return QString();
+}
+
+QVariant SummaryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= records_.size())
+        return {};
+    const records::ExamRecord& record = records_[index.row()];
+    const auto column = Column(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(record, column);
+    case Qt::ToolTipRole:
+        // Notes may run long; the cell shows their start.
+        return column == Column::Notes && !record.notes.isEmpty() ? QVariant(record.notes) : QVariant();
+    case Qt::TextAlignmentRole:
+        if (column == Column::Speed || column == Column::Hits)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case SortRole:
+        switch (column) {
+        case Column::Started:
+            return record.started;
+        case Column::Speed:
+            return record.speed;
+        case Column::Hits:
+            return record.hits;
+        default:
+            return text(record, column);
+        }
+    default:
+        return {};
+    }
+}
+
+QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (Column(section)) {
+    case Column::Candidate:
+        return tr("考生");
+    case Column::Seat:
+        return tr("座位");
+    case Column::Started:
+        return tr("開始時間");
+    case Column::Speed:
+        return tr("每分鐘字數");
+    case Column::Hits:
+        return tr("正確字數");
+    case Column::Verdict:
+        return tr("評定");
+    case Column::Status:
+        return tr("狀態");
+    case Column::Notes:
+        return tr("備註");
+    }
+    return {};
+}

@@ -1,0 +1,329 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "summary/summary_window.h"
+
+#include "records/results_source.h"
+#include "records/results_summary.h"
+#include "summary/candidate_speeds.h"
+#include "words/problem_text.h"
+#include "printed/result_slip.h"
+#include "summary/speed_histogram.h"
+#include "summary/summary_csv.h"
+#include "summary/summary_document.h"
+#include "summary/summary_filter.h"
+#include "summary/summary_model.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using Column = SummaryModel::Column;
+using Outcome = SummaryFilter::Outcome;
+
+namespace {
+
+// The table's columns, in characters of the window's font: a fixed width
+// each, so that no row is measured, however many there are.
+constexpr int columnCharacters[SummaryModel::columns] = {8, 6, 16, 6, 6, 5, 4, 30};
+
+// A label for `buddy`, which its mnemonic focuses.
+QLabel* labelFor(QWidget* buddy, const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QString percent(double rate) { return QStringLiteral("%1%").arg(rate * 100.0, 0, 'f', 1); }
+
+}  // namespace
+
+SummaryWindow::SummaryWindow(QList<records::ExamRecord> records, QStringList sources, QStringList notes,
+                             QWidget* parent)
+    : QMainWindow(parent), sources_(std::move(sources)), model_(new SummaryModel(std::move(records), this)),
+      filter_(new SummaryFilter(*model_, this))
+{
+    setWindowTitle(tr("Kestrand 成績摘要"));
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    createNotes(page, notes);
+    createFilterBar(page);
+    statistics_ = new QLabel(page);
+    statistics_->setObjectName(QStringLiteral("statistics"));
+    statistics_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    statistics_->setFocusPolicy(Qt::TabFocus);
+    statistics_->setAccessibleName(tr("統計"));
+    layout->addWidget(statistics_);
+    createTable(page);
+    setCentralWidget(page);
+    createMenu();
+
+    connect(filter_, &SummaryFilter::shownChanged, this, &SummaryWindow::showStatistics);
+    showStatistics();
+    resize(1100, 700);
+    text_->setFocus();
+}
+
+SummaryWindow::~SummaryWindow() = default;
+
+void SummaryWindow::createNotes(QWidget* page, const QStringList& notes)
+{
+    // Rows left out are said where the figures are read, not only on the terminal.
+    notes_ = new QLabel(notes.join(u'\n'), page);
+    notes_->setObjectName(QStringLiteral("notes"));
+    notes_->setWordWrap(true);
+    notes_->setAccessibleName(tr("未讀入的紀錄"));
+    notes_->setVisible(!notes.isEmpty());
+    page->layout()->addWidget(notes_);
+}
+
+void SummaryWindow::createFilterBar(QWidget* page)
+{
+    auto* bar = new QHBoxLayout;
+    text_ = new QLineEdit(page);
+    text_->setObjectName(QStringLiteral("filterText"));
+    text_->setClearButtonEnabled(true);
+    text_->setPlaceholderText(tr("考生、座位或備註"));
+    text_->setAccessibleName(tr("搜尋考生、座位或備註"));
+    bar->addWidget(labelFor(text_, tr("搜尋(&S)：")));
+    bar->addWidget(text_, 1);
+
+    outcome_ = new QComboBox(page);
+    outcome_->setObjectName(QStringLiteral("outcome"));
+    for (const Outcome outcome :
+         {Outcome::All, Outcome::Passed, Outcome::Failed, Outcome::Abandoned, Outcome::Interrupted})
+        outcome_->addItem(SummaryFilter::outcomeName(outcome), int(outcome));
+    outcome_->setAccessibleName(tr("評定或狀態"));
+    bar->addWidget(labelFor(outcome_, tr("評定(&V)：")));
+    bar->addWidget(outcome_);
+
+    // Every day the exams span until the invigilator narrows it.
+    QDate first = QDate::currentDate();
+    QDate last = first;
+    if (!model_->records().isEmpty()) {
+        const auto [earliest, latest] =
+            std::minmax_element(model_->records().cbegin(), model_->records().cend(),
+                                [](const auto& a, const auto& b) { return a.started.date() < b.started.date(); });
+        first = earliest->started.date();
+        last = latest->started.date();
+    }
+    daysChosen_ = new QCheckBox(tr("開始日期(&D)："), page);
+    daysChosen_->setObjectName(QStringLiteral("daysChosen"));
+    daysChosen_->setAccessibleName(tr("只看這段日期的考試"));
+    firstDay_ = new QDateEdit(first, page);
+    firstDay_->setObjectName(QStringLiteral("firstDay"));
+    firstDay_->setAccessibleName(tr("從這天起"));
+    lastDay_ = new QDateEdit(last, page);
+    lastDay_->setObjectName(QStringLiteral("lastDay"));
+    lastDay_->setAccessibleName(tr("到這天為止"));
+    for (QDateEdit* day : {firstDay_, lastDay_}) {
+        day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        day->setCalendarPopup(true);
+        day->setEnabled(false);
+        connect(day, &QDateEdit::dateChanged, this, &SummaryWindow::applyDays);
+    }
+    bar->addWidget(daysChosen_);
+    bar->addWidget(firstDay_);
+    bar->addWidget(new QLabel(tr("至"), page));
+    bar->addWidget(lastDay_);
+    qobject_cast<QVBoxLayout*>(page->layout())->addLayout(bar);
+
+    connect(text_, &QLineEdit::textChanged, filter_, &SummaryFilter::setText);
+    connect(outcome_, &QComboBox::currentIndexChanged, this,
+            [this] { filter_->setOutcome(Outcome(outcome_->currentData().toInt())); });
+    connect(daysChosen_, &QCheckBox::toggled, this, [this](bool chosen) {
+        firstDay_->setEnabled(chosen);
+        lastDay_->setEnabled(chosen);
+        applyDays();
+    });
+}
+
+void SummaryWindow::applyDays()
+{
+    if (!daysChosen_->isChecked()) {
+        filter_->setDays(std::nullopt, std::nullopt);
+        return;
+    }
+    filter_->setDays(firstDay_->date(), lastDay_->date());
+}
+
+void SummaryWindow::createTable(QWidget* page)
+{
+    table_ = new QTableView(page);
+    table_->setObjectName(QStringLiteral("table"));
+    table_->setAccessibleName(tr("考試紀錄"));
+    table_->setModel(filter_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setWordWrap(false);
+    table_->setTabKeyNavigation(false);
+    table_->verticalHeader()->hide();
+    // Every row as high as the font: none is measured.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    const int character = table_->fontMetrics().horizontalAdvance(u'字');
+    for (int column = 0; column < SummaryModel::columns; ++column)
+        header->resizeSection(column, columnCharacters[column] * character);
+    // The sources' order until a column is clicked.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    table_->setSortingEnabled(true);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, page);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->addWidget(table_);
+    createCharts(splitter);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    // The table and the charts take whatever height the bars above leave.
+    qobject_cast<QVBoxLayout*>(page->layout())->addWidget(splitter, 1);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SummaryWindow::showCandidate);
+}
+
+void SummaryWindow::createCharts(QSplitter* splitter)
+{
+    // Each chart names itself for a screen reader by what it shows.
+    auto* charts = new QSplitter(Qt::Vertical, splitter);
+    histogram_ = new SpeedHistogram(charts);
+    histogram_->setObjectName(QStringLiteral("histogram"));
+    candidateSpeeds_ = new CandidateSpeeds(charts);
+    candidateSpeeds_->setObjectName(QStringLiteral("candidateSpeeds"));
+    splitter->addWidget(charts);
+}
+
+void SummaryWindow::createMenu()
+{
+    QMenu* file = menuBar()->addMenu(tr("檔案(&F)"));
+    QAction* summary = file->addAction(tr("匯出摘要與圖表 PDF(&P)…"), this, [this] {
+        exportChosen(tr("匯出摘要與圖表"), QStringLiteral("pdf"), &SummaryWindow::exportSummary);
+    });
+    summary->setObjectName(QStringLiteral("exportSummary"));
+    QAction* slips = file->addAction(tr("匯出成績單 PDF(&L)…"), this, [this] {
+        exportChosen(tr("匯出顯示的考試的成績單"), QStringLiteral("pdf"), &SummaryWindow::exportSlips);
+    });
+    slips->setObjectName(QStringLiteral("exportSlips"));
+    QAction* table = file->addAction(tr("匯出表格 CSV(&C)…"), this, [this] {
+        exportChosen(tr("匯出表格"), QStringLiteral("csv"), &SummaryWindow::exportTable);
+    });
+    table->setObjectName(QStringLiteral("exportTable"));
+    file->addSeparator();
+    QAction* close = file->addAction(tr("關閉(&X)"), this, &QWidget::close);
+    close->setShortcut(QKeySequence::Close);
+}
+
+void SummaryWindow::exportChosen(const QString& title, const QString& suffix,
+                                 bool (SummaryWindow::*write)(const QString&, QString&) const)
+{
+    QFileDialog dialog(this, title, QString(), tr("%1 檔 (*.%2)").arg(suffix.toUpper(), suffix));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString error;
+    if (!(this->*write)(dialog.selectedFiles().constFirst(), error))
+        QMessageBox::warning(this, title, error);
+}
+
+void SummaryWindow::showStatistics()
+{
+    shown_ = filter_->shownRecords();
+    const records::ResultsSummary summary = records::summarize(shown_);
+    const QString rate = summary.passRate ? percent(*summary.passRate) : tr("—");
+    const QString median = summary.medianSpeed ? tr("每分鐘 %1 字").arg(*summary.medianSpeed, 0, 'f', 1) : tr("—");
+    statistics_->setText(tr("顯示 %1 筆考試，完成 %2 筆，合格 %3 筆　合格率：%4　速度中位數：%5")
+                             .arg(summary.shown)
+                             .arg(summary.completed)
+                             .arg(summary.passed)
+                             .arg(rate, median));
+    histogram_->show(summary);
+    showCandidate();
+}
+
+void SummaryWindow::showCandidate()
+{
+    // The candidate's exams among those shown: a filter by days narrows
+    // their course too.
+    const QModelIndex current = table_->selectionModel()->currentIndex();
+    if (!current.isValid()) {
+        candidateSpeeds_->show(QString(), {});
+        return;
+    }
+    const QString candidate = current.siblingAtColumn(int(Column::Candidate)).data().toString();
+    QList<const records::ExamRecord*> exams;
+    for (const records::ExamRecord* record : std::as_const(shown_)) {
+        if (record->candidate == candidate)
+            exams.append(record);
+    }
+    candidateSpeeds_->show(candidate, exams);
+}
+
+bool SummaryWindow::exportTable(const QString& path, QString& error) const
+{
+    return SummaryCsv::write(*filter_, path, error);
+}
+
+bool SummaryWindow::exportSlips(const QString& path, QString& error) const
+{
+    // The summary holds no boards: the shown exams' records are read again,
+    // whole, and put in the order shown.
+    const QList<const records::ExamRecord*> shown = filter_->shownRecords();
+    // An exam in two sources is shown twice, and has a slip each time.
+    QMultiHash<QUuid, qsizetype> places;
+    for (qsizetype k = 0; k < shown.size(); ++k)
+        places.insert(shown[k]->examId, k);
+    QList<records::ExamRecord> slips(shown.size());
+    QList<bool> found(shown.size(), false);
+    const QSet<QUuid> wanted(places.keyBegin(), places.keyEnd());
+    for (const QString& source : sources_) {
+        records::RecordProblem problem;
+        std::optional<records::ResultsRead> read = records::readResults(source, problem, records::Board::Kept, wanted);
+        if (!read) {
+            error = ProblemText::record(problem);
+            return false;
+        }
+        for (const records::ExamRecord& record : read->records) {
+            for (auto place = places.constFind(record.examId); place != places.cend() && place.key() == record.examId;
+                 ++place) {
+                if (!found[*place]) {
+                    found[*place] = true;
+                    slips[*place] = record;
+                    break;
+                }
+            }
+        }
+    }
+    if (const qsizetype missing = found.count(false); missing > 0) {
+        error = tr("有 %n 場顯示的考試已不在它的成績來源裡，沒有寫出成績單。", nullptr, int(missing));
+        return false;
+    }
+    return ResultSlip::writePdf(slips, path, error);
+}
+
+bool SummaryWindow::exportSummary(const QString& path, QString& error) const
+{
+    // In the order shown, which a sort changes too.
+    const QList<const records::ExamRecord*> rows = filter_->shownRecords();
+    QList<records::ExamRecord> shown;
+    shown.reserve(rows.size());
+    for (const records::ExamRecord* record : rows)
+        shown.append(*record);
+    return SummaryDocument::writePdf(shown, sources_, filter_->description(), path, error);
+}

@@ -1,0 +1,134 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "class_fixture.h"
+#include "exam/scoring.h"
+#include "summary/candidate_speeds.h"
+
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <QtTest>
+
+namespace {
+
+QPointF point(const records::ExamRecord& exam) { return QPointF(qreal(exam.started.toMSecsSinceEpoch()), exam.speed); }
+
+records::ExamRecord afternoonExam(const QString& candidate, int speed,
+                                  records::ExamRecord::Status status = records::ExamRecord::Status::Completed)
+{
+    return scoredRecord(candidate, QStringLiteral("B07"), speed, status,
+                        QDateTime::fromString(QStringLiteral("2026-12-01T13:00:00+08:00"), Qt::ISODate));
+}
+
+}  // namespace
+
+class TestCandidateSpeeds : public QObject {
+    Q_OBJECT
+private slots:
+    void speeds_data()
+    {
+        const QList<records::ExamRecord> exams = classRecords();
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<QList<QPointF>>("points");
+        // 陳大文's fourth exam was abandoned: it has no speed that counts.
+        QTest::newRow("陳大文") << QStringLiteral("陳大文")
+                                << QList<QPointF>{point(exams[0]), point(exams[1]), point(exams[2])};
+        QTest::newRow("林美玲, all four")
+            << QStringLiteral("林美玲")
+            << QList<QPointF>{point(exams[4]), point(exams[5]), point(exams[6]), point(exams[7])};
+    }
+
+    // The candidate's completed exams in the order they started, whatever
+    // the order given; nobody else's.
+    void speeds()
+    {
+        QFETCH(QString, candidate);
+        QFETCH(QList<QPointF>, points);
+        const QList<records::ExamRecord> exams = classRecords();
+        QList<const records::ExamRecord*> given = pointersTo(exams);
+        std::reverse(given.begin(), given.end());
+        CandidateSpeeds chart;
+        chart.show(candidate, given);
+
+        const auto* speeds = chart.chart()->findChild<QLineSeries*>(QStringLiteral("speeds"));
+        QVERIFY(speeds);
+        QCOMPARE(speeds->points(), points);
+        QVERIFY(chart.chart()->title().contains(candidate));
+
+        const auto* xAxis = qobject_cast<QDateTimeAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(xAxis);
+        QVERIFY(xAxis->min().toMSecsSinceEpoch() <= points.first().x());
+        QVERIFY(xAxis->max().toMSecsSinceEpoch() >= points.last().x());
+        const auto* yAxis = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(yAxis);
+        QCOMPARE(yAxis->min(), 0.0);
+        for (const QPointF& p : points)
+            QVERIFY(p.y() <= yAxis->max());
+
+        // The pass mark across the whole time axis.
+        const auto* passMark = chart.chart()->findChild<QLineSeries*>(QStringLiteral("passMark"));
+        QVERIFY(passMark);
+        QCOMPARE(passMark->points(),
+                 (QList<QPointF>{{qreal(xAxis->min().toMSecsSinceEpoch()), qreal(exam::passSpeed)},
+                                 {qreal(xAxis->max().toMSecsSinceEpoch()), qreal(exam::passSpeed)}}));
+        QCOMPARE(chart.chart()->series().size(), 2);
+
+        // A screen reader hears the title and each exam's speed.
+        QCOMPARE(chart.accessibleName(), chart.chart()->title());
+        for (const QPointF& p : points)
+            QVERIFY(chart.accessibleDescription().contains(QStringLiteral("每分鐘 %1 字").arg(p.y())));
+        QCOMPARE(chart.accessibleDescription().count(QStringLiteral("每分鐘")), points.size());
+    }
+
+    // One exam still has a time axis around it.
+    void oneExam()
+    {
+        const records::ExamRecord exam = afternoonExam(QStringLiteral("林美玲"), 42);
+        CandidateSpeeds chart;
+        chart.show(exam.candidate, {&exam});
+        const auto* xAxis = qobject_cast<QDateTimeAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(xAxis);
+        QVERIFY(xAxis->min() < exam.started);
+        QVERIFY(xAxis->max() > exam.started);
+        QCOMPARE(chart.chart()->findChild<QLineSeries*>(QStringLiteral("speeds"))->points(),
+                 QList<QPointF>{point(exam)});
+    }
+
+    void nothingToShow_data()
+    {
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<bool>("withExams");
+        QTest::addColumn<QString>("titleHas");
+        QTest::newRow("no candidate chosen") << QString() << true << QStringLiteral("選一位考生");
+        QTest::newRow("no exams") << QStringLiteral("陳大文") << false << QStringLiteral("陳大文 沒有完成的考試");
+        QTest::newRow("nobody of that name") << QStringLiteral("張三") << true << QStringLiteral("張三 沒有完成的考試");
+        QTest::newRow("only an abandoned exam")
+            << QStringLiteral("abandoned") << true << QStringLiteral("abandoned 沒有完成的考試");
+    }
+
+    // No series, no axes: a plain sentence instead, also after a chart with
+    // points.
+    void nothingToShow()
+    {
+        QFETCH(QString, candidate);
+        QFETCH(bool, withExams);
+        QFETCH(QString, titleHas);
+        QList<records::ExamRecord> exams = classRecords();
+        exams.append(afternoonExam(QStringLiteral("abandoned"), 30, records::ExamRecord::Status::Abandoned));
+        CandidateSpeeds chart;
+        QVERIFY(chart.chart()->series().isEmpty());
+        QVERIFY(chart.chart()->title().contains(QStringLiteral("選一位考生")));
+        chart.show(QStringLiteral("林美玲"), pointersTo(exams));
+        QCOMPARE(chart.chart()->series().size(), 2);
+
+        chart.show(candidate, withExams ? pointersTo(exams) : QList<const records::ExamRecord*>());
+        QVERIFY(chart.chart()->series().isEmpty());
+        QVERIFY(chart.chart()->axes().isEmpty());
+        QVERIFY2(chart.chart()->title().contains(titleHas), qPrintable(chart.chart()->title()));
+        QCOMPARE(chart.accessibleName(), chart.chart()->title());
+    }
+};
+
+QTEST_MAIN(TestCandidateSpeeds)
+#include "test_candidate_speeds.moc"

@@ -1,0 +1,176 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "class_fixture.h"
+#include "exam/scoring.h"
+#include "records/results_summary.h"
+#include "summary/speed_histogram.h"
+
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <QtTest>
+
+#include <map>
+
+using Bins = std::map<int, int>;  // bin (speed / 5) to its count
+Q_DECLARE_METATYPE(Bins)
+
+namespace {
+
+QBarSet* bandSet(const SpeedHistogram& histogram, records::SpeedBand band)
+{
+    return histogram.chart()->findChild<QBarSet*>(QStringLiteral("band %1").arg(int(band)));
+}
+
+// The counts a band's bars show, by bin, leaving out the empty ones.
+Bins shownBins(const SpeedHistogram& histogram, records::SpeedBand band)
+{
+    Bins bins;
+    const QBarSet* set = bandSet(histogram, band);
+    for (int bin = 0; bin < set->count(); ++bin) {
+        if (set->at(bin) != 0)
+            bins[bin] = int(set->at(bin));
+    }
+    return bins;
+}
+
+records::ResultsSummary summaryOf(const QList<int>& speeds)
+{
+    const QDateTime start = QDateTime::currentDateTime();
+    QList<records::ExamRecord> exams;
+    for (const int speed : speeds) {
+        exams.append(scoredRecord(QStringLiteral("考生"), QStringLiteral("A01"), speed,
+                                  records::ExamRecord::Status::Completed, start));
+        // A hand-edited file may hold a speed no board gives.
+        exams.last().speed = speed;
+    }
+    return records::summarize(pointersTo(exams));
+}
+
+}  // namespace
+
+class TestSpeedHistogram : public QObject {
+    Q_OBJECT
+private slots:
+    void bars_data()
+    {
+        QTest::addColumn<QList<int>>("speeds");
+        QTest::addColumn<Bins>("under15");
+        QTest::addColumn<Bins>("from15");
+        QTest::addColumn<Bins>("from30");
+        QTest::addColumn<Bins>("from50");
+        QTest::newRow("nothing") << QList<int>() << Bins() << Bins() << Bins() << Bins();
+        QTest::newRow("the class's ten completed")
+            << QList<int>{14, 15, 29, 30, 49, 50, 9, 10, 75, 20} << Bins{{1, 1}, {2, 2}} << Bins{{3, 1}, {4, 1}, {5, 1}}
+            << Bins{{6, 1}, {9, 1}} << Bins{{10, 1}, {15, 1}};
+        QTest::newRow("band edges") << QList<int>{0, 4, 5, 14, 15, 29, 30, 49, 50} << Bins{{0, 2}, {1, 1}, {2, 1}}
+                                    << Bins{{3, 1}, {5, 1}} << Bins{{6, 1}, {9, 1}} << Bins{{10, 1}};
+        QTest::newRow("one bin, many exams") << QList<int>(7, 33) << Bins() << Bins() << Bins{{6, 7}} << Bins();
+        QTest::newRow("past the axis, from a hand-edited file")
+            << QList<int>{90} << Bins() << Bins() << Bins() << Bins{{18, 1}};
+    }
+
+    // Each bar counts the speeds of its 5 per minute, in its band's set only;
+    // the legend names each band with the summary's count.
+    void bars()
+    {
+        QFETCH(QList<int>, speeds);
+        QFETCH(Bins, under15);
+        QFETCH(Bins, from15);
+        QFETCH(Bins, from30);
+        QFETCH(Bins, from50);
+        SpeedHistogram histogram;
+        const records::ResultsSummary summary = summaryOf(speeds);
+        histogram.show(summary);
+
+        QCOMPARE(shownBins(histogram, records::SpeedBand::Under15), under15);
+        QCOMPARE(shownBins(histogram, records::SpeedBand::From15To29), from15);
+        QCOMPARE(shownBins(histogram, records::SpeedBand::From30To49), from30);
+        QCOMPARE(shownBins(histogram, records::SpeedBand::From50), from50);
+
+        const QList<QAbstractSeries*> series = histogram.chart()->series();
+        QCOMPARE(series.size(), 2);
+        const auto* bars = qobject_cast<QStackedBarSeries*>(series[0]);
+        QVERIFY(bars);
+        QCOMPARE(bars->count(), 4);
+        // Bar k from k - 0.5 to k + 0.5, the axis labelled in speeds at the
+        // bars' edges, as far as 80 per minute or the fastest bar.
+        const int bins = bars->barSets()[0]->count();
+        QCOMPARE(bins, std::max(16, speeds.isEmpty() ? 0 : *std::max_element(speeds.begin(), speeds.end()) / 5 + 1));
+        for (QBarSet* set : bars->barSets())
+            QCOMPARE(set->count(), bins);
+        auto* xAxis = qobject_cast<QCategoryAxis*>(histogram.chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(xAxis);
+        QCOMPARE(xAxis->min(), -0.5);
+        QCOMPARE(xAxis->max(), bins - 0.5);
+        QCOMPARE(xAxis->categoriesLabels().first(), QStringLiteral("0"));
+        QCOMPARE(xAxis->endValue(QStringLiteral("10")), 10.0 / SpeedHistogram::binWidth - 0.5);
+        QCOMPARE(xAxis->endValue(QStringLiteral("50")), 50.0 / SpeedHistogram::binWidth - 0.5);
+        for (const records::SpeedBand band : SpeedHistogram::bands) {
+            QBarSet* set = bandSet(histogram, band);
+            QCOMPARE(set->color(), SpeedHistogram::bandColor(band));
+            QCOMPARE(set->label(), QStringLiteral("%1：%2 場")
+                                       .arg(SpeedHistogram::bandName(band))
+                                       .arg(summary.bandCounts[std::size_t(band)]));
+        }
+        QCOMPARE(histogram.chart()->legend()->markers().size(), 5);
+
+        // A screen reader hears the title and the legend's words.
+        QCOMPARE(histogram.accessibleName(), histogram.chart()->title());
+        for (const QBarSet* set : bars->barSets())
+            QVERIFY(histogram.accessibleDescription().contains(set->label()));
+    }
+
+    // The pass mark stands upright at its speed, from the foot to the top of
+    // the scale, which the tallest bar does not pass; the axes say what they
+    // count.
+    void passMarkAndScale_data()
+    {
+        QTest::addColumn<QList<int>>("speeds");
+        QTest::addColumn<int>("tallest");
+        QTest::newRow("nothing") << QList<int>() << 0;
+        QTest::newRow("one") << QList<int>{40} << 1;
+        QTest::newRow("thirteen in a bin") << QList<int>(13, 10) << 13;
+    }
+
+    void passMarkAndScale()
+    {
+        QFETCH(QList<int>, speeds);
+        QFETCH(int, tallest);
+        SpeedHistogram histogram;
+        histogram.show(summaryOf(speeds));
+
+        const auto* passMark = histogram.chart()->findChild<QLineSeries*>(QStringLiteral("passMark"));
+        QVERIFY(passMark);
+        QVERIFY(passMark->name().contains(QString::number(exam::passSpeed)));
+        const auto* yAxis = qobject_cast<QValueAxis*>(histogram.chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(yAxis);
+        QCOMPARE(yAxis->min(), 0.0);
+        QVERIFY(yAxis->max() >= std::max(tallest, 1));
+        QVERIFY(yAxis->max() < 2 * std::max(tallest, 1) + 1);
+        // Bin k spans k - 0.5 to k + 0.5 on the category axis.
+        const qreal x = qreal(exam::passSpeed) / SpeedHistogram::binWidth - 0.5;
+        QCOMPARE(passMark->points(), (QList<QPointF>{{x, 0}, {x, yAxis->max()}}));
+        QVERIFY(!yAxis->titleText().isEmpty());
+        QVERIFY(!histogram.chart()->axes(Qt::Horizontal).value(0)->titleText().isEmpty());
+        QVERIFY(histogram.chart()->title().contains(QString::number(speeds.size())));
+    }
+
+    // Shown again, it shows only the new speeds.
+    void showAgain()
+    {
+        SpeedHistogram histogram;
+        histogram.show(summaryOf({70, 71}));
+        histogram.show(summaryOf({20}));
+        QCOMPARE(shownBins(histogram, records::SpeedBand::From50), Bins());
+        QCOMPARE(shownBins(histogram, records::SpeedBand::From15To29), (Bins{{4, 1}}));
+        QCOMPARE(histogram.chart()->series().size(), 2);
+    }
+};
+
+QTEST_MAIN(TestSpeedHistogram)
+#include "test_speed_histogram.moc"

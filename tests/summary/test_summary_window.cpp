@@ -1,0 +1,486 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "class_fixture.h"
+#include "results_fixture.h"
+#include "slip_reading.h"
+
+#include "records/results_source.h"
+
+#include "summary/candidate_speeds.h"
+#include "summary/speed_histogram.h"
+#include "summary/summary_filter.h"
+#include "summary/summary_model.h"
+#include "summary/summary_window.h"
+
+#include <QAction>
+#include <QBarSet>
+#include <QLineSeries>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using Column = SummaryModel::Column;
+using Outcome = SummaryFilter::Outcome;
+using Status = records::ExamRecord::Status;
+
+namespace {
+
+QDateTime at(const QString& iso) { return QDateTime::fromString(iso, Qt::ISODate); }
+
+// Three exams whose start times, speeds and right cells each sort one way
+// as numbers or instants and another way as text:
+//   甲: 09:00+08:00 (01:00 UTC), speed 9, 18 right
+//   乙: 05:00+00:00 (05:00 UTC), speed 10, 20 right
+//   丙: 20:00-08:00 the day before (04:00 UTC), speed 75, 150 right
+QList<records::ExamRecord> zonedRecords()
+{
+    return {scoredRecord(u"甲"_s, u"A01"_s, 9, Status::Completed, at(u"2026-12-01T09:00:00+08:00"_s)),
+            scoredRecord(u"乙"_s, u"A02"_s, 10, Status::Completed, at(u"2026-12-01T05:00:00+00:00"_s)),
+            scoredRecord(u"丙"_s, u"A03"_s, 75, Status::Completed, at(u"2026-11-30T20:00:00-08:00"_s))};
+}
+
+QStringList candidatesShown(const QAbstractItemModel& table)
+{
+    QStringList candidates;
+    for (int row = 0; row < table.rowCount(); ++row)
+        candidates.append(table.index(row, int(Column::Candidate)).data().toString());
+    return candidates;
+}
+
+template <typename T>
+T* part(const SummaryWindow& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the summary window has no %s named \"%s\"", T::staticMetaObject.className(), name);
+    return found;
+}
+
+// How many exams the histogram shows in each band, in the bands' order.
+QList<int> bandTotals(const SpeedHistogram& histogram)
+{
+    QList<int> totals;
+    for (const records::SpeedBand band : SpeedHistogram::bands) {
+        const auto* set = histogram.chart()->findChild<QBarSet*>(u"band %1"_s.arg(int(band)));
+        if (!set)
+            return {};
+        totals.append(int(set->sum()));
+    }
+    return totals;
+}
+
+// The speeds of the candidate's chart, in its order.
+QList<int> candidateSpeeds(const CandidateSpeeds& chart)
+{
+    QList<int> speeds;
+    if (const auto* series = chart.chart()->findChild<QLineSeries*>(u"speeds"_s)) {
+        for (const QPointF& point : series->points())
+            speeds.append(int(point.y()));
+    }
+    return speeds;
+}
+
+// The rows of a CSV file without line ends inside its fields, each as its
+// fields are written.
+QList<QByteArrayList> csvRows(QByteArray bytes)
+{
+    QList<QByteArrayList> rows;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (!line.isEmpty())
+            rows.append(csvFields(line + '\n'));
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestSummaryWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void sorting_data()
+    {
+        QTest::addColumn<Column>("column");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<QStringList>("candidates");
+        QTest::newRow("start, as instants")
+            << Column::Started << Qt::AscendingOrder << QStringList{u"甲"_s, u"丙"_s, u"乙"_s};
+        QTest::newRow("start, latest first")
+            << Column::Started << Qt::DescendingOrder << QStringList{u"乙"_s, u"丙"_s, u"甲"_s};
+        QTest::newRow("speed, as numbers")
+            << Column::Speed << Qt::AscendingOrder << QStringList{u"甲"_s, u"乙"_s, u"丙"_s};
+        QTest::newRow("right cells, as numbers")
+            << Column::Hits << Qt::AscendingOrder << QStringList{u"甲"_s, u"乙"_s, u"丙"_s};
+        QTest::newRow("right cells, most first")
+            << Column::Hits << Qt::DescendingOrder << QStringList{u"丙"_s, u"乙"_s, u"甲"_s};
+        QTest::newRow("seat, as text") << Column::Seat << Qt::DescendingOrder << QStringList{u"丙"_s, u"乙"_s, u"甲"_s};
+    }
+
+    void sorting()
+    {
+        QFETCH(Column, column);
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(QStringList, candidates);
+        SummaryWindow window(zonedRecords(), {u"class.csv"_s}, {});
+        auto* table = part<QTableView>(window, "table");
+        QCOMPARE(candidatesShown(*table->model()), (QStringList{u"甲"_s, u"乙"_s, u"丙"_s}));
+
+        table->sortByColumn(int(column), order);
+
+        QCOMPARE(candidatesShown(*table->model()), candidates);
+    }
+
+    // What each column shows of a record, the verdict and status in words.
+    void cells()
+    {
+        QList<records::ExamRecord> records = zonedRecords();
+        records[1].status = Status::Abandoned;
+        records[2].notes = u"拒絕貼上 2 次"_s;
+        SummaryModel model(records);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), SummaryModel::columns);
+        const auto cell = [&model](int row, Column column) { return model.index(row, int(column)).data().toString(); };
+        QCOMPARE(cell(0, Column::Candidate), u"甲"_s);
+        QCOMPARE(cell(0, Column::Seat), u"A01"_s);
+        QCOMPARE(cell(0, Column::Started), u"2026-12-01 09:00:00"_s);
+        QCOMPARE(cell(0, Column::Speed), u"9"_s);
+        QCOMPARE(cell(0, Column::Hits), u"18"_s);
+        QCOMPARE(cell(0, Column::Verdict), u"不合格"_s);
+        QCOMPARE(cell(0, Column::Status), u"完成"_s);
+        QCOMPARE(cell(1, Column::Verdict), QString());
+        QCOMPARE(cell(1, Column::Status), u"中止"_s);
+        QCOMPARE(cell(2, Column::Verdict), u"合格"_s);
+        QCOMPARE(cell(2, Column::Notes), u"拒絕貼上 2 次"_s);
+    }
+
+    // The class of 3 x 4 filtered in the window: the figures follow the
+    // filter, once for each change.
+    void filterChangesFigures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QDate>("firstDay");  // null: every day
+        QTest::addColumn<QDate>("lastDay");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("figures");
+        const QDate none;
+        QTest::newRow("everything")
+            << QString() << Outcome::All << none << none << 12
+            << u"顯示 12 筆考試，完成 10 筆，合格 9 筆　合格率：90.0%　速度中位數：每分鐘 24.5 字"_s;
+        QTest::newRow("a candidate")
+            << u"林美玲"_s << Outcome::All << none << none << 4
+            << u"顯示 4 筆考試，完成 4 筆，合格 3 筆　合格率：75.0%　速度中位數：每分鐘 39.5 字"_s;
+        QTest::newRow("a seat") << u"a03"_s << Outcome::All << none << none << 4
+                                << u"顯示 4 筆考試，完成 3 筆，合格 3 筆　合格率：100.0%　速度中位數：每分鐘 20.0 字"_s;
+        QTest::newRow("the notes")
+            << u"貼上"_s << Outcome::All << none << none << 1
+            << u"顯示 1 筆考試，完成 1 筆，合格 1 筆　合格率：100.0%　速度中位數：每分鐘 75.0 字"_s;
+        QTest::newRow("failed") << QString() << Outcome::Failed << none << none << 1
+                                << u"顯示 1 筆考試，完成 1 筆，合格 0 筆　合格率：0.0%　速度中位數：每分鐘 9.0 字"_s;
+        QTest::newRow("passed") << QString() << Outcome::Passed << none << none << 9
+                                << u"顯示 9 筆考試，完成 9 筆，合格 9 筆　合格率：100.0%　速度中位數：每分鐘 29.0 字"_s;
+        QTest::newRow("abandoned") << QString() << Outcome::Abandoned << none << none << 2
+                                   << u"顯示 2 筆考試，完成 0 筆，合格 0 筆　合格率：—　速度中位數：—"_s;
+        // The class has no exam whose program ended without a word.
+        QTest::newRow("interrupted") << QString() << Outcome::Interrupted << none << none << 0
+                                     << u"顯示 0 筆考試，完成 0 筆，合格 0 筆　合格率：—　速度中位數：—"_s;
+        QTest::newRow("the first two days")
+            << QString() << Outcome::All << QDate(2026, 12, 1) << QDate(2026, 12, 2) << 6
+            << u"顯示 6 筆考試，完成 5 筆，合格 5 筆　合格率：100.0%　速度中位數：每分鐘 15.0 字"_s;
+        QTest::newRow("a candidate on the last day")
+            << u"張志強"_s << Outcome::All << QDate(2026, 12, 4) << QDate(2026, 12, 4) << 1
+            << u"顯示 1 筆考試，完成 1 筆，合格 1 筆　合格率：100.0%　速度中位數：每分鐘 20.0 字"_s;
+        QTest::newRow("nothing") << u"無此人"_s << Outcome::All << none << none << 0
+                                 << u"顯示 0 筆考試，完成 0 筆，合格 0 筆　合格率：—　速度中位數：—"_s;
+    }
+
+    void filterChangesFigures()
+    {
+        QFETCH(QString, text);
+        QFETCH(Outcome, outcome);
+        QFETCH(QDate, firstDay);
+        QFETCH(QDate, lastDay);
+        QFETCH(int, shown);
+        QFETCH(QString, figures);
+        QList<records::ExamRecord> records = classRecords();
+        records[10].notes = u"拒絕貼上 1 次"_s;
+        SummaryWindow window(records, {u"class.csv"_s}, {});
+        auto* statistics = part<QLabel>(window, "statistics");
+        auto* table = part<QTableView>(window, "table");
+        auto* filter = qobject_cast<SummaryFilter*>(table->model());
+        QVERIFY(filter);
+        QVERIFY(statistics->text().startsWith(u"顯示 12 筆考試，完成 10 筆，合格 9 筆"_s));
+        QSignalSpy changes(filter, &SummaryFilter::shownChanged);
+
+        part<QLineEdit>(window, "filterText")->setText(text);
+        auto* outcomes = part<QComboBox>(window, "outcome");
+        outcomes->setCurrentIndex(outcomes->findData(int(outcome)));
+        if (firstDay.isValid()) {
+            part<QDateEdit>(window, "firstDay")->setDate(firstDay);
+            part<QDateEdit>(window, "lastDay")->setDate(lastDay);
+            part<QCheckBox>(window, "daysChosen")->setChecked(true);
+        }
+
+        const int changed = int(!text.isEmpty()) + int(outcome != Outcome::All) + int(firstDay.isValid());
+        QCOMPARE(changes.size(), changed);
+        QCOMPARE(table->model()->rowCount(), shown);
+        QCOMPARE(statistics->text(), figures);
+        QCOMPARE(filter->shownRecords().size(), shown);
+    }
+
+    // The histogram shows what the filter shows; the candidate's chart the
+    // selected row's candidate, among the exams shown.
+    void chartsFollowFilterAndSelection()
+    {
+        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+        auto* histogram = part<SpeedHistogram>(window, "histogram");
+        auto* candidate = part<CandidateSpeeds>(window, "candidateSpeeds");
+        auto* table = part<QTableView>(window, "table");
+        QCOMPARE(bandTotals(*histogram), (QList<int>{3, 3, 2, 2}));
+        QCOMPARE(candidateSpeeds(*candidate), QList<int>());
+
+        table->setCurrentIndex(table->model()->index(5, int(Column::Speed)));
+        // 林美玲's 30 49 50 9, in the order they started.
+        QCOMPARE(candidateSpeeds(*candidate), (QList<int>{30, 49, 50, 9}));
+
+        part<QLineEdit>(window, "filterText")->setText(u"林美玲"_s);
+        QCOMPARE(bandTotals(*histogram), (QList<int>{1, 0, 2, 1}));
+        part<QDateEdit>(window, "firstDay")->setDate(QDate(2026, 12, 2));
+        part<QDateEdit>(window, "lastDay")->setDate(QDate(2026, 12, 3));
+        part<QCheckBox>(window, "daysChosen")->setChecked(true);
+        QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 1, 1}));
+        table->setCurrentIndex(table->model()->index(0, int(Column::Candidate)));
+        QCOMPARE(candidateSpeeds(*candidate), (QList<int>{49, 50}));
+
+        part<QLineEdit>(window, "filterText")->setText(u"張志強"_s);
+        // The 60 abandoned on the second day counts nowhere.
+        QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 0, 1}));
+        table->setCurrentIndex(table->model()->index(1, int(Column::Candidate)));
+        QCOMPARE(candidateSpeeds(*candidate), (QList<int>{75}));
+    }
+
+    // The summary's PDF says what the filter shows in words.
+    void filterInWords()
+    {
+        SummaryModel model(classRecords());
+        SummaryFilter filter(model);
+        QCOMPARE(filter.description(), u"全部的考試"_s);
+        filter.setText(u" 陳 "_s);
+        filter.setOutcome(Outcome::Passed);
+        filter.setDays(QDate(2026, 12, 1), std::nullopt);
+        QCOMPARE(filter.description(), u"考生、座位或備註含「陳」；只看合格；開始日期 2026-12-01 至 最晚"_s);
+        QCOMPARE(filter.rowCount(), 3);
+    }
+
+    void sourceRowsLeftOutAreSaid()
+    {
+        const QString note = u"成績來源 class.csv 有 2 列不是本程式寫的完整紀錄，沒有讀入。"_s;
+        SummaryWindow said(classRecords(), {u"class.csv"_s}, {note});
+        QCOMPARE(part<QLabel>(said, "notes")->text(), note);
+        QVERIFY(!part<QLabel>(said, "notes")->isHidden());
+        SummaryWindow silent(classRecords(), {u"class.csv"_s}, {});
+        QVERIFY(part<QLabel>(silent, "notes")->isHidden());
+    }
+
+    // The shown rows, in the order shown, with the table's columns; every
+    // field read back as the results file's are (a "'" dropped where one
+    // opens it).
+    void tableToCsv()
+    {
+        QList<records::ExamRecord> records = classRecords();
+        records[4].notes = u"=HYPERLINK(\"http://x\")"_s;
+        records[5].notes = u"拒絕貼上 1 次, 離開視窗 2 次"_s;
+        records[6].candidate = u"'林美玲"_s;
+        records[6].notes = u"-1"_s;
+        SummaryWindow window(records, {u"class.csv"_s}, {});
+        part<QLineEdit>(window, "filterText")->setText(u"A02"_s);
+        part<QTableView>(window, "table")->sortByColumn(int(Column::Speed), Qt::DescendingOrder);
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(u"table.csv"_s);
+
+        QString error;
+        QVERIFY2(window.exportTable(path, error), qPrintable(error));
+
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QList<QByteArrayList> rows = csvRows(bytes.mid(3));
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[0],
+                 (QByteArrayList{"考生", "座位", "開始時間", "每分鐘字數", "正確字數", "評定", "狀態", "備註"}));
+        // Speeds 50, 49, 30, 9.
+        QCOMPARE(rows[1],
+                 (QByteArrayList{"''林美玲", "A02", "2026-12-03 09:10:00", "50", "100", "合格", "完成", "'-1"}));
+        QCOMPARE(rows[2][3], "49");
+        QCOMPARE(rows[2][7], "拒絕貼上 1 次, 離開視窗 2 次");
+        QCOMPARE(rows[3][3], "30");
+        QCOMPARE(rows[3][7], "'=HYPERLINK(\"http://x\")");
+        QCOMPARE(rows[4], (QByteArrayList{"林美玲", "A02", "2026-12-04 09:10:00", "9", "18", "不合格", "完成", ""}));
+        // Quoted where a comma or a quote stands, as the results file is.
+        QVERIFY(bytes.contains(",\"拒絕貼上 1 次, 離開視窗 2 次\"\r\n"));
+        QVERIFY(bytes.contains(",\"'=HYPERLINK(\"\"http://x\"\")\"\r\n"));
+    }
+
+    void tableToCsvFails_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("no such folder") << u"no-such-folder/table.csv"_s;
+        QTest::newRow("a folder") << u"folder"_s;
+    }
+
+    // A write that fails names the file and why, and leaves nothing behind.
+    void tableToCsvFails()
+    {
+        QFETCH(QString, where);
+        const QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(u"folder"_s));
+        const QString path = folder.filePath(where);
+        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+
+        QString error;
+        QVERIFY(!window.exportTable(path, error));
+
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QVERIFY2(error.size() > path.size() + 12, qPrintable(error));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // The summary of what the filter shows, the filter said in words.
+    void summaryOfShownExams()
+    {
+        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+        part<QLineEdit>(window, "filterText")->setText(u"A03"_s);
+        auto* outcomes = part<QComboBox>(window, "outcome");
+        outcomes->setCurrentIndex(outcomes->findData(int(Outcome::Passed)));
+        const QTemporaryDir folder;
+        const QString pdf = folder.filePath(u"summary.pdf"_s);
+
+        QString error;
+        QVERIFY2(window.exportSummary(pdf, error), qPrintable(error));
+
+        const QString text = pdfText(pdf);
+        // pdftotext reads a run of Latin letters in a line of Chinese apart from it.
+        QVERIFY2(text.contains(u"考生、座位或備註含「"_s) && text.contains(u"」；只看合格"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"class.csv"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"張志強"_s) && !text.contains(u"林美玲"_s) && !text.contains(u"陳大文"_s),
+                 qPrintable(text));
+
+        QVERIFY(!window.exportSummary(folder.filePath(u"no such folder/summary.pdf"_s), error));
+        QVERIFY2(error.contains(folder.filePath(u"no such folder/summary.pdf"_s)), qPrintable(error));
+    }
+
+    // One slip for each shown exam, in the order shown, its board read again
+    // from the source: the summary's records hold none.
+    void slipsOfShownExams()
+    {
+        const QTemporaryDir folder;
+        const QString source = folder.filePath(u"class.csv"_s);
+        QByteArray bytes = resultsFileStart();
+        for (const records::ExamRecord& record : classRecords())
+            bytes += csvRow(record);
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        records::RecordProblem problem;
+        std::optional<records::ResultsRead> read = records::readResults(source, problem, records::Board::Skipped);
+        QVERIFY(read);
+        QVERIFY(read->records[0].answers.isEmpty());
+        SummaryWindow window(read->records, {source}, {});
+        part<QLineEdit>(window, "filterText")->setText(u"A02"_s);
+        part<QTableView>(window, "table")->sortByColumn(int(Column::Speed), Qt::AscendingOrder);
+        const QString pdf = folder.filePath(u"slips.pdf"_s);
+
+        QString error;
+        QVERIFY2(window.exportSlips(pdf, error), qPrintable(error));
+
+        QCOMPARE(pdfPages(pdf), 4);
+        // Speeds 9, 30, 49, 50: the exams of the 4th, 1st, 2nd and 3rd day.
+        const int days[] = {4, 1, 2, 3};
+        for (int page = 1; page <= 4; ++page) {
+            const QString text = pdfText(pdf, page);
+            QVERIFY2(text.contains(u"林美玲"_s) && !text.contains(u"陳大文"_s), qPrintable(text));
+            QVERIFY2(text.contains(u"2026-12-0%1 09:10:00"_s.arg(days[page - 1])), qPrintable(text));
+        }
+
+        // The source gone since it was read: said, naming it, and no PDF.
+        QVERIFY(QFile::remove(source));
+        const QString none = folder.filePath(u"none.pdf"_s);
+        QVERIFY(!window.exportSlips(none, error));
+        QVERIFY2(error.contains(source), qPrintable(error));
+        QVERIFY(!QFile::exists(none));
+    }
+
+    // The menu's export asks for the file, writes it, and says why when it
+    // cannot: through the dialogs a user answers.
+    void exportThroughTheMenu()
+    {
+        const QTemporaryDir folder;
+        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+        window.show();
+        part<QLineEdit>(window, "filterText")->setText(u"陳大文"_s);
+        const auto answer = [](const QString& path) {
+            QTimer::singleShot(0, [path] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                dialog->selectFile(path);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+        };
+
+        // The suffix is added when none is typed.
+        answer(folder.filePath(u"table"_s));
+        part<QAction>(window, "exportTable")->trigger();
+        QCOMPARE(csvRows(fileBytes(folder.filePath(u"table.csv"_s)).mid(3)).size(), 5);
+
+        QString said;
+        answer(folder.filePath(u"no such folder/table.csv"_s));
+        QTimer::singleShot(0, [&said] {
+            // The dialog has closed by now; the report is up.
+            QTimer::singleShot(0, [&said] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                said = box->text();
+                box->accept();
+            });
+        });
+        part<QAction>(window, "exportTable")->trigger();
+        QVERIFY2(said.startsWith(u"無法寫入表格檔 "_s + folder.filePath(u"no such folder/table.csv"_s)),
+                 qPrintable(said));
+    }
+
+    // Every control is reached by the keyboard, in the order it is read, and
+    // named for a screen reader.
+    void keyboardAndNames()
+    {
+        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+        const QStringList order{u"filterText"_s, u"outcome"_s, u"daysChosen"_s, u"firstDay"_s,       u"lastDay"_s,
+                                u"statistics"_s, u"table"_s,   u"histogram"_s,  u"candidateSpeeds"_s};
+        QStringList reached;
+        QWidget* widget = part<QWidget>(window, "filterText");
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && order.contains(widget->objectName()))
+                reached.append(widget->objectName());
+            widget = widget->nextInFocusChain();
+        } while (widget != part<QWidget>(window, "filterText"));
+        QCOMPARE(reached, order);
+        for (const QString& name : order)
+            QVERIFY2(!window.findChild<QWidget*>(name)->accessibleName().isEmpty(), qPrintable(name));
+        for (const char* name : {"exportSummary", "exportSlips", "exportTable"}) {
+            auto* action = part<QAction>(window, name);
+            QVERIFY2(action->text().contains(u'&'), name);
+        }
+    }
+};
+
+QTEST_MAIN(TestSummaryWindow)
+#include "test_summary_window.moc"

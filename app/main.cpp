@@ -18,7 +18,8 @@
 #include "window/destroyed_window_filter.h"
 #include "window/exam_window.h"
 #include "fonts/fonts.h"
-#include "words/problem_text.h"
+#include "words/note_words.h"
+#include "words/record_words.h"
 #include "window/record_failure_box.h"
 #include "window/sign_in_dialog.h"
 #include "sound/sound_beeper.h"
@@ -100,7 +101,7 @@ std::unique_ptr<records::RecordSink> checkedResults(const QString& given)
     records::RecordProblem problem;
     std::unique_ptr<records::RecordSink> sink = records::checkedSink(given, problem);
     if (!sink)
-        print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(problem)));
+        print(stderr, QStringLiteral("kestrand: %1\n").arg(RecordWords::problem(problem)));
     return sink;
 }
 
@@ -184,10 +185,10 @@ int holdExams(const CommandLine& line, TerminationSignals& terminations)
             // locked, or the network): the exam is held all the same, its
             // record kept in the spool and delivered once the server
             // answers; the table is checked then.
-            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::serverDownAtStart(problem)));
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(RecordWords::serverDownAtStart(problem)));
             results = std::make_unique<records::PostgresqlSink>(line.resultsPath);
         } else if (!results) {
-            print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(problem)));
+            print(stderr, QStringLiteral("kestrand: %1\n").arg(RecordWords::problem(problem)));
             return 2;
         }
     }
@@ -218,7 +219,7 @@ int holdExams(const CommandLine& line, TerminationSignals& terminations)
     records::RecordSpool spool(records::RecordSpool::stateFolder());
     std::optional<records::ExamRecorder> recorder;
     if (results) {
-        recorder.emplace(exam, *results, spool, sitting, ProblemText::recordNotes());
+        recorder.emplace(exam, *results, spool, sitting, NoteWords::recordNotes());
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
                          [&window, &recorder](const records::RecordFailure& failure) {
                              openRecordFailureBox(&window, *recorder, failure);
@@ -227,14 +228,14 @@ int holdExams(const CommandLine& line, TerminationSignals& terminations)
         // the file are to be looked for.
         QObject::connect(&*recorder, &records::ExamRecorder::resultsFileChanged, &window,
                          [&window](const QString&, const records::RecordProblem& change) {
-                             print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::record(change)));
+                             print(stderr, QStringLiteral("kestrand: %1\n").arg(RecordWords::problem(change)));
                              openResultsFileChangedBox(&window, change);
                          });
         // Logged, not shown: the candidate is mid-exam, and its record will
         // most likely be written at its end.
         QObject::connect(
             &*recorder, &records::ExamRecorder::progressNotKept, &window, [](const QString& folder, int error) {
-                print(stderr, QStringLiteral("kestrand: %1\n").arg(ProblemText::progressNotKept(folder, error)));
+                print(stderr, QStringLiteral("kestrand: %1\n").arg(RecordWords::progressNotKept(folder, error)));
             });
         // Those an earlier run kept for this results file go first, oldest first.
         recorder->deliverKept();
@@ -285,7 +286,7 @@ int main(int argc, char* argv[])
     case CommandLine::Action::CheckResults:
         if (!checkedResults(line.resultsPath))
             return 2;
-        print(stdout, QStringLiteral("kestrand: %1\n").arg(ProblemText::recordsCanGo(line.resultsPath)));
+        print(stdout, QStringLiteral("kestrand: %1\n").arg(RecordWords::recordsCanGo(line.resultsPath)));
         return 0;
     case CommandLine::Action::Summary:
         summary.emplace(line.sources);

@@ -3,7 +3,7 @@
 
 #include "app/passage_check.h"
 
-#include "words/problem_text.h"
+#include "words/passage_words.h"
 
 #include <QSet>
 
@@ -27,6 +27,6 @@ QString PassageCheck::report() const
     if (usable_)
         report += tr("可以用來考試。\n");
     else
-        report += ProblemText::passage(*reader_.problem()) + u'\n';
+        report += PassageWords::problem(*reader_.problem()) + u'\n';
     return report;
 }

@@ -5,7 +5,7 @@
 
 #include "records/record_problem.h"
 #include "records/results_source.h"
-#include "words/problem_text.h"
+#include "words/record_words.h"
 #include "printed/result_slip.h"
 
 #include <QUuid>
@@ -20,7 +20,7 @@ SlipExport::SlipExport(const QString& source, const QString& examId, const QStri
     const std::optional<records::ResultsRead> read =
         records::readResults(source, problem, records::Board::Kept, QSet<QUuid>{id});
     if (!read) {
-        report_ = ProblemText::record(problem);
+        report_ = RecordWords::problem(problem);
         return;
     }
     const auto found = std::find_if(read->records.cbegin(), read->records.cend(),

@@ -4,7 +4,7 @@
 #include "app/summary_sources.h"
 
 #include "records/results_source.h"
-#include "words/problem_text.h"
+#include "words/record_words.h"
 
 SummarySources::SummarySources(const QStringList& sources)
 {
@@ -12,12 +12,12 @@ SummarySources::SummarySources(const QStringList& sources)
         records::RecordProblem problem;
         std::optional<records::ResultsRead> read = records::readResults(source, problem, records::Board::Skipped);
         if (!read) {
-            refusal_ = ProblemText::record(problem);
+            refusal_ = RecordWords::problem(problem);
             records_.clear();
             return;
         }
         if (read->unreadableRows > 0)
-            notes_.append(ProblemText::unreadableRows(source, read->unreadableRows));
+            notes_.append(RecordWords::unreadableRows(source, read->unreadableRows));
         records_.append(std::move(read->records));
     }
 }

@@ -11,7 +11,7 @@
 #include "bench_window.h"
 #include "exam_countdown.h"
 #include "figures.h"
-#include "words/problem_text.h"
+#include "words/passage_words.h"
 #include "sound/sound_beeper.h"
 
 #include <QApplication>
@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
     QEventLoop loop;
     QObject::connect(&exam, &exam::Exam::finished, &loop, &QEventLoop::quit);
     QObject::connect(&exam, &exam::Exam::failed, [](const exam::PassageProblem& problem) {
-        std::fprintf(stderr, "beep_bench: %s\n", qPrintable(ProblemText::passage(problem)));
+        std::fprintf(stderr, "beep_bench: %s\n", qPrintable(PassageWords::problem(problem)));
         std::exit(1);
     });
     for (int round = 0; round < 2; ++round) {

@@ -13,7 +13,7 @@
 #include "bench_window.h"
 #include "figures.h"
 #include "window/input_router.h"
-#include "words/problem_text.h"
+#include "words/passage_words.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -75,7 +75,7 @@ public:
                              firstPrompt_ = Clock::now();
                      });
                      QObject::connect(&exam, &exam::Exam::failed, [this](const exam::PassageProblem& problem) {
-                         failure_ = ProblemText::passage(problem);
+                         failure_ = PassageWords::problem(problem);
                      });
                  }),
           exam_(bench_.exam()), input_(bench_.parts().input())

@@ -29,7 +29,9 @@
 #include "records/record_sink.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
-#include "words/problem_text.h"
+#include "words/note_words.h"
+#include "words/passage_words.h"
+#include "words/record_words.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -161,7 +163,7 @@ int main(int argc, char* argv[])
     app.installEventFilter(&watch);
     records::ResultsFile file(path);
     if (!file.check()) {
-        std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::record(file.problem())));
+        std::fprintf(stderr, "record_bench: %s\n", qPrintable(RecordWords::problem(file.problem())));
         return 1;
     }
     // Unused on the healthy path this measures: the spool costs nothing there.
@@ -173,17 +175,16 @@ int main(int argc, char* argv[])
     std::optional<records::ExamRecorder> recorder;
     const auto recordTo = [&](records::RecordSink& sink) {
         recorder.reset();
-        recorder.emplace(
-            exam, sink, spool,
-            records::Sitting{QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
-            ProblemText::recordNotes());
+        recorder.emplace(exam, sink, spool,
+                         records::Sitting{QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
+                         NoteWords::recordNotes());
         QObject::connect(&*recorder, &records::ExamRecorder::recordWritten, &loop, [&, to = &sink](bool ok) {
             const Clock::time_point written = Clock::now();
             times.painted.push_back(milliseconds(watch.lastPaint - watch.lastTick));
             times.written.push_back(milliseconds(written - watch.lastTick));
             times.record.push_back(milliseconds(written - watch.lastPaint));
             if (!ok) {
-                std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::record(to->problem())));
+                std::fprintf(stderr, "record_bench: %s\n", qPrintable(RecordWords::problem(to->problem())));
                 std::exit(1);
             }
             loop.quit();
@@ -193,7 +194,7 @@ int main(int argc, char* argv[])
     window.showMaximized();
 
     QObject::connect(&exam, &exam::Exam::failed, [](const exam::PassageProblem& problem) {
-        std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::passage(problem)));
+        std::fprintf(stderr, "record_bench: %s\n", qPrintable(PassageWords::problem(problem)));
         std::exit(1);
     });
     // The baselines are taken between the exams, as far apart as the
@@ -207,7 +208,7 @@ int main(int argc, char* argv[])
             QTimer::singleShot(60ms, [&] {
                 const Clock::time_point start = Clock::now();
                 if (!appendFile.append(plainRecord()))
-                    qFatal("record_bench: %s", qPrintable(ProblemText::record(appendFile.problem())));
+                    qFatal("record_bench: %s", qPrintable(RecordWords::problem(appendFile.problem())));
                 times.append.push_back(milliseconds(Clock::now() - start));
             });
             QTimer::singleShot(100ms, bench.parts().startButton(), &QPushButton::click);
@@ -275,7 +276,7 @@ int main(int argc, char* argv[])
     records::RecordProblem problem;
     const std::unique_ptr<records::RecordSink> server = records::checkedSink(uri, problem);
     if (!server) {
-        std::fprintf(stderr, "record_bench: %s\n", qPrintable(ProblemText::record(problem)));
+        std::fprintf(stderr, "record_bench: %s\n", qPrintable(RecordWords::problem(problem)));
         return 1;
     }
     recordTo(*server);

@@ -20,7 +20,7 @@
 #include "bench_window.h"
 #include "exam_countdown.h"
 #include "figures.h"
-#include "words/problem_text.h"
+#include "words/passage_words.h"
 #include "sound/sound_beeper.h"
 
 #include <QApplication>
@@ -111,7 +111,7 @@ int main(int argc, char* argv[])
             QCoreApplication::exit(0);
     });
     QObject::connect(&exam, &exam::Exam::failed, [&](const exam::PassageProblem& problem) {
-        failure = ProblemText::passage(problem);
+        failure = PassageWords::problem(problem);
         QCoreApplication::exit(1);
     });
 

@@ -21,7 +21,7 @@
 #include "bench_window.h"
 #include "exam_countdown.h"
 #include "window/announcer.h"
-#include "words/problem_text.h"
+#include "words/passage_words.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -119,7 +119,7 @@ int main(int argc, char* argv[])
         });
     });
     QObject::connect(&exam, &exam::Exam::failed, [](const exam::PassageProblem& problem) {
-        std::fprintf(stderr, "time_out_events_bench: %s\n", qPrintable(ProblemText::passage(problem)));
+        std::fprintf(stderr, "time_out_events_bench: %s\n", qPrintable(PassageWords::problem(problem)));
         QCoreApplication::exit(1);
     });
 

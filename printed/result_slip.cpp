@@ -8,7 +8,7 @@
 #include "records/exam_record.h"
 #include "fonts/fonts.h"
 #include "printed/pdf_file.h"
-#include "words/problem_text.h"
+#include "words/result_words.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -241,7 +241,7 @@ void ResultSlip::paint(QPainter& painter, const QRectF& page, const records::Exa
     const QRectF verdictBox = scale.box(margin + 2 * third, resultTop, third, 10);
     painter.drawText(verdictBox, int(Qt::AlignLeft | Qt::AlignVCenter), verdictLabel);
     painter.setFont(scale.font(verdictSize, true));
-    drawElided(painter, verdictBox.adjusted(labelWidth, 0, 0, 0), ProblemText::verdict(record), Qt::ElideRight);
+    drawElided(painter, verdictBox.adjusted(labelWidth, 0, 0, 0), ResultWords::verdict(record), Qt::ElideRight);
 
     painter.setFont(scale.font(textSize, true));
     painter.drawText(scale.box(margin, notesTop, contentWidth, detailPitch),

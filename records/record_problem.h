@@ -68,6 +68,15 @@ struct RecordProblem {
         qint64 pid = 0;
     };
 
+    // The kinds by what they are of, as a report words them.
+    enum class Family {
+        ResultsFile,  // a results file or its lock, as records are written
+        Server,       // a PostgreSQL server or its URI, written to or read
+        Source,       // a results file read back
+        Delivery,     // either sink's, as a record is handed over
+    };
+    Family family() const;
+
     Kind kind = Kind::NoPath;
     QString path{};  // the results file
     int error = 0;   // errno of the call that failed; 0 when none says more

@@ -3,7 +3,7 @@
 
 #include "summary/summary_model.h"
 
-#include "words/problem_text.h"
+#include "words/result_words.h"
 
 using Status = records::ExamRecord::Status;
 
@@ -32,7 +32,7 @@ QString SummaryModel::text(const records::ExamRecord& record, Column column) con
         return QString::number(record.hits);
     case Column::Verdict:
         // Only a completed exam has one; the status says why another has none.
-        return record.status == Status::Completed ? ProblemText::verdict(record) : QString();
+        return record.status == Status::Completed ? ResultWords::verdict(record) : QString();
     case Column::Status:
         switch (record.status) {
         case Status::Completed:

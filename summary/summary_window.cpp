@@ -6,7 +6,7 @@
 #include "records/results_source.h"
 #include "records/results_summary.h"
 #include "summary/candidate_speeds.h"
-#include "words/problem_text.h"
+#include "words/record_words.h"
 #include "printed/result_slip.h"
 #include "summary/speed_histogram.h"
 #include "summary/summary_csv.h"
@@ -296,7 +296,7 @@ bool SummaryWindow::exportSlips(const QString& path, QString& error) const
         records::RecordProblem problem;
         std::optional<records::ResultsRead> read = records::readResults(source, problem, records::Board::Kept, wanted);
         if (!read) {
-            error = ProblemText::record(problem);
+            error = RecordWords::problem(problem);
             return false;
         }
         for (const records::ExamRecord& record : read->records) {

@@ -13,7 +13,8 @@
 #include "window/input_check_dialog.h"
 #include "window/input_router.h"
 #include "printed/pdf_file.h"
-#include "words/problem_text.h"
+#include "words/note_words.h"
+#include "words/passage_words.h"
 #include "printed/result_slip.h"
 
 #include <QApplication>
@@ -352,7 +353,7 @@ std::optional<records::ExamRecord> ExamWindow::record() const
     if (!score_)
         return std::nullopt;
     return records::recordOf(exam_, *score_, records::ExamRecord::Status::Completed, sitting_,
-                             ProblemText::integrity(exam_.integrity()));
+                             NoteWords::integrity(exam_.integrity()));
 }
 
 void ExamWindow::showScore(const exam::Score& score)
@@ -431,7 +432,7 @@ void ExamWindow::printSlip(QPrinter* printer)
 void ExamWindow::reportFailure(const exam::PassageProblem& problem)
 {
     failed_ = true;
-    QMessageBox* report = openFatalReport(this, ProblemText::passage(problem));
+    QMessageBox* report = openFatalReport(this, PassageWords::problem(problem));
     // Closing the report, by its button or its title bar, acknowledges it.
     connect(report, &QMessageBox::finished, this, [this] { end(EXIT_FAILURE); });
 }

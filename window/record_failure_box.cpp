@@ -5,7 +5,8 @@
 
 #include "records/exam_recorder.h"
 #include "records/record_failure.h"
-#include "words/problem_text.h"
+#include "words/record_words.h"
+#include "words/result_words.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,8 +15,8 @@ namespace {
 
 QString informativeText(const records::RecordFailure& failure, const records::RecordProblem& problem)
 {
-    return ProblemText::record(problem) + QStringLiteral("\n\n") + ProblemText::recordKept(failure)
-           + QStringLiteral("\n\n") + ProblemText::examResult(failure.record);
+    return RecordWords::problem(problem) + QStringLiteral("\n\n") + RecordWords::recordKept(failure)
+           + QStringLiteral("\n\n") + ResultWords::examResult(failure.record);
 }
 
 }  // namespace
@@ -24,12 +25,12 @@ QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& record
                                   const records::RecordFailure& failure)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kestrand"),
-                                ProblemText::recordNotWritten(failure.where), QMessageBox::Ok, window);
+                                RecordWords::recordNotWritten(failure.where), QMessageBox::Ok, window);
     box->setInformativeText(informativeText(failure, failure.problem));
     if (!failure.keptIn.isEmpty()) {
         // Cut from the box's own handling, which would close it at any click:
         // the box stays until the record has gone.
-        QPushButton* retry = box->addButton(ProblemText::tr("立刻再試"), QMessageBox::ActionRole);
+        QPushButton* retry = box->addButton(RecordWords::tr("立刻再試"), QMessageBox::ActionRole);
         retry->setObjectName(QStringLiteral("retry"));
         box->setEscapeButton(QMessageBox::Ok);
         retry->disconnect();
@@ -54,7 +55,7 @@ QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& record
 
 QMessageBox* openResultsFileChangedBox(QWidget* window, const records::RecordProblem& change)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kestrand"), ProblemText::record(change),
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kestrand"), RecordWords::problem(change),
                                 QMessageBox::Ok, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

@@ -5,7 +5,7 @@
 
 #include "records/name_problem.h"
 #include "window/announcer.h"
-#include "words/problem_text.h"
+#include "words/name_words.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -79,7 +79,7 @@ SignInDialog::SignInDialog(const QString& candidate, const QString& seat, QWidge
 void SignInDialog::accept()
 {
     if (const std::optional<records::NameProblem> problem = records::nameProblem(name_->text())) {
-        const QString refusal = ProblemText::candidateName(*problem);
+        const QString refusal = NameWords::problem(*problem);
         refusal_->setText(refusal);
         refusal_->show();
         // Said at once, with the focus left in the field; and kept in its

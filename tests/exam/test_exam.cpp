@@ -5,7 +5,7 @@
 #include "exam/exam.h"
 #include "exam_countdown.h"
 #include "passage_fixture.h"
-#include "words/problem_text.h"
+#include "words/passage_words.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -817,7 +817,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(f.failures.count(), 1, 20000);
         const auto problem = f.failures.at(0).at(0).value<exam::PassageProblem>();
-        const QString message = ProblemText::passage(problem);
+        const QString message = PassageWords::problem(problem);
         QVERIFY2(message.contains(says.arg(f.directory.passagePath())), qPrintable(message));
         QCOMPARE(problem.path, f.directory.passagePath());
         QCOMPARE(f.exam.state(), State::Failed);

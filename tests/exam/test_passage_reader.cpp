@@ -4,7 +4,7 @@
 #include "exam/board.h"
 #include "exam/passage_reader.h"
 #include "passage_fixture.h"
-#include "words/problem_text.h"
+#include "words/passage_words.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -155,7 +155,7 @@ void resetPeakMemory()
 // that yielded a field.
 QString said(const exam::PassageReader& reader)
 {
-    return reader.problem() ? ProblemText::passage(*reader.problem()) : QString();
+    return reader.problem() ? PassageWords::problem(*reader.problem()) : QString();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "exam/passage_reader.h"
 #include "passage_fixture.h"
 #include "fonts/fonts.h"
-#include "words/problem_text.h"
+#include "words/passage_words.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -68,7 +68,7 @@ private slots:
     {
         exam::PassageReader reader(QFINDTESTDATA("../../data/data.txt"), &::canDraw);
         const std::optional<QString> passage = reader.readPassage();
-        QVERIFY2(passage, qPrintable(reader.problem() ? ProblemText::passage(*reader.problem()) : QString()));
+        QVERIFY2(passage, qPrintable(reader.problem() ? PassageWords::problem(*reader.problem()) : QString()));
         for (const QChar c : *passage)
             QVERIFY2(laidOutWithAGlyph(c.unicode()), qPrintable(QString(c)));
     }

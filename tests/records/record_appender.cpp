@@ -29,7 +29,7 @@
 #include "records/record_sink.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
-#include "words/problem_text.h"
+#include "words/record_words.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -79,7 +79,7 @@ bool append(records::RecordSink& file, const records::ExamRecord& record, record
 {
     if (file.append(record))
         return true;
-    std::fprintf(stderr, "record_appender: %s\n", qPrintable(ProblemText::record(file.problem())));
+    std::fprintf(stderr, "record_appender: %s\n", qPrintable(RecordWords::problem(file.problem())));
     if (spool == nullptr)
         return false;
     // As the program's recorder does: kept at once, the next record tried.
@@ -112,7 +112,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<records::RecordSink> sink =
         check ? records::checkedSink(arguments[0], problem) : std::make_unique<records::ResultsFile>(arguments[0]);
     if (!sink) {
-        std::fprintf(stderr, "record_appender: %s\n", qPrintable(ProblemText::record(problem)));
+        std::fprintf(stderr, "record_appender: %s\n", qPrintable(RecordWords::problem(problem)));
         return 2;
     }
     records::RecordSink& file = *sink;

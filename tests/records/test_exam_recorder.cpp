@@ -8,7 +8,8 @@
 #include "records/exam_recorder.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
-#include "words/problem_text.h"
+#include "words/note_words.h"
+#include "words/record_words.h"
 #include "window/record_failure_box.h"
 
 #include <QDir>
@@ -86,7 +87,7 @@ QByteArray expectedRow(const exam::Exam& exam, const exam::Score& score, const r
     record.status = status;
     record.seat = sitting.seat;
     record.version = sitting.version;
-    record.notes = ProblemText::integrity(exam.integrity());
+    record.notes = NoteWords::integrity(exam.integrity());
     record.examId = exam.id();
     return records::csvRow(record);
 }
@@ -165,11 +166,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
         records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
         fixture.exam.setDraw([] { return 0.5; });
         const QString candidate = QStringLiteral("林, \"小\"華");
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(candidate), ProblemText::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(candidate), NoteWords::recordNotes());
         fixture.window.setSitting(sitting(candidate));
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
@@ -225,11 +226,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
         records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("甲")), ProblemText::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("甲")), NoteWords::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
@@ -319,9 +320,9 @@ private slots:
         const QString path = folder + QStringLiteral("/results.csv");
         records::ResultsFile file(path);
         records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("戊")), ProblemText::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("戊")), NoteWords::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         QSignalSpy delivered(&recorder, &ExamRecorder::keptDelivered);
         showFailures(recorder, fixture.window);
@@ -367,11 +368,11 @@ private slots:
         records::ResultsFile file(path);
         QVERIFY(QFile(dir.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly));
         records::RecordSpool spool(dir.filePath(QStringLiteral("plain/kestrand")));
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("己")), ProblemText::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("己")), NoteWords::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         showFailures(recorder, fixture.window);
         QVERIFY(fixture.show());
@@ -398,7 +399,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
         records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         QFile copy(dir.filePath(QStringLiteral("copy.csv")));
         QVERIFY(copy.open(QIODevice::WriteOnly));
         QCOMPARE(copy.write(resultsFileStart()), resultsFileStart().size());
@@ -406,7 +407,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::rename(copy.fileName(), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("庚")), ProblemText::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("庚")), NoteWords::recordNotes());
         QSignalSpy changed(&recorder, &ExamRecorder::resultsFileChanged);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         connect(&recorder, &ExamRecorder::resultsFileChanged, &fixture.window,
@@ -437,12 +438,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
         records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         file.setLockTimeout(std::chrono::minutes(1));
         QLockFile held(path + QStringLiteral(".lock"));
         QVERIFY(held.lock());
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("丙")), ProblemText::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(QStringLiteral("丙")), NoteWords::recordNotes());
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QVERIFY(fixture.show());
         fixture.parts.startButton()->click();
@@ -474,10 +475,10 @@ private slots:
         records::ResultsFile file(path);
         const QString folder = dir.filePath(QStringLiteral("spool"));
         records::RecordSpool spool(folder);
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         SpoolWatchingSink sink(file, folder);
         WindowFixture fixture(numberedPassage(1000).bytes, 25ms);
-        ExamRecorder recorder(fixture.exam, sink, spool, sitting(QStringLiteral("辛")), ProblemText::recordNotes());
+        ExamRecorder recorder(fixture.exam, sink, spool, sitting(QStringLiteral("辛")), NoteWords::recordNotes());
         recorder.setRefreshInterval(20ms);
         QSignalSpy kept(&recorder, &ExamRecorder::progressKept);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
@@ -527,10 +528,10 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
         records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
         auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("乙")),
-                                                       ProblemText::recordNotes());
+                                                       NoteWords::recordNotes());
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         // Connected after the recorder: runs once it has taken the record.
         connect(&fixture.exam, &exam::Exam::finished, this, [&] { recorder.reset(); });
@@ -566,12 +567,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
         records::RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes,
                               when == u"finished" ? shortTick : std::chrono::milliseconds(1s));
         fixture.exam.setDraw([] { return 0.25; });
         auto recorder = std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(QStringLiteral("丁")),
-                                                       ProblemText::recordNotes());
+                                                       NoteWords::recordNotes());
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         QSignalSpy abandoned(&fixture.exam, &exam::Exam::abandoned);
         // As the program does: the window's end is the program's, and the
@@ -686,7 +687,7 @@ private slots:
     {
         QFETCH(exam::Integrity, integrity);
         QFETCH(QString, notes);
-        QCOMPARE(ProblemText::integrity(integrity), notes);
+        QCOMPARE(NoteWords::integrity(integrity), notes);
     }
 };
 

@@ -19,7 +19,8 @@
 #include "records/record_spool.h"
 #include "records/results_file.h"
 #include "records/results_source.h"
-#include "words/problem_text.h"
+#include "words/note_words.h"
+#include "words/record_words.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -252,14 +253,14 @@ private slots:
         QFETCH(QString, verdict);
         QFETCH(bool, kept);
         records::PostgresqlSink sink(labUri());
-        QVERIFY2(sink.check(), qPrintable(ProblemText::record(sink.problem())));
+        QVERIFY2(sink.check(), qPrintable(RecordWords::problem(sink.problem())));
         if (kept) {
             const QByteArray row = records::csvRow(record);
             const QString id = record.examId.toString(QUuid::WithoutBraces);
             for (int time = 0; time < 2; ++time)
-                QVERIFY2(sink.appendOnce(row, id), qPrintable(ProblemText::record(sink.problem())));
+                QVERIFY2(sink.appendOnce(row, id), qPrintable(RecordWords::problem(sink.problem())));
         } else {
-            QVERIFY2(sink.append(record), qPrintable(ProblemText::record(sink.problem())));
+            QVERIFY2(sink.append(record), qPrintable(RecordWords::problem(sink.problem())));
         }
 
         const QList<QStringList> rows = adminRows(
@@ -292,7 +293,7 @@ private slots:
         abandoned.notes = QStringLiteral("拒絕貼上 1 次, \"拖放\"");
         abandoned.answers[6] = QStringLiteral("a|b\\c");  // for a blank: as wrong, the count stays
         records::PostgresqlSink sink(labUri());
-        QVERIFY2(sink.check(), qPrintable(ProblemText::record(sink.problem())));
+        QVERIFY2(sink.check(), qPrintable(RecordWords::problem(sink.problem())));
         QVERIFY(sink.append(abandoned));
         QVERIFY(sink.append(passed));
 
@@ -300,7 +301,7 @@ private slots:
         const QString teacher = QStringLiteral("postgresql://teacher@127.0.0.1:%1/exams").arg(port());
         for (const records::Board board : {records::Board::Kept, records::Board::Skipped}) {
             const std::optional<records::ResultsRead> read = records::readResults(teacher, problem, board);
-            QVERIFY2(read, qPrintable(ProblemText::record(problem)));
+            QVERIFY2(read, qPrintable(RecordWords::problem(problem)));
             QCOMPARE(read->unreadableRows, 0);
             QCOMPARE(read->records.size(), 2);
             const QList<records::ExamRecord> inserted{passed, abandoned};  // by start time
@@ -330,7 +331,7 @@ private slots:
         QVERIFY(!records::readResults(labUri(), problem));
         QCOMPARE(problem.kind, Kind::NotReader);
         QCOMPARE(problem.user, QStringLiteral("lab"));
-        QVERIFY(ProblemText::record(problem).contains(u"kestrand_reader"));
+        QVERIFY(RecordWords::problem(problem).contains(u"kestrand_reader"));
         QVERIFY(!records::readResults(labUri(QStringLiteral("empty")).replace(u"lab@"_qs, u"teacher@"_qs), problem));
         QCOMPARE(problem.kind, Kind::NoTable);
     }
@@ -352,7 +353,7 @@ private slots:
     {
         QFETCH(QByteArray, row);
         records::PostgresqlSink sink(labUri());
-        QVERIFY2(sink.check(), qPrintable(ProblemText::record(sink.problem())));
+        QVERIFY2(sink.check(), qPrintable(RecordWords::problem(sink.problem())));
         QVERIFY(!sink.appendOnce(row, plainRecord().examId.toString(QUuid::WithoutBraces)));
         QCOMPARE(sink.problem().kind, Kind::KeptUnreadable);
         QVERIFY(adminRows("SELECT exam_id FROM exam_results").isEmpty());
@@ -367,13 +368,13 @@ private slots:
         records::ResultsFile file(path);
         QVERIFY(file.check());
         records::PostgresqlSink server(labUri());
-        QVERIFY2(server.check(), qPrintable(ProblemText::record(server.problem())));
+        QVERIFY2(server.check(), qPrintable(RecordWords::problem(server.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, std::chrono::milliseconds(10));
         const records::Sitting sitting{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"), QStringLiteral("9.8.7")};
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
-        records::ExamRecorder toFile(fixture.exam, file, spool, sitting, ProblemText::recordNotes());
-        records::ExamRecorder toServer(fixture.exam, server, spool, sitting, ProblemText::recordNotes());
+        records::ExamRecorder toFile(fixture.exam, file, spool, sitting, NoteWords::recordNotes());
+        records::ExamRecorder toServer(fixture.exam, server, spool, sitting, NoteWords::recordNotes());
         QSignalSpy fileWritten(&toFile, &records::ExamRecorder::recordWritten);
         QSignalSpy serverWritten(&toServer, &records::ExamRecorder::recordWritten);
         connect(&fixture.exam, &exam::Exam::stateChanged, this, [&](exam::Exam::State state) {
@@ -436,7 +437,7 @@ private slots:
             adminRows("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'lab'");
         QCOMPARE(ended, QList<QStringList>{{u"t"_qs}});
         record.examId = QUuid::createUuid();
-        QVERIFY2(sink.append(record), qPrintable(ProblemText::record(sink.problem())));
+        QVERIFY2(sink.append(record), qPrintable(RecordWords::problem(sink.problem())));
         QCOMPARE(adminRows("SELECT count(*) FROM exam_results"), QList<QStringList>{{u"2"_qs}});
     }
 
@@ -475,7 +476,7 @@ private slots:
         const std::chrono::milliseconds timeout = givenUp ? 10s : 1500ms;
         sink.setTimeout(timeout);
         // Connected and prepared while the server answers, as at start-up.
-        QVERIFY2(silent || sink.check(), qPrintable(ProblemText::record(sink.problem())));
+        QVERIFY2(silent || sink.check(), qPrintable(RecordWords::problem(sink.problem())));
         const records::ExamRecord record = plainRecord();
 
         Stall stalled(stall, 6s);
@@ -494,7 +495,7 @@ private slots:
             giver.join();
         QVERIFY(!appended);
         QCOMPARE(sink.problem().kind, kind);
-        const QString words = ProblemText::record(sink.problem());
+        const QString words = RecordWords::problem(sink.problem());
         const auto least = givenUp ? 300ms : timeout;
         QVERIFY2(took >= least && took < least + (givenUp ? 700ms : 1500ms),
                  qPrintable(QStringLiteral("%1 ms: %2").arg(took.count()).arg(words)));
@@ -524,7 +525,7 @@ private slots:
         records::PostgresqlSink next(labUri());
         records::PostgresqlSink& again = givenUp ? next : sink;
         QVERIFY2(again.appendOnce(records::csvRow(record), record.examId.toString(QUuid::WithoutBraces)),
-                 qPrintable(ProblemText::record(again.problem())));
+                 qPrintable(RecordWords::problem(again.problem())));
         QCOMPARE(adminRows("SELECT count(*) FROM exam_results"), QList<QStringList>{{u"1"_qs}});
     }
 
@@ -552,7 +553,7 @@ private slots:
         QFETCH(QString, lockTimeout);
         records::PostgresqlConnection connection(labUri() + query, 10s);
         records::RecordProblem problem;
-        QVERIFY2(connection.open(problem, QDeadlineTimer(10s)), qPrintable(ProblemText::record(problem)));
+        QVERIFY2(connection.open(problem, QDeadlineTimer(10s)), qPrintable(RecordWords::problem(problem)));
         QMap<QByteArray, QByteArray> held;
         PQconninfoOption* options = PQconninfo(connection.handle());
         for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option)
@@ -567,7 +568,7 @@ private slots:
             const QByteArray show = QByteArray("SHOW ") + setting;
             const records::PostgresqlConnection::Result shown =
                 connection.exec(show.constData(), QDeadlineTimer(10s), problem);
-            QVERIFY2(shown, qPrintable(ProblemText::record(problem)));
+            QVERIFY2(shown, qPrintable(RecordWords::problem(problem)));
             QCOMPARE(QString::fromUtf8(PQgetvalue(shown.get(), 0, 0)), value);
         }
     }
@@ -597,7 +598,7 @@ private slots:
         QCOMPARE(problem.kind, kind);
         QCOMPARE(problem.path, teacher);
         QVERIFY2(took >= 1500 && took < 3000, qPrintable(QString::number(took)));
-        QVERIFY2(ProblemText::record(problem).contains(u"1.5 秒"_qs), qPrintable(ProblemText::record(problem)));
+        QVERIFY2(RecordWords::problem(problem).contains(u"1.5 秒"_qs), qPrintable(RecordWords::problem(problem)));
     }
 
     void unusableServerIsRefused_data()
@@ -643,7 +644,7 @@ private slots:
         QFETCH(QStringList, named);
         records::PostgresqlSink sink(uri);
         QVERIFY(!sink.check());
-        const QString words = ProblemText::record(sink.problem());
+        const QString words = RecordWords::problem(sink.problem());
         QCOMPARE(sink.problem().kind, kind);
         QVERIFY2(!words.contains(u'\n'), qPrintable(words));
         for (const QString& name : named)

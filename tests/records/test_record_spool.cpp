@@ -7,7 +7,7 @@
 #include "records/exam_record.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
-#include "words/problem_text.h"
+#include "words/record_words.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -189,7 +189,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         const QList<records::ExamRecord> records{recordOf(2), recordOf(0), recordOf(1)};
         const time_t keptAt[] = {1'800'000'300, 1'800'000'100, 1'800'000'200};
@@ -215,7 +215,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         QVERIFY(!spool.keep(path, recordOf(0)).isEmpty());
         QVERIFY(!spool.keep(path, recordOf(1)).isEmpty());
@@ -240,7 +240,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         records::ExamRecord running = recordOf(1);
         running.status = records::ExamRecord::Status::Interrupted;
@@ -289,7 +289,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("results.csv"));
         records::ResultsFile file(path);
-        QVERIFY2(file.check(), qPrintable(ProblemText::record(file.problem())));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         RecordSpool spool(dir.filePath(QStringLiteral("spool")));
         const records::ExamRecord record = recordOf(0);
         QVERIFY(!spool.keep(path, record).isEmpty());

@@ -6,7 +6,7 @@
 
 #include "records/exam_record.h"
 #include "records/results_file.h"
-#include "words/problem_text.h"
+#include "words/record_words.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -57,7 +57,7 @@ void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
 enum class Column { Candidate = 1, Path = 2, Expected = 4, Answers = 5, Seat = 12, Notes = 14 };
 
 // What the program says of the file's last failure.
-QString said(const records::ResultsFile& file) { return ProblemText::record(file.problem()); }
+QString said(const records::ResultsFile& file) { return RecordWords::problem(file.problem()); }
 
 }  // namespace
 
@@ -424,7 +424,7 @@ private slots:
         QCOMPARE(changed ? std::optional(changed->kind) : std::nullopt, kind);
         if (changed) {
             QCOMPARE(changed->path, path);
-            const QString text = ProblemText::record(*changed);
+            const QString text = RecordWords::problem(*changed);
             QVERIFY2(text.contains(path) && text.contains(said), qPrintable(text));
         }
         QCOMPARE(file.takeChange(), std::nullopt);
@@ -604,7 +604,7 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, words);
         for (const Kind kind : {Kind::WriteFailed, Kind::SyncFailed, Kind::Unopenable, Kind::LockUnmade}) {
-            const QString text = ProblemText::record(
+            const QString text = RecordWords::problem(
                 {.kind = kind, .path = QStringLiteral("/srv/r.csv"), .error = error, .lockFile = u"/srv/r.csv.lock"_s});
             QVERIFY2(text.contains(words) && text.contains(qt_error_string(error)) && text.contains(u"/srv/r.csv"),
                      qPrintable(text));

@@ -6,7 +6,7 @@
 #include "records/postgresql_connection.h"
 #include "records/results_file.h"
 #include "results_fixture.h"
-#include "words/problem_text.h"
+#include "words/record_words.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(!records::readResults(uri, problem));
         QCOMPARE(problem.kind, kind);
         QCOMPARE(problem.path, uri);
-        const QString words = ProblemText::record(problem);
+        const QString words = RecordWords::problem(problem);
         QVERIFY2(words.contains(shown), qPrintable(words));
         QVERIFY2(!words.contains(secret), qPrintable(words));
         QCOMPARE(records::PostgresqlConnection::withoutPassword(uri), shown);

@@ -7,7 +7,7 @@
 #include "results_fixture.h"
 
 #include "records/results_file.h"
-#include "words/problem_text.h"
+#include "words/record_words.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,7 +75,7 @@ private slots:
         std::optional<SyscallLog> log;
         if (before == Before::CheckLogged)
             log.emplace(folder.filePath(u"calls.log"_s));
-        QVERIFY2(results.check(), qPrintable(ProblemText::record(results.problem())));
+        QVERIFY2(results.check(), qPrintable(RecordWords::problem(results.problem())));
         if (before == Before::Removed)
             QVERIFY(QFile::remove(path));
         if (before == Before::CutOff) {
@@ -86,7 +86,7 @@ private slots:
         if (!log)
             log.emplace(folder.filePath(u"calls.log"_s));
 
-        QVERIFY2(results.append(plainRecord()), qPrintable(ProblemText::record(results.problem())));
+        QVERIFY2(results.append(plainRecord()), qPrintable(RecordWords::problem(results.problem())));
         log->stop();
 
         const QList<Call> calls = log->calls();

@@ -5,7 +5,7 @@
 #include "slip_reading.h"
 #include "window_fixture.h"
 
-#include "words/problem_text.h"
+#include "words/note_words.h"
 
 #include <QAccessible>
 #include <QPrintDialog>
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(record->answers.size(), exam::cellCount);
         QCOMPARE(record->answers[2], u"錯"_s);
         QCOMPARE(record->answers[3], QString());  // a blank
-        QCOMPARE(record->notes, ProblemText::integrity(fixture.exam.integrity()));
+        QCOMPARE(record->notes, NoteWords::integrity(fixture.exam.integrity()));
     }
 
     void printsTheSlipThroughThePrintDialog_data()

@@ -1,0 +1,228 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "words/record_words.h"
+
+#include "records/exam_record.h"
+#include "records/postgresql_connection.h"
+#include "records/record_failure.h"
+#include "records/record_problem.h"
+#include "records/record_spool.h"
+#include "words/system_words.h"
+
+#include <cerrno>
+
+namespace {
+
+// A results file's, or its lock's.
+QString resultsFileProblem(const records::RecordProblem& problem, const QString& path)
+{
+    using Kind = records::RecordProblem::Kind;
+    const QString reason = SystemWords::writingReason(problem.error);
+    switch (problem.kind) {
+    case Kind::NoPath:
+        return RecordWords::tr("沒有指定成績檔的路徑。");
+    case Kind::NotAFile:
+        return RecordWords::tr("成績檔 %1 是一個%2，不是一般檔案，不能寫入成績。")
+            .arg(path, SystemWords::fileKind(problem.fileKind));
+    case Kind::NoFolder:
+        if (problem.error != 0 && problem.error != ENOENT)
+            return RecordWords::tr("找不到成績檔 %1 所在的資料夾 %2：%3").arg(path, problem.folder, reason);
+        return RecordWords::tr("成績檔 %1 所在的資料夾 %2 不存在。").arg(path, problem.folder);
+    case Kind::DanglingLink:
+        return RecordWords::tr("成績檔 %1 是一個符號連結，指向不存在的檔案 %2；不經過它建立檔案。"
+                               "請指定真正的檔案，或先建立它指向的檔案。")
+            .arg(path, problem.linkTarget);
+    case Kind::FolderNotAFolder:
+        return RecordWords::tr("成績檔 %1 所在的 %2 不是資料夾。").arg(path, problem.folder);
+    case Kind::Unopenable:
+        return RecordWords::tr("無法開啟成績檔 %1 來讀寫：%2").arg(path, reason);
+    case Kind::Unstatable:
+        return RecordWords::tr("無法查看成績檔 %1：%2").arg(path, reason);
+    case Kind::ForeignFile:
+        return RecordWords::tr("成績檔 %1 的第一行不是本程式的標題列（%2），可能是別的檔案；"
+                               "為免寫壞它，不寫入成績。請指定新的檔名或本程式的成績檔。")
+            .arg(path, QString::fromUtf8(records::csvHeader().chopped(2)));
+    case Kind::EarlierVersion:
+        return RecordWords::tr("成績檔 %1 是本程式較早的版本寫的，欄位和現在的不同；為免把兩種紀錄混在一起，"
+                               "不寫入成績，也不改動它。請指定新的成績檔檔名。")
+            .arg(path);
+    case Kind::ForeignSwappedIn:
+        return RecordWords::tr("成績檔 %1 在程式啟動後被換成了另一個檔案，它的第一行不是本程式的標題列（%2）；"
+                               "為免寫壞它，不寫入成績，也不改動它。請把原來的成績檔放回去。")
+            .arg(path, QString::fromUtf8(records::csvHeader().chopped(2)));
+    case Kind::LockNotPermitted:
+    case Kind::LockUnmade:
+        if (problem.error == 0)
+            return RecordWords::tr("無法在資料夾 %1 建立鎖定檔 %2，不能安全地寫入成績檔 %3。")
+                .arg(problem.folder, problem.lockFile, path);
+        return RecordWords::tr("無法在資料夾 %1 建立鎖定檔 %2，不能安全地寫入成績檔 %3：%4")
+            .arg(problem.folder, problem.lockFile, path, reason);
+    case Kind::LockHeld:
+        return RecordWords::tr("成績檔 %1 被另一個程式鎖住（鎖定檔 %2：電腦 %3 上的 %4，pid %5），"
+                               "等了 %6 秒仍未放開。")
+            .arg(path, problem.lockFile, problem.holder.host, problem.holder.program)
+            .arg(problem.holder.pid)
+            .arg(double(problem.waited.count()) / 1000.0);
+    case Kind::WriteFailed:
+        return RecordWords::tr("寫入成績檔 %1 失敗：%2").arg(path, reason);
+    case Kind::SyncFailed:
+        return RecordWords::tr("成績檔 %1 無法確實寫進磁碟：%2").arg(path, reason);
+    case Kind::EndUnreadable:
+        return RecordWords::tr("讀不了成績檔 %1 的結尾：%2").arg(path, reason);
+    case Kind::RemovedSinceCheck:
+        return RecordWords::tr("成績檔 %1 在程式啟動後被刪除了，已重新建立並寫入這次的成績；"
+                               "之前寫進去的成績不在新檔裡，請找回舊檔。")
+            .arg(path);
+    case Kind::ReplacedSinceCheck:
+        return RecordWords::tr("成績檔 %1 在程式啟動後被換成了另一個檔案，這次的成績寫進了新的檔案；"
+                               "之前寫進去的成績不在這個檔裡，請找回舊檔。")
+            .arg(path);
+    default:
+        break;
+    }
+    return QString();
+}
+
+// A PostgreSQL server's, or its URI's.
+QString serverProblem(const records::RecordProblem& problem, const QString& path)
+{
+    using Kind = records::RecordProblem::Kind;
+    switch (problem.kind) {
+    case Kind::BadUri:
+        return RecordWords::tr("成績資料庫的網址 %1 無法解讀：%2").arg(path, problem.detail);
+    case Kind::PasswordInUri:
+        return RecordWords::tr("成績資料庫的網址 %1 含有密碼；密碼不可寫在命令列上，請放在 ~/.pgpass、"
+                               "網址的 passfile= 所指的檔案或 PGPASSFILE 所指的檔案（權限 0600）。")
+            .arg(path);
+    case Kind::UnknownHost:
+        return RecordWords::tr("找不到成績資料庫伺服器 %1：主機名稱無法解析。").arg(problem.server);
+    case Kind::Unreachable:
+        if (problem.waited.count() > 0)
+            return RecordWords::tr("連不上成績資料庫伺服器 %1：等了 %2 秒仍沒有回應。")
+                .arg(problem.server)
+                .arg(double(problem.waited.count()) / 1000.0);
+        return RecordWords::tr("連不上成績資料庫伺服器 %1：%2").arg(problem.server, problem.detail);
+    case Kind::NoPassword:
+        return RecordWords::tr(
+                   "成績資料庫伺服器 %1 要求使用者 %2 的密碼，但 ~/.pgpass、passfile= 或 PGPASSFILE 中都沒有。")
+            .arg(problem.server, problem.user);
+    case Kind::WrongPassword:
+        return RecordWords::tr("成績資料庫伺服器 %1 不接受使用者 %2 的密碼。").arg(problem.server, problem.user);
+    case Kind::ServerRefused:
+        return RecordWords::tr("成績資料庫伺服器 %1 拒絕登入：%2").arg(problem.server, problem.detail);
+    case Kind::NoTable:
+        return RecordWords::tr("成績資料庫 %1 裡沒有 exam_results 資料表（請管理者執行 setup.sql）。")
+            .arg(problem.server);
+    case Kind::MissingColumn:
+        return RecordWords::tr("成績資料庫 %1 的 exam_results 資料表欄位不符：%2").arg(problem.server, problem.detail);
+    case Kind::Unprotected:
+        return RecordWords::tr("成績資料庫 %1 的 exam_results 資料表沒有保護：使用者 %2 還能修改或刪除紀錄"
+                               "（UPDATE、DELETE 或 TRUNCATE）；請管理者讓它只屬於 kestrand_writer 角色。")
+            .arg(problem.server, problem.user);
+    case Kind::InsertFailed:
+        return RecordWords::tr("成績資料庫 %1 沒有收下紀錄：%2").arg(problem.server, problem.detail);
+    case Kind::NoAnswer:
+        return RecordWords::tr("成績資料庫伺服器 %1 等了 %2 秒仍沒有回應（伺服器停住了、資料表被鎖住，或網路不通）。")
+            .arg(problem.server)
+            .arg(double(problem.waited.count()) / 1000.0);
+    case Kind::NotReader:
+        return RecordWords::tr(
+                   "使用者 %1 不能讀取成績資料庫 %2 的紀錄（%3）；讀取成績要用 kestrand_reader 角色的登入。")
+            .arg(problem.user, problem.server, problem.detail);
+    case Kind::SelectFailed:
+        return RecordWords::tr("無法從成績資料庫 %1 讀取紀錄：%2").arg(problem.server, problem.detail);
+    default:
+        break;
+    }
+    return QString();
+}
+
+// A results file's, read back.
+QString sourceProblem(const records::RecordProblem& problem, const QString& path)
+{
+    using Kind = records::RecordProblem::Kind;
+    switch (problem.kind) {
+    case Kind::SourceUnreadable:
+        return RecordWords::tr("無法讀取成績檔 %1：%2").arg(path, qt_error_string(problem.error));
+    case Kind::SourceNotAFile:
+        return RecordWords::tr("成績檔 %1 是一個%2，不是一般檔案，無法讀取成績。")
+            .arg(path, SystemWords::fileKind(problem.fileKind));
+    case Kind::SourceForeign:
+        return RecordWords::tr("成績檔 %1 的第一行不是本程式的標題列（%2），不是本程式的成績檔。")
+            .arg(path, QString::fromUtf8(records::csvHeader().chopped(2)));
+    case Kind::SourceEarlier:
+        return RecordWords::tr("成績檔 %1 是本程式較早的版本寫的，欄位和現在的不同，無法讀取。").arg(path);
+    default:
+        break;
+    }
+    return QString();
+}
+
+// Either sink's, as a record is delivered.
+QString deliveryProblem(const records::RecordProblem& problem, const QString& path)
+{
+    using Kind = records::RecordProblem::Kind;
+    switch (problem.kind) {
+    case Kind::KeptUnreadable:
+        return RecordWords::tr("暫存區裡有一筆要送到 %1 的成績不是本程式寫的完整一列，沒有送出；它仍留在暫存區。")
+            .arg(path);
+    case Kind::GivenUp:
+        return RecordWords::tr("程式正在結束，不再等待 %1。").arg(path);
+    default:
+        break;
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString RecordWords::problem(const records::RecordProblem& problem)
+{
+    using Family = records::RecordProblem::Family;
+    const QString path = records::PostgresqlConnection::withoutPassword(problem.path);
+    switch (problem.family()) {
+    case Family::ResultsFile:
+        return resultsFileProblem(problem, path);
+    case Family::Server:
+        return serverProblem(problem, path);
+    case Family::Source:
+        return sourceProblem(problem, path);
+    case Family::Delivery:
+        return deliveryProblem(problem, path);
+    }
+    return QString();
+}
+
+QString RecordWords::serverDownAtStart(const records::RecordProblem& problem)
+{
+    return tr("%1 考試照常進行；成績先留在本機的暫存區 %2，等伺服器回應後再補送。")
+        .arg(RecordWords::problem(problem), records::RecordSpool::stateFolder());
+}
+
+QString RecordWords::recordsCanGo(const QString& where) { return tr("紀錄可以寫到 %1。").arg(where); }
+
+QString RecordWords::recordNotWritten(const QString& where)
+{
+    return tr("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。").arg(where);
+}
+
+QString RecordWords::recordKept(const records::RecordFailure& failure)
+{
+    if (failure.keptIn.isEmpty())
+        return tr("這筆成績也無法暫存到 %1（%2），只留在這個畫面上：請現在把它抄下來。")
+            .arg(failure.spoolFolder, SystemWords::writingReason(failure.keepError));
+    return tr("成績已暫存在 %1；程式每 30 秒、以及下次啟動時，都會再試著把它寫進成績檔 %2。")
+        .arg(failure.keptIn, failure.where);
+}
+
+QString RecordWords::unreadableRows(const QString& source, int rows)
+{
+    return tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
+}
+
+QString RecordWords::progressNotKept(const QString& spoolFolder, int error)
+{
+    return tr("無法把進行中的考試暫存到 %1（%2）：程式若被強制結束，這場考試不會留下紀錄。")
+        .arg(spoolFolder, SystemWords::writingReason(error));
+}

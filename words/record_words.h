@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace records {
+struct RecordFailure;
+struct RecordProblem;
+}  // namespace records
+
+// What becomes of the records, in words: why they cannot go where they are
+// to go (naming the file or server), where one is kept, what a source holds.
+class RecordWords {
+    Q_DECLARE_TR_FUNCTIONS(RecordWords)
+
+public:
+    // Why records cannot be written or read, naming the results file or server.
+    static QString problem(const records::RecordProblem& problem);
+    // A results server that does not answer at start: why, and that the
+    // exams' records are kept until it does.
+    static QString serverDownAtStart(const records::RecordProblem& problem);
+    // That `rows` rows of the results source `source` are not whole rows of
+    // this program's, so were left out of what was read.
+    static QString unreadableRows(const QString& source, int rows);
+    // That records can go to `where`, as --check-results says it.
+    static QString recordsCanGo(const QString& where);
+    // That the exam just scored went unrecorded, and where it should have gone.
+    static QString recordNotWritten(const QString& where);
+    // Where a record that could not be written is kept until it can be, or
+    // that it could not be kept either.
+    static QString recordKept(const records::RecordFailure& failure);
+    // That the running exam could not be kept in the spool folder
+    // `spoolFolder` (`error` the failing call's errno), so a program killed
+    // now leaves no record of it.
+    static QString progressNotKept(const QString& spoolFolder, int error);
+};

@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "words/result_words.h"
+
+#include "records/exam_record.h"
+
+QString ResultWords::verdict(const records::ExamRecord& record)
+{
+    switch (record.status) {
+    case records::ExamRecord::Status::Completed:
+        return record.passed ? tr("合格") : tr("不合格");
+    case records::ExamRecord::Status::Abandoned:
+        return tr("中止");
+    case records::ExamRecord::Status::Interrupted:
+        return tr("中斷");
+    }
+    return QString();
+}
+
+QString ResultWords::examResult(const records::ExamRecord& record)
+{
+    const QString candidate = record.candidate.isEmpty() ? tr("（未填）") : record.candidate;
+    return tr("考生：%1　座位：%2　速度：每分鐘 %3 字　評定：%4　時間：%5")
+        .arg(candidate, record.seat)
+        .arg(record.speed)
+        .arg(verdict(record), record.ended.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}

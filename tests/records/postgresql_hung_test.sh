@@ -61,7 +61,7 @@ wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || { cat "$x_dir/stderr" >&2; x_fail "$case_name: exit status $status, expected 0"; }
 echo "closed in $took ms"
-[ "$(kept)" -eq 1 ] || x_fail "$case_name: the spool keeps $(kept) records, expected 1"
+[ "$(kept)" -eq 1 ] || { cat "$x_dir/stderr" >&2; x_fail "$case_name: the spool keeps $(kept) records, expected 1"; }
 grep -q ',中止,' "$XDG_STATE_HOME"/kestrand/*.record || x_fail "$case_name: the record kept is not the exam's 中止"
 
 # The server answers again: the next start delivers the record, once.
@@ -86,5 +86,5 @@ wait "$next"
 [ "$(kept)" -eq 0 ] || { cat "$x_dir/stderr-next" >&2; x_fail "$case_name: the next start left the record kept"; }
 # A server that took the row late (its session given up on only after the
 # commit) holds it once all the same.
-[ "$(rows)" = 中止 ] || x_fail "$case_name: the server holds '$(rows)', expected one 中止 row"
+[ "$(rows)" = 中止 ] || { cat "$x_dir/stderr-next" >&2; x_fail "$case_name: the server holds '$(rows)', expected one 中止 row"; }
 echo PASS

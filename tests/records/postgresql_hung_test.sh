@@ -29,8 +29,17 @@ pid=$!
 x_pids+=("$pid")
 x_wait_window Kestrand
 sleep 0.5  # let the first paint land before the first key
-xdotool search --onlyvisible --name '^Kestrand$' windowactivate --sync key Return
-sleep 1
+# The exam has started once its record is kept in the spool; a key lost to
+# a window not yet active is pressed again.
+for _ in 1 2 3; do
+    xdotool search --onlyvisible --name '^Kestrand$' windowactivate --sync key Return
+    for _ in $(seq 40); do
+        [ "$(kept)" -eq 1 ] && break 2
+        sleep 0.05
+    done
+done
+[ "$(kept)" -eq 1 ] || x_fail "$case_name: no exam started"
+sleep 0.5
 
 holder=
 case $case_name in

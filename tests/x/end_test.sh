@@ -35,8 +35,18 @@ x_pids+=("$pid")
 x_wait_window Kestrand
 window=$(xdotool search --onlyvisible --name '^Kestrand$' | head -n1)
 sleep 0.5  # let the first paint land before the first key
-xdotool windowactivate --sync "$window" key Return
-sleep 1
+kept() { find "$spool" -name '*.record' 2>/dev/null | wc -l; }
+# The exam has started once its record is kept in the spool; a key lost to
+# a window not yet active is pressed again.
+for _ in 1 2 3; do
+    xdotool windowactivate --sync "$window" key Return
+    for _ in $(seq 40); do
+        [ "$(kept)" -eq 1 ] && break 2
+        sleep 0.05
+    done
+done
+[ "$(kept)" -eq 1 ] || x_fail "$case_name: no exam started"
+sleep 0.5
 xdotool type --delay 100 '中中'
 sleep 6  # the running exam's record is kept afresh every 5 s
 
@@ -51,8 +61,6 @@ for row in rows:
     print(row[11], *row[5].split("|")[:2])
 EOF
 }
-
-kept() { find "$spool" -name '*.record' 2>/dev/null | wc -l; }
 
 expected_status=
 case $case_name in

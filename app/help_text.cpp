@@ -9,6 +9,7 @@ QString helpText()
 {
     return uR"(用法 Usage: kestrand [選項 OPTIONS] [題目檔 PASSAGE]
            kestrand --check [題目檔 PASSAGE]
+           kestrand --check-results 成績檔 FILE
            kestrand --summary 成績 SOURCE... [--pdf OUT.pdf]
            kestrand --slip 成績來源 RESULTS 考試編號 EXAM_ID 輸出 OUT.pdf
 

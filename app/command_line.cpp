@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -193,13 +194,43 @@ std::optional<QString> chooseSwitch(const QCommandLineParser& parser, const QCom
     return std::nullopt;
 }
 
-// kestrand --slip RESULTS_SOURCE EXAM_ID OUT.pdf, or why it is refused. Only
-// the slip is made: an exam's options beside it would be silently ignored.
-CommandLine slipLine(const QStringList& given, bool otherOptions)
+// What each action takes beside the option that asks for it. The action is
+// that of the first row whose option is given, an exam's run when none is;
+// any other of the program's own options given with it is refused in its
+// row's words: it would be silently ignored. Qt's options go with every
+// action, and --help and --version answer before any of this.
+struct ActionOptions {
+    CommandLine::Action action;
+    QString asked;      // the option that asks for the action; empty: none, an exam's run
+    QStringList takes;  // the program's other options that go with it
+    QString refusal;    // for any other
+};
+
+const QList<ActionOptions>& actionOptions()
 {
-    if (otherOptions)
-        return refuse(u"--slip takes RESULTS_SOURCE EXAM_ID OUT.pdf only, no other option "
-                      u"(--slip 只接成績來源、考試編號和 PDF 檔名)"_s);
+    // clang-format off
+    static const QList<ActionOptions> table{
+        {CommandLine::Action::Slip, u"slip"_s, {},
+         u"--slip takes RESULTS_SOURCE EXAM_ID OUT.pdf only, no other option "
+         u"(--slip 只接成績來源、考試編號和 PDF 檔名)"_s},
+        {CommandLine::Action::Summary, u"summary"_s, {u"pdf"_s},
+         u"--summary takes results files or URIs and --pdf only (--summary 只讀取成績)"_s},
+        {CommandLine::Action::Check, u"check"_s, {},
+         u"--check takes a passage only, not --results, --candidate, --seat, --sign-in or "
+         u"--check-input (--check 只檢查題目檔)"_s},
+        {CommandLine::Action::CheckResults, u"check-results"_s, {},
+         u"--check-results takes one FILE or URI only (--check-results 只檢查成績的去處)"_s},
+        // What is left beside an exam's options is --pdf.
+        {CommandLine::Action::Run, QString(), {u"results"_s, u"candidate"_s, u"seat"_s, u"sign-in"_s, u"check-input"_s},
+         u"--pdf goes with --summary only (--pdf 只用於 --summary)"_s},
+    };
+    // clang-format on
+    return table;
+}
+
+// kestrand --slip RESULTS_SOURCE EXAM_ID OUT.pdf, or why it is refused.
+CommandLine slipLine(const QStringList& given)
+{
     if (given.size() != 3)
         return refuse(u"--slip takes RESULTS_SOURCE EXAM_ID OUT.pdf, %1 given "
                       u"(--slip 後面要有成績來源、考試編號和 PDF 檔名)"_s.arg(given.size()));
@@ -213,6 +244,25 @@ CommandLine slipLine(const QStringList& given, bool otherOptions)
     line.resultsPath = given[0];
     line.examId = examId;
     line.pdfPath = given[2];
+    return line;
+}
+
+// kestrand --summary SOURCE... [--pdf OUT.pdf], or why it is refused.
+CommandLine summaryLine(const QStringList& sources, const QStringList& pdfs)
+{
+    CommandLine line = answer(CommandLine::Action::Summary);
+    line.sources = sources;
+    if (line.sources.isEmpty())
+        return refuse(u"--summary needs a results file or URI (--summary 後面要有成績檔或網址)"_s);
+    if (line.sources.contains(QString()))
+        return refuse(u"a results file's name is empty (成績檔名是空的)"_s);
+    if (pdfs.size() > 1)
+        return refuse(u"--pdf given more than once (--pdf 只能用一次)"_s);
+    if (!pdfs.isEmpty()) {
+        line.pdfPath = pdfs.first();
+        if (line.pdfPath.isEmpty())
+            return refuse(u"--pdf needs a file name (--pdf 後面要有檔名)"_s);
+    }
     return line;
 }
 
@@ -236,8 +286,11 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption summary(u"summary"_s);
     const QCommandLineOption pdf(u"pdf"_s, QString(), u"FILE"_s);
     const QCommandLineOption slip(u"slip"_s);
-    parser.addOptions(
-        {help, version, results, candidate, seat, check, checkResults, signIn, checkInput, slip, summary, pdf});
+    // The program's own options but --help and --version: those actionOptions() sorts out.
+    const QList<QCommandLineOption> ownOptions{results, candidate,  seat, check,   checkResults,
+                                               signIn,  checkInput, slip, summary, pdf};
+    parser.addOptions({help, version});
+    parser.addOptions(ownOptions);
     for (const char* name : qtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), u"value"_s);
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -264,37 +317,22 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (!configuration.error.isEmpty())
         return refuse(configuration.error);
 
-    if (parser.isSet(slip)) {
-        const bool others = parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat)
-                            || parser.isSet(check) || parser.isSet(checkResults) || parser.isSet(summary)
-                            || parser.isSet(pdf) || parser.isSet(signIn) || parser.isSet(checkInput);
-        return slipLine(parser.positionalArguments(), others);
+    const QList<ActionOptions>& table = actionOptions();
+    const ActionOptions& asked = *std::find_if(table.cbegin(), table.cend(), [&parser](const ActionOptions& row) {
+        return row.asked.isEmpty() || parser.isSet(row.asked);
+    });
+    for (const QCommandLineOption& option : ownOptions) {
+        const QString name = option.names().constFirst();
+        if (parser.isSet(option) && name != asked.asked && !asked.takes.contains(name))
+            return refuse(asked.refusal);
     }
+    if (asked.action == CommandLine::Action::Slip)
+        return slipLine(parser.positionalArguments());
+    if (asked.action == CommandLine::Action::Summary)
+        return summaryLine(parser.positionalArguments(), parser.values(pdf));
 
     CommandLine line;
-    if (parser.isSet(summary)) {
-        // The sources only: an exam's options, or another action's, would be silently ignored.
-        if (parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat) || parser.isSet(check)
-            || parser.isSet(checkResults) || parser.isSet(signIn) || parser.isSet(checkInput))
-            return refuse(u"--summary takes results files or URIs and --pdf only (--summary 只讀取成績)"_s);
-        line.sources = parser.positionalArguments();
-        if (line.sources.isEmpty())
-            return refuse(u"--summary needs a results file or URI (--summary 後面要有成績檔或網址)"_s);
-        if (line.sources.contains(QString()))
-            return refuse(u"a results file's name is empty (成績檔名是空的)"_s);
-        if (parser.values(pdf).size() > 1)
-            return refuse(u"--pdf given more than once (--pdf 只能用一次)"_s);
-        if (parser.isSet(pdf)) {
-            line.pdfPath = parser.value(pdf);
-            if (line.pdfPath.isEmpty())
-                return refuse(u"--pdf needs a file name (--pdf 後面要有檔名)"_s);
-        }
-        line.action = CommandLine::Action::Summary;
-        return line;
-    }
-    if (parser.isSet(pdf))
-        return refuse(u"--pdf goes with --summary only (--pdf 只用於 --summary)"_s);
-    const bool checking = parser.isSet(check);
+    const bool checking = asked.action == CommandLine::Action::Check;
     const QStringList passages = parser.positionalArguments();
     if (passages.size() > 1)
         return refuse(u"one passage at most, %1 given: '%2' (只能指定一個題目檔)"_s.arg(passages.size())
@@ -312,21 +350,14 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
         line.passagePath = configuration.passage.text;
     }
     if (checking) {
-        // Only the passage is looked at: an exam's options beside it would
-        // be silently ignored.
-        if (parser.isSet(results) || parser.isSet(candidate) || parser.isSet(seat) || parser.isSet(signIn)
-            || parser.isSet(checkInput))
-            return refuse(u"--check takes a passage only, not --results, --candidate, --seat, --sign-in or "
-                          u"--check-input (--check 只檢查題目檔)"_s);
         line.action = CommandLine::Action::Check;
         return line;
     }
 
-    if (parser.isSet(checkResults)) {
+    if (asked.action == CommandLine::Action::CheckResults) {
         // Only where the records go is looked at, as an exam's start would.
-        if (parser.values(checkResults).size() > 1 || parser.isSet(results) || parser.isSet(candidate)
-            || parser.isSet(seat) || parser.isSet(signIn) || parser.isSet(checkInput) || !passages.isEmpty())
-            return refuse(u"--check-results takes one FILE or URI only (--check-results 只檢查成績的去處)"_s);
+        if (parser.values(checkResults).size() > 1 || !passages.isEmpty())
+            return refuse(asked.refusal);
         line.resultsPath = parser.value(checkResults);
         if (line.resultsPath.isEmpty())
             return refuse(u"--check-results needs a file name or URI (--check-results 後面要有檔名或網址)"_s);
@@ -386,114 +417,4 @@ CommandLine parseArguments(int argc, const char* const argv[], const Configurati
         arguments << QFile::decodeName(bytes.toByteArray());
     }
     return parseCommandLine(arguments, configuration);
-}
-
-QString helpText()
-{
-    return uR"(用法 Usage: kestrand [選項 OPTIONS] [題目檔 PASSAGE]
-           kestrand --check [題目檔 PASSAGE]
-           kestrand --summary 成績 SOURCE... [--pdf OUT.pdf]
-           kestrand --slip 成績來源 RESULTS 考試編號 EXAM_ID 輸出 OUT.pdf
-
-繁體中文打字測驗：從 Big5 題目檔取 150 個字，限時 120 秒輸入。
-A timed typing exam for Traditional Chinese: 150 characters of a Big5
-passage, typed in 120 seconds.
-
-  PASSAGE           題目檔，代替程式旁的 data.txt（設定檔：passage=）
-                    the passage file, instead of data.txt beside the program
-                    (in a configuration file: passage=)
-  --results FILE    每次測驗結束（計分或中途關閉）後，在 CSV 檔 FILE 加上一筆紀錄
-                    after every exam, scored or closed before the time-out,
-                    append one record to the CSV file FILE
-                    (in a configuration file: results=)
-                    FILE 是 postgresql:// 或 postgres:// 網址時，改寫進該伺服器的
-                    exam_results 資料表；密碼放在 ~/.pgpass、passfile= 或 PGPASSFILE
-                    a postgresql:// or postgres:// URI in place of FILE inserts
-                    it into that server's table exam_results; the password goes
-                    in ~/.pgpass, passfile= or PGPASSFILE, never in the URI
-  --candidate NAME  應試者的姓名或編號，寫進紀錄，並顯示在視窗標題
-                    the candidate's name or number, written into each record
-                    and shown in the window title
-                    (in a configuration file: candidate=)
-  --seat NAME       座位或電腦的名稱，寫進紀錄；預設是電腦的主機名稱
-                    the seat's or computer's name, written into each record;
-                    the host name by default (in a configuration file: seat=)
-  --sign-in         第一次測驗前，先在小視窗輸入應試者的姓名或編號（並顯示座位），
-                    代替 --candidate；已有 --candidate 或 candidate= 時先填好它；
-                    按「取消」就結束程式，不考試也不寫紀錄
-                    before the first exam, a small dialog asks for the
-                    candidate's name or number, in place of --candidate, and
-                    shows the seat; a --candidate or candidate= given as well
-                    is filled in; cancelling ends the program, without an exam
-                    or a record (in a configuration file: sign-in=true)
-  --check-input     第一次測驗前，先用輸入法打出「中文」，「開始」才能按；
-                    按「取消」就結束程式
-                    before the first exam, 中文 is to be typed through the
-                    input method; 開始 is enabled once it is committed;
-                    cancelling ends the program
-                    (in a configuration file: check-input=true)
-  --check           只檢查題目檔能不能用來考試，不開視窗：印出字數和不同的字數，
-                    或不能用的字和它的位置；能用時結束狀態是 0，否則是 1
-                    only check whether the passage can be used for an exam,
-                    without a window: print how many characters it holds and
-                    how many distinct, or the character that cannot be used
-                    and where it stands; exit status 0 when usable, else 1
-  --check-results FILE
-                    只檢查 FILE（檔案或 postgresql:// 網址）能不能收下紀錄，不開視窗；
-                    能時結束狀態是 0，否則印出原因，結束狀態是 2
-                    only check whether records can go to FILE (a file or a
-                    postgresql:// URI), without a window; exit status 0 when
-                    they can, else the reason and status 2
-  --summary SOURCE...
-                    開一個視窗，列出成績檔或 postgresql:// 網址（可以有好幾個）裡的
-                    每一場考試，附合格率、速度中位數和圖表；讀不到的來源印出原因，
-                    結束狀態是 2；讀不懂的列會說出來源和列數
-                    open a window on every exam the results files or
-                    postgresql:// URIs hold (one or more): a table to sort and
-                    filter, the pass rate, the median speed and the charts; a
-                    source that cannot be read is refused with its reason and
-                    status 2, rows that cannot be read are counted per source
-  --pdf OUT.pdf     與 --summary 一起用：不開視窗，把摘要寫成 PDF 檔 OUT.pdf；
-                    成功時結束狀態是 0，否則是 2
-                    with --summary: no window, the summary written to the PDF
-                    file OUT.pdf instead; exit status 0 when written, else 2
-  --slip RESULTS EXAM_ID OUT.pdf
-                    把成績來源 RESULTS（成績檔或 postgresql:// 網址）裡考試編號
-                    EXAM_ID 的成績單寫成 PDF 檔 OUT.pdf，不開視窗；寫好時結束狀態是 0，
-                    否則印出原因，結束狀態是 2
-                    write the result slip of the exam EXAM_ID in RESULTS (a
-                    results file or a postgresql:// URI) to the PDF file
-                    OUT.pdf, without a window; exit status 0 once written,
-                    else the reason and status 2
-  -h, --help        顯示這段說明
-                    show this help
-  -v, --version     顯示程式版本
-                    show the program's version
-
-設定檔：先讀系統的 /etc/xdg/kestrand/kestrand.conf，再讀使用者的
-~/.config/kestrand/kestrand.conf，最後是命令列，後者優先；但系統設定檔
-[locked] 群組裡設為 true 的鍵（例如 results=true），使用者和命令列都不能更改。
-Configuration files: the system's /etc/xdg/kestrand/kestrand.conf, then the
-user's ~/.config/kestrand/kestrand.conf, then the command line, each later one
-winning; except that a key the system's file sets to true in its [locked]
-group (results=true, say) cannot be changed by the user's file or the command
-line.
-
-不加任何引數、也沒有設定檔時，題目取自程式旁的 data.txt，不寫任何檔案。
-With no arguments and no configuration file the passage is data.txt beside the
-program and nothing is written. Qt's own options, such as -platform xcb, are
-accepted too.
-詳細說明 More: man kestrand
-)"_s;
-}
-
-QString programVersion() { return QStringLiteral(KESTRAND_VERSION); }
-
-QString versionText() { return u"kestrand "_s + programVersion() + u"\n"_s; }
-
-QString helpHint() { return u"Try 'kestrand --help' for more information. 用法請見 kestrand --help。\n"_s; }
-
-QString windowTitle(const QString& candidate)
-{
-    return candidate.isEmpty() ? u"Kestrand"_s : u"Kestrand — "_s + candidate;
 }

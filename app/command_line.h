@@ -42,15 +42,3 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
 // UTF-8), and a record (UTF-8 text) could not say which it was. The
 // program's own path, argv[0], is not read.
 CommandLine parseArguments(int argc, const char* const argv[], const Configuration& configuration = {});
-
-// What --help prints, in Traditional Chinese and English.
-QString helpText();
-// The program's version, as --version prints it and each record holds it.
-QString programVersion();
-// What --version prints: the program's name and version.
-QString versionText();
-// The line after a refusal that points to --help, in both languages.
-QString helpHint();
-
-// The window's title: the program's name, then the candidate when there is one.
-QString windowTitle(const QString& candidate);

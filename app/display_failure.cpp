@@ -3,6 +3,8 @@
 
 #include "app/display_failure.h"
 
+#include "app/program_lines.h"
+
 #include <QList>
 #include <QMutex>
 #include <QRegularExpression>
@@ -51,8 +53,7 @@ bool noPlatform(const QString& text) { return text.contains("no Qt platform plug
             reasons << message.text.trimmed();
         }
     }
-    std::fputs(QStringLiteral("kestrand: %1\n").arg(DisplayFailure::text(platforms, reasons)).toLocal8Bit().constData(),
-               stderr);
+    printLine(stderr, DisplayFailure::text(platforms, reasons));
     std::fflush(stderr);
     // Nothing is made yet that needs ending, and the half-made application
     // must not be destroyed.

@@ -20,6 +20,8 @@ private slots:
     void summaries();
     void refuses_data();
     void refuses();
+    void combinations_data();
+    void combinations();
     void slip_data();
     void slip();
     void decodesArguments_data();
@@ -311,6 +313,92 @@ void TestCommandLine::refuses()
     QCOMPARE(line.action, CommandLine::Action::Refuse);
     QVERIFY2(line.error.contains(says), qPrintable(line.error));
     QVERIFY2(!line.error.contains(u'\n'), qPrintable(line.error));
+}
+
+// Which options go with which action: an option the action does not take
+// would be silently ignored, so it is refused in the action's words; when
+// two actions are asked for, the first of --slip, --summary, --check and
+// --check-results refuses the other.
+void TestCommandLine::combinations_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QString>("says");  // the refusal's words; empty: accepted
+
+    const QString id = u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s;
+    struct Asked {
+        const char* name;
+        CommandLine::Action action;
+        QString option;  // the option that asks for it; empty: an exam
+        QStringList given;
+        QString refusal;
+        QStringList takes;
+    };
+    const QList<Asked> actions{
+        {"--slip",
+         CommandLine::Action::Slip,
+         u"--slip"_s,
+         {u"--slip"_s, u"r.csv"_s, id, u"a.pdf"_s},
+         u"--slip takes RESULTS_SOURCE EXAM_ID OUT.pdf only, no other option (--slip 只接成績來源、考試編號和 PDF 檔名)"_s,
+         {}},
+        {"--summary",
+         CommandLine::Action::Summary,
+         u"--summary"_s,
+         {u"--summary"_s, u"a.csv"_s},
+         u"--summary takes results files or URIs and --pdf only (--summary 只讀取成績)"_s,
+         {u"--pdf=o.pdf"_s}},
+        {"--check",
+         CommandLine::Action::Check,
+         u"--check"_s,
+         {u"--check"_s, u"p.txt"_s},
+         u"--check takes a passage only, not --results, --candidate, --seat, --sign-in or --check-input "
+         u"(--check 只檢查題目檔)"_s,
+         {}},
+        {"--check-results",
+         CommandLine::Action::CheckResults,
+         u"--check-results=t.csv"_s,
+         {u"--check-results=t.csv"_s},
+         u"--check-results takes one FILE or URI only (--check-results 只檢查成績的去處)"_s,
+         {}},
+        {"an exam",
+         CommandLine::Action::Run,
+         QString(),
+         {u"p.txt"_s},
+         u"--pdf goes with --summary only (--pdf 只用於 --summary)"_s,
+         {u"--results=s.csv"_s, u"--candidate=王"_s, u"--seat=A1"_s, u"--sign-in"_s, u"--check-input"_s}},
+    };
+    const QStringList options{u"--results=s.csv"_s, u"--candidate=王"_s, u"--seat=A1"_s,
+                              u"--sign-in"_s,       u"--check-input"_s,  u"--pdf=o.pdf"_s};
+    for (qsizetype a = 0; a < actions.size(); ++a) {
+        const Asked& asked = actions[a];
+        for (const QString& option : options) {
+            const bool taken = asked.takes.contains(option);
+            QTest::addRow("%s with %s", asked.name, qPrintable(option))
+                << asked.given + QStringList{option} << (taken ? asked.action : CommandLine::Action::Refuse)
+                << (taken ? QString() : asked.refusal);
+        }
+        // Another action beside it, either way round: the first asked refuses the later.
+        for (qsizetype b = a + 1; b < actions.size(); ++b) {
+            if (actions[b].option.isEmpty())
+                continue;
+            QTest::addRow("%s with %s", asked.name, actions[b].name)
+                << asked.given + QStringList{actions[b].option} << CommandLine::Action::Refuse << asked.refusal;
+            QTest::addRow("%s with %s", actions[b].name, asked.name)
+                << actions[b].given + QStringList{asked.option} << CommandLine::Action::Refuse << asked.refusal;
+        }
+    }
+}
+
+void TestCommandLine::combinations()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, says);
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.error, says);
+    QCOMPARE(line.action, action);
 }
 
 void TestCommandLine::slip_data()

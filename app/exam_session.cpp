@@ -1,0 +1,129 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/exam_session.h"
+
+#include "app/passage_path.h"
+#include "app/program_lines.h"
+#include "app/program_version.h"
+#include "app/termination_signals.h"
+#include "app/windowed_application.h"
+#include "exam/exam.h"
+#include "fonts/fonts.h"
+#include "records/exam_recorder.h"
+#include "records/postgresql_sink.h"
+#include "records/record_sink.h"
+#include "records/record_spool.h"
+#include "sound/sound_beeper.h"
+#include "window/exam_window.h"
+#include "window/record_failure_box.h"
+#include "window/sign_in_dialog.h"
+#include "words/note_words.h"
+#include "words/record_words.h"
+
+#include <QApplication>
+#include <QSysInfo>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window's title: the program's name, then the candidate when there is one.
+QString windowTitle(const QString& candidate)
+{
+    return candidate.isEmpty() ? u"Kestrand"_s : u"Kestrand — "_s + candidate;
+}
+
+// The exams, in the application made for them.
+int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
+{
+    // The program ends when the window says so, with its status; not because
+    // its last window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Then the results file, before any window: no exam is held that nobody
+    // can record.
+    std::unique_ptr<records::RecordSink> results;
+    if (!line.resultsPath.isEmpty()) {
+        records::RecordProblem problem;
+        results = records::checkedSink(line.resultsPath, problem);
+        const bool silent = problem.kind == records::RecordProblem::Kind::Unreachable
+                            || problem.kind == records::RecordProblem::Kind::NoAnswer;
+        if (!results && silent && records::PostgresqlConnection::isUri(line.resultsPath)) {
+            // A server that does not answer now (down, stopped, its table
+            // locked, or the network): the exam is held all the same, its
+            // record kept in the spool and delivered once the server
+            // answers; the table is checked then.
+            printLine(stderr, RecordWords::serverDownAtStart(problem));
+            results = std::make_unique<records::PostgresqlSink>(line.resultsPath);
+        } else if (!results) {
+            printLine(stderr, RecordWords::problem(problem));
+            return 2;
+        }
+    }
+
+    // A room's machines are told apart by their host names unless the
+    // invigilator names the seats.
+    const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
+    QString candidate = line.candidate;
+    if (line.signIn) {
+        // Cancelled, the program ends before any exam, and so any record.
+        SignInDialog signIn(candidate, seat);
+        QObject::connect(&terminations, &TerminationSignals::received, &signIn, &QDialog::reject);
+        if (signIn.exec() != QDialog::Accepted)
+            return 0;
+        candidate = signIn.candidate();
+    }
+
+    exam::Exam exam(passagePath(line.passagePath));
+    exam.setDrawableTest(&canDraw);
+    SoundBeeper beeper;
+    ExamWindow window(exam);
+    beeper.follow(exam, window);
+    window.setWindowTitle(windowTitle(candidate));
+    // The window's slips say the same as the records, written or not.
+    const records::Sitting sitting{candidate, seat, programVersion()};
+    window.setSitting(sitting);
+    // Records that could not be written, by this run or an earlier one.
+    records::RecordSpool spool(records::RecordSpool::stateFolder());
+    std::optional<records::ExamRecorder> recorder;
+    if (results) {
+        recorder.emplace(exam, *results, spool, sitting, NoteWords::recordNotes());
+        QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
+                         [&window, &recorder](const records::RecordFailure& failure) {
+                             openRecordFailureBox(&window, *recorder, failure);
+                         });
+        // Said where it is seen and where it is logged: the rows missing from
+        // the file are to be looked for.
+        QObject::connect(&*recorder, &records::ExamRecorder::resultsFileChanged, &window,
+                         [&window](const QString&, const records::RecordProblem& change) {
+                             printLine(stderr, RecordWords::problem(change));
+                             openResultsFileChangedBox(&window, change);
+                         });
+        // Logged, not shown: the candidate is mid-exam, and its record will
+        // most likely be written at its end.
+        QObject::connect(
+            &*recorder, &records::ExamRecorder::progressNotKept, &window,
+            [](const QString& folder, int error) { printLine(stderr, RecordWords::progressNotKept(folder, error)); });
+        // Those an earlier run kept for this results file go first, oldest first.
+        recorder->deliverKept();
+    }
+    QObject::connect(&window, &ExamWindow::ended, qApp, &QCoreApplication::exit);
+    // A shutdown, a logout or Ctrl+C ends the exam as a close does.
+    QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);
+    window.showMaximized();
+    if (line.checkInput)
+        window.checkInput();
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int holdExams(int argc, char* argv[], const CommandLine& line)
+{
+    WindowedApplication application(argc, argv);
+    return application.finish(examsInWindow(line, application.terminations()));
+}

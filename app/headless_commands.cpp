@@ -1,0 +1,43 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/headless_commands.h"
+
+#include "app/offscreen_application.h"
+#include "app/passage_check.h"
+#include "app/passage_path.h"
+#include "app/program_lines.h"
+#include "app/slip_export.h"
+#include "fonts/fonts.h"
+#include "records/record_sink.h"
+#include "words/record_words.h"
+
+int checkPassage(char* program, const QString& passage)
+{
+    return runOffscreen(program, [&passage] {
+        const PassageCheck check(passagePath(passage), &canDraw);
+        printText(stdout, check.report());
+        return check.usable() ? 0 : 1;
+    });
+}
+
+int checkResults(const QString& results)
+{
+    // As an exam's start checks it.
+    records::RecordProblem problem;
+    if (!records::checkedSink(results, problem)) {
+        printLine(stderr, RecordWords::problem(problem));
+        return 2;
+    }
+    printLine(stdout, RecordWords::recordsCanGo(results));
+    return 0;
+}
+
+int writeSlip(char* program, const CommandLine& line)
+{
+    return runOffscreen(program, [&line] {
+        const SlipExport slip(line.resultsPath, line.examId, line.pdfPath);
+        printLine(slip.written() ? stdout : stderr, slip.report());
+        return slip.written() ? 0 : 2;
+    });
+}

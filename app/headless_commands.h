@@ -1,0 +1,17 @@
+// SPDX-FileCopyrightText: 2026 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "app/command_line.h"
+
+// The commands that open no window and need no display: each does its work,
+// says what came of it, and returns the program's exit status. `program` is
+// the program's argv[0]. (--summary --pdf is the summary's: summarize().)
+
+// kestrand --check [PASSAGE]: 0 when an exam can be dealt from it, else 1.
+int checkPassage(char* program, const QString& passage);
+// kestrand --check-results FILE|URI: 0 when records can go there, else 2.
+int checkResults(const QString& results);
+// kestrand --slip RESULTS EXAM_ID OUT.pdf: 0 once the slip is written, else 2.
+int writeSlip(char* program, const CommandLine& line);

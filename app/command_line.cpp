@@ -7,6 +7,7 @@
 #include "records/name_problem.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <optional>
@@ -495,5 +496,6 @@ QString helpHint() { return u"Try 'kestrand --help' for more information. 用法
 
 QString windowTitle(const QString& candidate)
 {
-    return candidate.isEmpty() ? u"Kestrand"_s : u"Kestrand — "_s + candidate;
+    return candidate.isEmpty() ? QCoreApplication::translate("CommandLine", "Kestrand")
+                               : QCoreApplication::translate("CommandLine", "Kestrand — %1").arg(candidate);
 }

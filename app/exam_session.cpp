@@ -34,7 +34,8 @@ namespace {
 // The window's title: the program's name, then the candidate when there is one.
 QString windowTitle(const QString& candidate)
 {
-    return candidate.isEmpty() ? u"Kestrand"_s : u"Kestrand — "_s + candidate;
+    return candidate.isEmpty() ? QCoreApplication::translate("ExamSession", "Kestrand")
+                               : QCoreApplication::translate("ExamSession", "Kestrand — %1").arg(candidate);
 }
 
 // The exams, in the application made for them.

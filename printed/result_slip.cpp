@@ -289,6 +289,7 @@ bool ResultSlip::writePdf(const QList<records::ExamRecord>& records, const QStri
         writer.setPageMargins(QMarginsF());
         writer.setResolution(300);
         writer.setTitle(tr("成績單"));
+        // The program that wrote the file, as metadata: its name, not words.
         writer.setCreator(QStringLiteral("Kestrand"));
         const QRectF page(QPointF(0, 0), writer.pageLayout().fullRectPixels(writer.resolution()).size());
         QPainter painter(&writer);

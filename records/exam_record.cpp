@@ -5,6 +5,7 @@
 
 #include "exam/board.h"
 #include "exam/scoring.h"
+#include "records/record_column.h"
 
 #include <limits>
 
@@ -76,24 +77,21 @@ QString secondsField(std::chrono::milliseconds elapsed)
     return QString::number(double(elapsed.count()) / 1000.0, 'f', 1);
 }
 
-QString verdictField(const ExamRecord& record)
+QString verdictOf(const ExamRecord& record)
 {
     if (record.status != ExamRecord::Status::Completed)
         return QString();
-    return record.passed ? QStringLiteral("合格") : QStringLiteral("不合格");
+    return verdictField(record.passed);
 }
 
-QString statusField(ExamRecord::Status status)
+// The titles of the columns from `first` to `last`, joined as the header
+// joins them.
+QByteArray titles(RecordColumn first, RecordColumn last)
 {
-    switch (status) {
-    case ExamRecord::Status::Completed:
-        return QStringLiteral("完成");
-    case ExamRecord::Status::Abandoned:
-        return QStringLiteral("中止");
-    case ExamRecord::Status::Interrupted:
-        return QStringLiteral("中斷");
-    }
-    return QString();
+    QStringList line;
+    for (int k = int(first); k <= int(last); ++k)
+        line.append(columnTitle(RecordColumn(k)));
+    return line.join(u',').toUtf8();
 }
 
 // The cells of an answers field, "\\" taking the next character as it is
@@ -167,65 +165,142 @@ std::optional<int> countFromField(const QString& field, int most)
     return value;
 }
 
+// The text of one field of `record`.
+QString fieldOf(const ExamRecord& record, RecordColumn column)
+{
+    switch (column) {
+    case RecordColumn::Ended:
+        return timeField(record.ended);
+    case RecordColumn::Candidate:
+        return record.candidate;
+    case RecordColumn::PassagePath:
+        return record.passagePath;
+    case RecordColumn::Offset:
+        return QString::number(record.offset);
+    case RecordColumn::Expected:
+        return record.expected;
+    case RecordColumn::Answers:
+        return answersField(record.answers);
+    case RecordColumn::Hits:
+        return QString::number(record.hits);
+    case RecordColumn::Speed:
+        return QString::number(record.speed);
+    case RecordColumn::Verdict:
+        return verdictOf(record);
+    case RecordColumn::Started:
+        return timeField(record.started);
+    case RecordColumn::Seconds:
+        return secondsField(record.elapsed);
+    case RecordColumn::Status:
+        return statusField(record.status);
+    case RecordColumn::Seat:
+        return record.seat;
+    case RecordColumn::Version:
+        return record.version;
+    case RecordColumn::Notes:
+        return record.notes;
+    case RecordColumn::ExamId:
+        return record.examId.toString(QUuid::WithoutBraces);
+    }
+    return QString();
+}
+
 }  // namespace
+
+// Data, not words to translate: every results file and server holds these,
+// and every version reads them back.
+QString verdictField(bool passed) { return passed ? QStringLiteral("合格") : QStringLiteral("不合格"); }
+
+QString statusField(ExamRecord::Status status)
+{
+    switch (status) {
+    case ExamRecord::Status::Completed:
+        return QStringLiteral("完成");
+    case ExamRecord::Status::Abandoned:
+        return QStringLiteral("中止");
+    case ExamRecord::Status::Interrupted:
+        return QStringLiteral("中斷");
+    }
+    return QString();
+}
+
+std::optional<bool> passedOfField(QStringView verdict)
+{
+    for (const bool passed : {true, false}) {
+        if (verdict == verdictField(passed))
+            return passed;
+    }
+    return std::nullopt;
+}
+
+std::optional<ExamRecord::Status> statusOfField(QStringView status)
+{
+    using Status = ExamRecord::Status;
+    for (const Status known : {Status::Completed, Status::Abandoned, Status::Interrupted}) {
+        if (status == statusField(known))
+            return known;
+    }
+    return std::nullopt;
+}
 
 QByteArray csvHeader()
 {
-    return QStringLiteral("結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定,"
-                          "開始時間,實際秒數,狀態,座位,版本,備註,考試編號\r\n")
-        .toUtf8();
+    static const QByteArray header = titles(RecordColumn::Ended, RecordColumn::ExamId) + "\r\n";
+    return header;
 }
 
 QByteArray earlierCsvHeader()
 {
-    return QStringLiteral("結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定").toUtf8();
+    // Its columns were the first nine of today's, up to the verdict.
+    static const QByteArray header = titles(RecordColumn::Ended, RecordColumn::Verdict);
+    return header;
 }
 
 std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board board)
 {
-    if (fields.size() != 16)
+    using enum RecordColumn;
+    if (fields.size() != recordColumnCount)
         return std::nullopt;
     ExamRecord record;
-    const std::optional<QDateTime> ended = timeFromField(fields[0]);
-    const std::optional<QDateTime> started = timeFromField(fields[9]);
-    const std::optional<int> offset = countFromField(fields[3], std::numeric_limits<int>::max());
-    const std::optional<int> hits = countFromField(fields[6], exam::cellCount);
-    const std::optional<int> speed = countFromField(fields[7], exam::cellCount);
+    const std::optional<QDateTime> ended = timeFromField(field(fields, Ended));
+    const std::optional<QDateTime> started = timeFromField(field(fields, Started));
+    const std::optional<int> offset = countFromField(field(fields, Offset), std::numeric_limits<int>::max());
+    const std::optional<int> hits = countFromField(field(fields, Hits), exam::cellCount);
+    const std::optional<int> speed = countFromField(field(fields, Speed), exam::cellCount);
     bool secondsOk = false;
-    const double seconds = fields[10].toDouble(&secondsOk);
+    const double seconds = field(fields, Seconds).toDouble(&secondsOk);
     if (!ended || !started || !offset || !hits || !speed || !secondsOk || !(seconds >= 0.0))
         return std::nullopt;
-    if (fields[11] == u"完成" && (fields[8] == u"合格" || fields[8] == u"不合格"))
-        record.status = ExamRecord::Status::Completed;
-    else if (fields[11] == u"中止" && fields[8].isEmpty())
-        record.status = ExamRecord::Status::Abandoned;
-    else if (fields[11] == u"中斷" && fields[8].isEmpty())
-        record.status = ExamRecord::Status::Interrupted;
-    else
+    // A completed exam has a verdict; any other has none.
+    const std::optional<ExamRecord::Status> status = statusOfField(field(fields, Status));
+    const std::optional<bool> passed = passedOfField(field(fields, Verdict));
+    if (!status || (*status == ExamRecord::Status::Completed ? !passed : !field(fields, Verdict).isEmpty()))
         return std::nullopt;
-    if (!isExamIdField(fields[15].toLatin1()) || fields[4].size() != exam::cellCount)
+    const QString& expected = field(fields, Expected);
+    if (!isExamIdField(field(fields, ExamId).toLatin1()) || expected.size() != exam::cellCount)
         return std::nullopt;
     if (board == Board::Kept) {
-        std::optional<QStringList> answers = answersFromField(fields[5]);
+        std::optional<QStringList> answers = answersFromField(field(fields, Answers));
         if (!answers)
             return std::nullopt;
-        restoreTypedXs(*answers, fields[4], *hits);
-        record.expected = fields[4];
+        restoreTypedXs(*answers, expected, *hits);
+        record.expected = expected;
         record.answers = std::move(*answers);
     }
     record.ended = *ended;
-    record.candidate = fields[1];
-    record.passagePath = fields[2];
+    record.candidate = field(fields, Candidate);
+    record.passagePath = field(fields, PassagePath);
     record.offset = *offset;
     record.hits = *hits;
     record.speed = *speed;
-    record.passed = fields[8] == u"合格";
+    record.passed = passed.value_or(false);
     record.started = *started;
     record.elapsed = std::chrono::milliseconds(qRound64(seconds * 1000.0));
-    record.seat = fields[12];
-    record.version = fields[13];
-    record.notes = fields[14];
-    record.examId = QUuid::fromString(fields[15]);
+    record.status = *status;
+    record.seat = field(fields, Seat);
+    record.version = field(fields, Version);
+    record.notes = field(fields, Notes);
+    record.examId = QUuid::fromString(field(fields, ExamId));
     return record;
 }
 
@@ -263,22 +338,11 @@ void appendCsvField(QByteArray& row, const QString& text)
 QStringList recordFields(const ExamRecord& record)
 {
     Q_ASSERT(record.answers.size() == exam::cellCount);
-    return {timeField(record.ended),
-            record.candidate,
-            record.passagePath,
-            QString::number(record.offset),
-            record.expected,
-            answersField(record.answers),
-            QString::number(record.hits),
-            QString::number(record.speed),
-            verdictField(record),
-            timeField(record.started),
-            secondsField(record.elapsed),
-            statusField(record.status),
-            record.seat,
-            record.version,
-            record.notes,
-            record.examId.toString(QUuid::WithoutBraces)};
+    QStringList fields;
+    fields.reserve(recordColumnCount);
+    for (int k = 0; k < recordColumnCount; ++k)
+        fields.append(fieldOf(record, RecordColumn(k)));
+    return fields;
 }
 
 QByteArray csvRow(const ExamRecord& record)
@@ -297,7 +361,6 @@ QByteArray csvRow(const ExamRecord& record)
 
 std::optional<QStringList> csvRowFields(QByteArrayView row)
 {
-    static const qsizetype columns = csvHeader().count(',') + 1;
     if (!row.endsWith("\r\n"))
         return std::nullopt;
     row.chop(2);
@@ -338,7 +401,7 @@ std::optional<QStringList> csvRowFields(QByteArrayView row)
             return std::nullopt;
         ++i;
     }
-    if (fields.size() != columns)
+    if (fields.size() != recordColumnCount)
         return std::nullopt;
     return fields;
 }

@@ -43,17 +43,29 @@ struct ExamRecord {
     QUuid examId;
 };
 
-// The results file's header line, CRLF-terminated, without the byte-order
-// mark the file opens with.
+// The verdict and the status as a record holds them, in the results file
+// and in a server's table alike: data that every version writes and reads
+// back the same, never translated (ResultWords shows them). A completed
+// exam's verdict is 合格 or 不合格; the status is 完成, 中止 or 中斷.
+QString verdictField(bool passed);
+QString statusField(ExamRecord::Status status);
+// Whether a verdict field passes; nothing for any other text, the empty
+// verdict of an exam not completed among them.
+std::optional<bool> passedOfField(QStringView verdict);
+// The status a status field holds; nothing for any other text.
+std::optional<ExamRecord::Status> statusOfField(QStringView status);
+
+// The results file's header line, the columns' titles (columnTitle()),
+// CRLF-terminated, without the byte-order mark the file opens with.
 QByteArray csvHeader();
 
 // The header line (no line end) of the files an earlier version of the
 // program wrote, with fewer columns, which no row of this one may join.
 QByteArray earlierCsvHeader();
 
-// The record's 16 fields in the results file's order, as text before any
-// quoting or "'" mark: what the file and a database server both keep. The
-// verdict is empty unless the exam was completed.
+// The record's fields in the columns' order (RecordColumn), as text before
+// any quoting or "'" mark: what the file and a database server both keep.
+// The verdict is empty unless the exam was completed.
 QStringList recordFields(const ExamRecord& record);
 
 // One RFC 4180 row in UTF-8, CRLF-terminated. A field is quoted only when it

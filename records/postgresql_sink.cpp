@@ -4,6 +4,9 @@
 #include "records/postgresql_sink.h"
 
 #include "records/exam_record.h"
+#include "records/record_column.h"
+
+#include <QByteArrayList>
 
 #include <libpq-fe.h>
 
@@ -19,11 +22,17 @@ constexpr const char* statementName = "kestrand_insert_record";
 // into their types. No conflict target: naming (exam_id) would need SELECT on
 // it, which the writer role does not have; the primary key is the table's one
 // unique constraint, so a record sent again is all that can conflict.
-constexpr const char* insertStatement =
-    "INSERT INTO exam_results (ended, candidate, passage_path, passage_offset, expected, answers, hits, speed, "
-    "passed, started, seconds, status, seat, version, notes, exam_id) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16) "
-    "ON CONFLICT DO NOTHING";
+QByteArray insertStatement()
+{
+    QByteArrayList columns;
+    QByteArrayList values;
+    for (int k = 0; k < recordColumnCount; ++k) {
+        columns.append(tableColumnName(RecordColumn(k)));
+        values.append('$' + QByteArray::number(k + 1));
+    }
+    return "INSERT INTO exam_results (" + columns.join(", ") + ") VALUES (" + values.join(", ")
+           + ") ON CONFLICT DO NOTHING";
+}
 
 // A record is to be committed within this of its append's start, or kept in
 // the spool: well within an exam, long past any insert a server that
@@ -60,15 +69,15 @@ bool PostgresqlSink::insert(const QStringList& fields)
     const QDeadlineTimer deadline(connection_.timeout());
     if (!connection_.isOpen() && !(connect(deadline) && prepare(deadline)))
         return false;
-    std::array<QByteArray, 16> texts;
-    std::array<const char*, 16> values;
+    std::array<QByteArray, recordColumnCount> texts;
+    std::array<const char*, recordColumnCount> values;
     for (qsizetype k = 0; k < fields.size(); ++k) {
         texts[k] = fields[k].toUtf8();
         values[k] = texts[k].constData();
     }
     // The verdict as the column's boolean; none for an abandoned exam.
-    constexpr int verdict = 8;
-    values[verdict] = fields[verdict] == u"合格" ? "t" : fields[verdict] == u"不合格" ? "f" : nullptr;
+    const std::optional<bool> passed = passedOfField(field(fields, RecordColumn::Verdict));
+    field(values, RecordColumn::Verdict) = passed ? (*passed ? "t" : "f") : nullptr;
     RecordProblem unanswered;
     PostgresqlConnection::Result result = connection_.execPrepared(statementName, values, deadline, unanswered);
     if (!result)
@@ -101,8 +110,9 @@ bool PostgresqlSink::connect(const QDeadlineTimer& deadline)
 bool PostgresqlSink::prepare(const QDeadlineTimer& deadline)
 {
     RecordProblem problem;
+    static const QByteArray insert = insertStatement();
     const PostgresqlConnection::Result result =
-        connection_.prepare(statementName, insertStatement, 16, deadline, problem);
+        connection_.prepare(statementName, insert.constData(), recordColumnCount, deadline, problem);
     if (!result)
         return fail(problem);
     if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)

@@ -6,6 +6,7 @@
 #include "system/file_descriptor.h"
 #include "system/file_kind.h"
 #include "records/postgresql_connection.h"
+#include "records/record_column.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -20,15 +21,46 @@ namespace records {
 
 namespace {
 
-// The records' fields in recordFields()' order and texts: times with their
-// offset written out, the verdict in words.
-constexpr const char* selectStatement =
-    "SELECT to_char(ended AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"+00:00\"'), candidate, passage_path, "
-    "passage_offset::text, %1, hits::text, speed::text, "
-    "CASE WHEN passed THEN '合格' WHEN NOT passed THEN '不合格' ELSE '' END, "
-    "to_char(started AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"+00:00\"'), seconds::text, status, seat, "
-    "version, notes, exam_id::text "
-    "FROM exam_results ORDER BY started, exam_id";
+// What the server is asked for a column: its field's text as recordFields()
+// writes it (times with their offset written out, the verdict in words). With
+// Board::Skipped the board's two fields keep their places, filled so that a
+// summary's rows stay small on the wire as in memory.
+QString selected(RecordColumn column, Board board)
+{
+    const QString name = QString::fromLatin1(tableColumnName(column));
+    switch (column) {
+    case RecordColumn::Ended:
+    case RecordColumn::Started:
+        return QStringLiteral("to_char(%1 AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"+00:00\"')").arg(name);
+    case RecordColumn::Offset:
+    case RecordColumn::Hits:
+    case RecordColumn::Speed:
+    case RecordColumn::Seconds:
+    case RecordColumn::ExamId:
+        return name + QStringLiteral("::text");
+    case RecordColumn::Verdict:
+        return QStringLiteral("CASE WHEN %1 THEN '%2' WHEN NOT %1 THEN '%3' ELSE '' END")
+            .arg(name, verdictField(true), verdictField(false));
+    case RecordColumn::Expected:
+        return board == Board::Kept ? name : QStringLiteral("repeat(' ', 150)");
+    case RecordColumn::Answers:
+        return board == Board::Kept ? name : QStringLiteral("''");
+    default:
+        return name;
+    }
+}
+
+// The records' fields in recordFields()' order and texts.
+QByteArray selectStatement(Board board)
+{
+    QStringList columns;
+    for (int k = 0; k < recordColumnCount; ++k)
+        columns.append(selected(RecordColumn(k), board));
+    return QStringLiteral("SELECT %1 FROM exam_results ORDER BY %2, %3")
+        .arg(columns.join(u", "), QString::fromLatin1(tableColumnName(RecordColumn::Started)),
+             QString::fromLatin1(tableColumnName(RecordColumn::ExamId)))
+        .toUtf8();
+}
 
 // What is read of a source, and where it goes.
 struct Reading {
@@ -40,7 +72,8 @@ struct Reading {
     // exam not asked for is passed over.
     void take(const std::optional<QStringList>& fields)
     {
-        if (fields && only && !fields->isEmpty() && !only->contains(QUuid::fromString(fields->last())))
+        if (fields && only && fields->size() == recordColumnCount
+            && !only->contains(QUuid::fromString(field(*fields, RecordColumn::ExamId))))
             return;
         if (std::optional<ExamRecord> record = fields ? recordFromFields(*fields, board) : std::nullopt)
             read.records.append(std::move(*record));
@@ -63,11 +96,7 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
         problem.path = uri;
         return std::nullopt;
     }
-    // Without their boards, a summary's rows stay small on the wire as in
-    // memory; the fields keep their places all the same.
-    const QString columns =
-        reading.board == Board::Kept ? QStringLiteral("expected, answers") : QStringLiteral("repeat(' ', 150), ''");
-    const QByteArray statement = QString::fromUtf8(selectStatement).arg(columns).toUtf8();
+    const QByteArray statement = selectStatement(reading.board);
     const PostgresqlConnection::Result answer = connection.exec(statement.constData(), deadline, problem);
     if (!answer) {
         problem.path = uri;

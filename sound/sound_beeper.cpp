@@ -65,12 +65,16 @@ void SoundBeeper::play(int count)
     int result = CA_SUCCESS;
     if (!context_) {
         result = ca_context_create(&context_);
+        // The name as a sound mixer lists the program's sounds; the id is data.
+        const QByteArray name = tr("Kestrand").toUtf8();
         if (result == CA_SUCCESS)
-            result = ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, "Kestrand", CA_PROP_APPLICATION_ID,
-                                             "io.github.kestrand.Kestrand", nullptr);
+            result = ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, name.constData(),
+                                             CA_PROP_APPLICATION_ID, "io.github.kestrand.Kestrand", nullptr);
         if (result == CA_SUCCESS)
             result = ca_context_open(context_);
     }
+    // What the sound means, in words a desktop may show for it.
+    const QByteArray description = tr("Countdown warning").toUtf8();
     int played = 0;
     while (result == CA_SUCCESS && played < count) {
         if (played > 0) {
@@ -79,8 +83,8 @@ void SoundBeeper::play(int count)
                 return;
         }
         // No volume of our own: the desktop's event volume, or its mute, holds.
-        result = ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Countdown warning",
-                                 nullptr);
+        result = ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
+                                 description.constData(), nullptr);
         if (result == CA_SUCCESS)
             ++played;
     }

@@ -101,6 +101,7 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
     }
     QPdfWriter& writer = file.writer();
     writer.setTitle(tr("Kestrand 成績摘要"));
+    // The program that wrote the file, as metadata: its name, not words.
     writer.setCreator(QStringLiteral("Kestrand"));
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);

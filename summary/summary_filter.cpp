@@ -5,6 +5,7 @@
 
 #include "records/exam_record.h"
 #include "summary/summary_model.h"
+#include "words/result_words.h"
 
 using Status = records::ExamRecord::Status;
 
@@ -53,13 +54,13 @@ QString SummaryFilter::outcomeName(Outcome outcome)
     case Outcome::All:
         return tr("全部");
     case Outcome::Passed:
-        return tr("合格");
+        return ResultWords::verdict(true);
     case Outcome::Failed:
-        return tr("不合格");
+        return ResultWords::verdict(false);
     case Outcome::Abandoned:
-        return tr("中止");
+        return ResultWords::status(Status::Abandoned);
     case Outcome::Interrupted:
-        return tr("中斷");
+        return ResultWords::status(Status::Interrupted);
     }
     return QString();
 }

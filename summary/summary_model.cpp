@@ -32,17 +32,9 @@ QString SummaryModel::text(const records::ExamRecord& record, Column column) con
         return QString::number(record.hits);
     case Column::Verdict:
         // Only a completed exam has one; the status says why another has none.
-        return record.status == Status::Completed ? ResultWords::verdict(record) : QString();
+        return record.status == Status::Completed ? ResultWords::verdict(record.passed) : QString();
     case Column::Status:
-        switch (record.status) {
-        case Status::Completed:
-            return tr("完成");
-        case Status::Abandoned:
-            return tr("中止");
-        case Status::Interrupted:
-            return tr("中斷");
-        }
-        return QString();
+        return ResultWords::status(record.status);
     case Column::Notes:
         return record.notes;
     }

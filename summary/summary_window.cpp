@@ -49,7 +49,7 @@ QLabel* labelFor(QWidget* buddy, const QString& text)
     return label;
 }
 
-QString percent(double rate) { return QStringLiteral("%1%").arg(rate * 100.0, 0, 'f', 1); }
+QString percent(double rate) { return SummaryWindow::tr("%1%").arg(rate * 100.0, 0, 'f', 1); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "exam/board.h"
 #include "records/exam_record.h"
+#include "records/record_column.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -78,7 +79,7 @@ inline QByteArray earlierRow(const records::ExamRecord& record)
         cell.replace(u'\\', QStringLiteral("\\\\")).replace(u'|', QStringLiteral("\\|"));
         cells.append(cell);
     }
-    fields[5] = cells.join(u'|');
+    field(fields, records::RecordColumn::Answers) = cells.join(u'|');
     QByteArray row;
     for (qsizetype k = 0; k < fields.size(); ++k) {
         if (k > 0)

@@ -15,6 +15,7 @@
 #include "printed/pdf_file.h"
 #include "words/note_words.h"
 #include "words/passage_words.h"
+#include "words/result_words.h"
 #include "printed/result_slip.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ void setForeground(QWidget* widget, const QColor& color)
 ExamWindow::ExamWindow(exam::Exam& exam, QWidget* parent)
     : QWidget(parent), exam_(exam), input_(new InputRouter(cells_, this))
 {
-    setWindowTitle(QStringLiteral("Kestrand"));
+    setWindowTitle(tr("Kestrand"));
     input_->setObjectName(QStringLiteral("input"));
 
     // Maximized, the page sits at the top left as designed; restored, or on
@@ -135,11 +136,11 @@ void ExamWindow::createTopBar(QWidget* page)
     // Created in the focus order: the clock first, so it holds the focus at start.
     clockBox_ = lockedBox(page, QString(), 688, 81, designFont(24, true));
     clockBox_->setObjectName(QStringLiteral("clock"));
-    startButton_ = new QPushButton(QStringLiteral("開始"), page);
+    startButton_ = new QPushButton(tr("開始"), page);
     startButton_->setObjectName(QStringLiteral("start"));
     startButton_->setFont(barFont);
     startButton_->setGeometry(8, barTop, 145, barHeight);
-    resultBox_ = lockedBox(page, QStringLiteral("你的成績："), 168, 257, barFont);
+    resultBox_ = lockedBox(page, tr("你的成績："), 168, 257, barFont);
     resultBox_->setObjectName(QStringLiteral("result"));
     resultBox_->hide();
     verdictBox_ = lockedBox(page, QString(), 424, 97, barFont);
@@ -150,12 +151,12 @@ void ExamWindow::createTopBar(QWidget* page)
     auto* timeCaption = new BoxedLabel(page);
     timeCaption->setObjectName(QStringLiteral("timeCaption"));
     timeCaption->setFont(barFont);
-    timeCaption->setText(QStringLiteral("餘下時間："));
+    timeCaption->setText(tr("餘下時間："));
     timeCaption->setGeometry(552, barTop, 137, barHeight);
     timeCaption->setBuddy(clockBox_);
-    clockBox_->setAccessibleName(QStringLiteral("餘下時間"));
-    resultBox_->setAccessibleName(QStringLiteral("成績"));
-    verdictBox_->setAccessibleName(QStringLiteral("評定"));
+    clockBox_->setAccessibleName(tr("餘下時間"));
+    resultBox_->setAccessibleName(tr("成績"));
+    verdictBox_->setAccessibleName(tr("評定"));
 }
 
 void ExamWindow::createPrintButton(QWidget* page)
@@ -200,7 +201,7 @@ void ExamWindow::createBoard(QWidget* page)
         cell->setObjectName(QStringLiteral("cell %1").arg(k));
         // What a screen reader says of the cell; once dealt, its description
         // says what is to be typed there (showPrompt).
-        cell->setAccessibleName(QStringLiteral("第 %1 行第 %2 格").arg(row + 1).arg(k % exam::columnCount + 1));
+        cell->setAccessibleName(tr("第 %1 行第 %2 格").arg(row + 1).arg(k % exam::columnCount + 1));
         cell->setPalette(answerPalette);
         cell->setReadOnly(true);
         cell->setGeometry(QRect(QPoint(left, answerTop + rowPitch * row), cellSize));
@@ -333,7 +334,7 @@ void ExamWindow::showSecondsLeft(int seconds)
 {
     clockBox_->setText(QString::number(seconds));
     if (seconds < exam::examSeconds)
-        startButton_->setText(QStringLiteral("重新開始"));
+        startButton_->setText(tr("重新開始"));
 }
 
 void ExamWindow::showPrompt(int cell, QChar character)
@@ -341,7 +342,7 @@ void ExamWindow::showPrompt(int cell, QChar character)
     // Painted by the next turn of the event loop, which handles posted events
     // (the paint) before timers (the next prompt).
     prompts_[cell]->setText(QString(character));
-    cells_[cell]->setAccessibleDescription(QStringLiteral("應輸入「%1」").arg(character));
+    cells_[cell]->setAccessibleDescription(tr("應輸入「%1」").arg(character));
 }
 
 void ExamWindow::setSitting(const records::Sitting& sitting) { sitting_ = sitting; }
@@ -359,8 +360,8 @@ std::optional<records::ExamRecord> ExamWindow::record() const
 void ExamWindow::showScore(const exam::Score& score)
 {
     score_ = score;
-    const QString speedLine = QStringLiteral("速度： 每分鐘%1字").arg(score.speed);
-    const QString verdict = score.passed ? QStringLiteral("合格") : QStringLiteral("不合格");
+    const QString speedLine = tr("速度： 每分鐘%1字").arg(score.speed);
+    const QString verdict = ResultWords::verdict(score.passed);
     announcer_->announce(speedLine + u' ' + verdict, announceDelay);
 
     // The blanks are marked before any cell is locked, and every cell locked

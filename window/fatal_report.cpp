@@ -3,12 +3,14 @@
 
 #include "window/fatal_report.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 QMessageBox* openFatalReport(QWidget* parent, const QString& message)
 {
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Kestrand"),
-                                QStringLiteral("發生錯誤，程式必須結束。"), QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(QMessageBox::Critical, QCoreApplication::translate("FatalReport", "Kestrand"),
+                                QCoreApplication::translate("FatalReport", "發生錯誤，程式必須結束。"), QMessageBox::Ok,
+                                parent);
     box->setInformativeText(message);
     // Modal for the whole program, but shown without an event loop of its own.
     box->setWindowModality(Qt::ApplicationModal);

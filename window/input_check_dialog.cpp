@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Not translated: what is typed to show that a Chinese input method works,
+// in whatever language the dialog asks for it.
 const QString asked = QStringLiteral("中文");
 
 bool hasLatinLetter(const QString& text)

@@ -8,6 +8,7 @@
 #include "words/record_words.h"
 #include "words/result_words.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -24,7 +25,7 @@ QString informativeText(const records::RecordFailure& failure, const records::Re
 QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& recorder,
                                   const records::RecordFailure& failure)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kestrand"),
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordFailureBox", "Kestrand"),
                                 RecordWords::recordNotWritten(failure.where), QMessageBox::Ok, window);
     box->setInformativeText(informativeText(failure, failure.problem));
     if (!failure.keptIn.isEmpty()) {
@@ -55,8 +56,8 @@ QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& record
 
 QMessageBox* openResultsFileChangedBox(QWidget* window, const records::RecordProblem& change)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kestrand"), RecordWords::problem(change),
-                                QMessageBox::Ok, window);
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordFailureBox", "Kestrand"),
+                                RecordWords::problem(change), QMessageBox::Ok, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->show();

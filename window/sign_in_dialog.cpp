@@ -58,7 +58,7 @@ SignInDialog::SignInDialog(const QString& candidate, const QString& seat, QWidge
     form->addRow(tr("姓名或編號："), name_);
     form->addRow(tr("座位："), seatBox);
     // Wide enough for a refusal in a line or two; the dialog grows to show it whole.
-    const int width = fontMetrics().horizontalAdvance(QStringLiteral("中")) * 24;
+    const int width = fontMetrics().horizontalAdvance(u'中') * 24;
     intro->setFixedWidth(width);
     refusal_->setFixedWidth(width);
     auto* layout = new QVBoxLayout(this);

@@ -5,17 +5,28 @@
 
 #include "records/exam_record.h"
 
-QString ResultWords::verdict(const records::ExamRecord& record)
+// The words shown, which a translation may change; the records keep their
+// own (records::verdictField(), records::statusField()).
+QString ResultWords::verdict(bool passed) { return passed ? tr("合格") : tr("不合格"); }
+
+QString ResultWords::status(records::ExamRecord::Status status)
 {
-    switch (record.status) {
+    switch (status) {
     case records::ExamRecord::Status::Completed:
-        return record.passed ? tr("合格") : tr("不合格");
+        return tr("完成");
     case records::ExamRecord::Status::Abandoned:
         return tr("中止");
     case records::ExamRecord::Status::Interrupted:
         return tr("中斷");
     }
     return QString();
+}
+
+QString ResultWords::verdict(const records::ExamRecord& record)
+{
+    if (record.status == records::ExamRecord::Status::Completed)
+        return verdict(record.passed);
+    return status(record.status);
 }
 
 QString ResultWords::examResult(const records::ExamRecord& record)

@@ -3,20 +3,24 @@
 
 #pragma once
 
+#include "records/exam_record.h"
+
 #include <QCoreApplication>
 #include <QString>
 
-namespace records {
-struct ExamRecord;
-}  // namespace records
-
-// What an exam's record comes to, in words: its verdict, its result in a line.
+// What an exam's record comes to, in words: its verdict, its status, its
+// result in a line. The one place the window, the summary, its filter and
+// the slip take these words from.
 class ResultWords {
     Q_DECLARE_TR_FUNCTIONS(ResultWords)
 
 public:
-    // 合格 or 不合格, or 中止 for an exam abandoned before its time-out, 中斷
-    // for one whose program ended without a word.
+    // 合格 or 不合格.
+    static QString verdict(bool passed);
+    // 完成, 中止 for an exam abandoned before its time-out, 中斷 for one whose
+    // program ended without a word.
+    static QString status(records::ExamRecord::Status status);
+    // The verdict of a completed exam, else its status.
     static QString verdict(const records::ExamRecord& record);
     // The result in one line, to be written down by hand: candidate, seat,
     // speed, verdict and time.

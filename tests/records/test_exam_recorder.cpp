@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include "records/exam_recorder.h"
+#include "records/record_column.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
 #include "words/note_words.h"
@@ -28,6 +29,7 @@ using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using State = exam::Exam::State;
 using records::ExamRecorder;
+using Column = records::RecordColumn;
 
 Q_DECLARE_METATYPE(exam::Integrity)
 
@@ -206,7 +208,7 @@ private slots:
             QCOMPARE(score->hits, 2);
             QCOMPARE(row, expectedRow(fixture.exam, *score, sitting(candidate), records::ExamRecord::Status::Completed,
                                       row));
-            QCOMPARE(csvFields(row).at(11), "完成");
+            QCOMPARE(field(csvFields(row), Column::Status), "完成");
             // The slip 列印成績 prints is of this very record.
             QVERIFY(fixture.window.record());
             QCOMPARE(records::csvRow(*fixture.window.record()), row);
@@ -461,7 +463,7 @@ private slots:
         QCOMPARE(written.last().at(0).toBool(), true);
         const QByteArrayList rows = rowsOf(fileBytes(path));
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(csvFields(rows[0]).at(8), "不合格");
+        QCOMPARE(field(csvFields(rows[0]), Column::Verdict), "不合格");
     }
 
     // From its first prompt the exam is kept in the spool as 中斷, held as
@@ -491,17 +493,17 @@ private slots:
         QTRY_VERIFY(kept.size() > keptBefore + 1);
 
         QByteArrayList fields = csvFields(keptRow(fileBytes(keptFile)));
-        QCOMPARE(fields[11], "中斷");
-        QCOMPARE(fields[8], "");
-        QCOMPARE(fields[6], "1");
-        QVERIFY(fields[5].startsWith(QString(fixture.exam.expected()[0]).toUtf8() + "|X|"));
-        QVERIFY2(fields[14].startsWith("程式在考試中途意外結束，作答是開考 ")
-                     && fields[14].endsWith("時保存的；拒絕貼上 1 次"),
-                 fields[14].constData());
-        const QDateTime started = QDateTime::fromString(QString::fromUtf8(fields[9]), Qt::ISODate);
-        const QDateTime ended = QDateTime::fromString(QString::fromUtf8(fields[0]), Qt::ISODate);
+        QCOMPARE(field(fields, Column::Status), "中斷");
+        QCOMPARE(field(fields, Column::Verdict), "");
+        QCOMPARE(field(fields, Column::Hits), "1");
+        QVERIFY(field(fields, Column::Answers).startsWith(QString(fixture.exam.expected()[0]).toUtf8() + "|X|"));
+        QVERIFY2(field(fields, Column::Notes).startsWith("程式在考試中途意外結束，作答是開考 ")
+                     && field(fields, Column::Notes).endsWith("時保存的；拒絕貼上 1 次"),
+                 field(fields, Column::Notes).constData());
+        const QDateTime started = QDateTime::fromString(QString::fromUtf8(field(fields, Column::Started)), Qt::ISODate);
+        const QDateTime ended = QDateTime::fromString(QString::fromUtf8(field(fields, Column::Ended)), Qt::ISODate);
         // To the second the times are written in.
-        QVERIFY(qAbs(double(started.secsTo(ended)) - fields[10].toDouble()) < 1.0);
+        QVERIFY(qAbs(double(started.secsTo(ended)) - field(fields, Column::Seconds).toDouble()) < 1.0);
         const records::RecordSpool::Delivery delivery = records::RecordSpool(folder).deliver(file);
         QCOMPARE(delivery.delivered, QStringList());
         QVERIFY(!delivery.stopped);
@@ -511,7 +513,7 @@ private slots:
         QCOMPARE(written.first().at(0).toBool(), true);
         const QByteArrayList rows = rowsOf(fileBytes(path));
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(csvFields(rows[0]).at(11), "完成");
+        QCOMPARE(field(csvFields(rows[0]), Column::Status), "完成");
         QCOMPARE(keptRow(sink.keptAtAppend), rows[0]);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
         // Kept no more once the exam is over.
@@ -543,7 +545,7 @@ private slots:
         QCOMPARE(all.count("\r\n"), 2);
         const QByteArrayList rows = rowsOf(all);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(csvFields(rows[0]).at(8), "不合格");
+        QCOMPARE(field(csvFields(rows[0]), Column::Verdict), "不合格");
     }
 
     // The window closed mid-exam, and the program ends: the exam leaves one
@@ -610,33 +612,34 @@ private slots:
         QCOMPARE(rows.size(), 1);
         const QByteArrayList fields = csvFields(rows[0]);
         QCOMPARE(fields.size(), 16);
-        QCOMPARE(fields[11], status);
-        QCOMPARE(fields[12], "考場 3, 座位 07");
-        QCOMPARE(fields[13], "9.8.7");
-        QCOMPARE(fields[15], fixture.exam.id().toByteArray(QUuid::WithoutBraces));
+        QCOMPARE(field(fields, Column::Status), status);
+        QCOMPARE(field(fields, Column::Seat), "考場 3, 座位 07");
+        QCOMPARE(field(fields, Column::Version), "9.8.7");
+        QCOMPARE(field(fields, Column::ExamId), fixture.exam.id().toByteArray(QUuid::WithoutBraces));
         if (status == "完成") {
             QCOMPARE(abandoned.size(), 0);
-            QVERIFY(!fields[8].isEmpty());
+            QVERIFY(!field(fields, Column::Verdict).isEmpty());
             return;
         }
         QCOMPARE(abandoned.size(), 1);
         const auto score = abandoned.first().at(0).value<exam::Score>();
         QCOMPARE(rows[0], expectedRow(fixture.exam, score, sitting(QStringLiteral("丁")),
                                       records::ExamRecord::Status::Abandoned, rows[0]));
-        QCOMPARE(fields[8], "");
-        const QDateTime ended = QDateTime::fromString(QString::fromUtf8(fields[0]), Qt::ISODate);
-        QVERIFY2(ended >= closed.addSecs(-1) && ended <= QDateTime::currentDateTime(), fields[0].constData());
-        const double seconds = fields[10].toDouble();
-        QVERIFY2(seconds >= 0.0 && seconds < 10.0, fields[10].constData());
+        QCOMPARE(field(fields, Column::Verdict), "");
+        const QDateTime ended = QDateTime::fromString(QString::fromUtf8(field(fields, Column::Ended)), Qt::ISODate);
+        QVERIFY2(ended >= closed.addSecs(-1) && ended <= QDateTime::currentDateTime(),
+                 field(fields, Column::Ended).constData());
+        const double seconds = field(fields, Column::Seconds).toDouble();
+        QVERIFY2(seconds >= 0.0 && seconds < 10.0, field(fields, Column::Seconds).constData());
         if (when == u"running") {
             QCOMPARE(score.hits, 2);
-            QCOMPARE(fields[6], "2");
-            QCOMPARE(fields[5].left(fields[5].indexOf("|X")),
+            QCOMPARE(field(fields, Column::Hits), "2");
+            QCOMPARE(field(fields, Column::Answers).left(field(fields, Column::Answers).indexOf("|X")),
                      (QString(fixture.exam.expected()[0]) + u"|錯|"_s + fixture.exam.expected()[2]).toUtf8());
-            QVERIFY2(seconds >= 0.3, fields[10].constData());
-            QCOMPARE(fields[14], "拒絕貼上 2 次；拒絕過長的輸入 1 次");
+            QVERIFY2(seconds >= 0.3, field(fields, Column::Seconds).constData());
+            QCOMPARE(field(fields, Column::Notes), "拒絕貼上 2 次；拒絕過長的輸入 1 次");
         } else {
-            QCOMPARE(fields[5], QByteArrayList(exam::cellCount, "X").join('|'));
+            QCOMPARE(field(fields, Column::Answers), QByteArrayList(exam::cellCount, "X").join('|'));
         }
     }
 

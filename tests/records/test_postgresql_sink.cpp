@@ -16,6 +16,7 @@
 #include "records/exam_record.h"
 #include "records/exam_recorder.h"
 #include "records/postgresql_sink.h"
+#include "records/record_column.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
 #include "records/results_source.h"
@@ -35,6 +36,7 @@
 #include <thread>
 
 using Kind = records::RecordProblem::Kind;
+using Column = records::RecordColumn;
 
 namespace {
 
@@ -272,12 +274,18 @@ private slots:
         const QStringList file = fileFields(record);
         QCOMPARE(row.size(), file.size());
         // The times as instants: the file writes the machine's offset.
-        QCOMPARE(row[0].toLongLong(), QDateTime::fromString(file[0], Qt::ISODate).toSecsSinceEpoch());
-        QCOMPARE(row[9].toLongLong(), QDateTime::fromString(file[9], Qt::ISODate).toSecsSinceEpoch());
-        QCOMPARE(row[8], verdict);
-        QCOMPARE(file[8], verdict == u"NULL" ? QString() : verdict == u"t" ? u"合格"_qs : u"不合格"_qs);
-        for (const int k : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15})
-            QCOMPARE(row[k], file[k]);
+        for (const Column time : {Column::Ended, Column::Started})
+            QCOMPARE(field(row, time).toLongLong(),
+                     QDateTime::fromString(field(file, time), Qt::ISODate).toSecsSinceEpoch());
+        QCOMPARE(field(row, Column::Verdict), verdict);
+        QCOMPARE(field(file, Column::Verdict), verdict == u"NULL" ? QString()
+                                               : verdict == u"t"  ? u"合格"_qs
+                                                                  : u"不合格"_qs);
+        for (int k = 0; k < records::recordColumnCount; ++k) {
+            const auto column = Column(k);
+            if (column != Column::Ended && column != Column::Started && column != Column::Verdict)
+                QCOMPARE(field(row, column), field(file, column));
+        }
     }
 
     // What the labs inserted, read back by a reader's login as a summary
@@ -312,8 +320,8 @@ private slots:
                 QStringList gotFields =
                     records::recordFields(got.answers.isEmpty() ? withBoard(got, inserted[k]) : got);
                 QStringList wanted = records::recordFields(inserted[k]);
-                for (const int time : {0, 9})
-                    gotFields[time] = wanted[time];
+                for (const Column time : {Column::Ended, Column::Started})
+                    field(gotFields, time) = field(wanted, time);
                 QCOMPARE(gotFields, wanted);
                 QCOMPARE(got.answers.isEmpty(), board == records::Board::Skipped);
             }
@@ -399,19 +407,23 @@ private slots:
             fields.append(QString::fromUtf8(field));
         }
         QCOMPARE(fields.size(), 16);
-        QCOMPARE(fields[15], fixture.exam.id().toString(QUuid::WithoutBraces));
+        QCOMPARE(field(fields, Column::ExamId), fixture.exam.id().toString(QUuid::WithoutBraces));
         const QList<QStringList> rows = adminRows(
             "SELECT extract(epoch FROM ended)::bigint, candidate, passage_path, passage_offset, expected, answers, "
             "hits, speed, CASE passed WHEN true THEN '合格' WHEN false THEN '不合格' ELSE '' END, "
             "extract(epoch FROM started)::bigint, seconds, status, seat, version, notes, exam_id FROM exam_results");
         QCOMPARE(rows.size(), 1);
         const QStringList& row = rows.first();
-        QCOMPARE(row[0].toLongLong(), QDateTime::fromString(fields[0], Qt::ISODate).toSecsSinceEpoch());
-        QCOMPARE(row[9].toLongLong(), QDateTime::fromString(fields[9], Qt::ISODate).toSecsSinceEpoch());
-        for (const int k : {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15})
-            QCOMPARE(row[k], fields[k]);
-        QCOMPARE(row[1], sitting.candidate);
-        QCOMPARE(row[6], u"1"_qs);
+        for (const Column time : {Column::Ended, Column::Started})
+            QCOMPARE(field(row, time).toLongLong(),
+                     QDateTime::fromString(field(fields, time), Qt::ISODate).toSecsSinceEpoch());
+        for (int k = 0; k < records::recordColumnCount; ++k) {
+            const auto column = Column(k);
+            if (column != Column::Ended && column != Column::Started)
+                QCOMPARE(field(row, column), field(fields, column));
+        }
+        QCOMPARE(field(row, Column::Candidate), sitting.candidate);
+        QCOMPARE(field(row, Column::Hits), u"1"_qs);
     }
 
     void recordSentAgainIsKeptOnce()

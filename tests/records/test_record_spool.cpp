@@ -5,6 +5,7 @@
 #include "small_file_system.h"
 
 #include "records/exam_record.h"
+#include "records/record_column.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
 #include "words/record_words.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 using records::RecordSpool;
+using Column = records::RecordColumn;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "small_file_system.h"
 
 #include "records/exam_record.h"
+#include "records/record_column.h"
 #include "records/results_file.h"
 #include "words/record_words.h"
 
@@ -53,8 +54,7 @@ void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
         QVERIFY(file.setPermissions(permissions));
 }
 
-// The text columns of a row, by their place in it.
-enum class Column { Candidate = 1, Path = 2, Expected = 4, Answers = 5, Seat = 12, Notes = 14 };
+using Column = records::RecordColumn;
 
 // What the program says of the file's last failure.
 QString said(const records::ResultsFile& file) { return RecordWords::problem(file.problem()); }
@@ -294,7 +294,7 @@ private slots:
         QTest::newRow("= further in") << Candidate << u"王=1"_s << u"王=1"_s;
         QTest::newRow("a leading space") << Candidate << u" =1"_s << u" =1"_s;
         QTest::newRow("empty") << Candidate << u""_s << u""_s;
-        QTest::newRow("a path") << Path << u"=cmd|' /C calc'!A0"_s << u"'=cmd|' /C calc'!A0"_s;
+        QTest::newRow("a path") << PassagePath << u"=cmd|' /C calc'!A0"_s << u"'=cmd|' /C calc'!A0"_s;
         QTest::newRow("the characters dealt") << Expected << u"="_s + QString(exam::cellCount - 1, u'字')
                                               << u"'="_s + QString(exam::cellCount - 1, u'字');
         QTest::newRow("the first answer")
@@ -314,7 +314,7 @@ private slots:
         case Column::Candidate:
             record.candidate = text;
             break;
-        case Column::Path:
+        case Column::PassagePath:
             record.passagePath = text;
             break;
         case Column::Expected:
@@ -329,13 +329,15 @@ private slots:
         case Column::Notes:
             record.notes = text;
             break;
+        default:
+            QFAIL("not a text column");
         }
         const QByteArrayList fields = csvFields(records::csvRow(record));
         QCOMPARE(fields.size(), 16);
-        QCOMPARE(QString::fromUtf8(fields[int(column)]), written);
+        QCOMPARE(QString::fromUtf8(field(fields, column)), written);
         // The numbers beside it as they are.
-        QCOMPARE(fields[3], "42");
-        QCOMPARE(fields[6], "100");
+        QCOMPARE(field(fields, Column::Offset), "42");
+        QCOMPARE(field(fields, Column::Hits), "100");
     }
 
     // A blank is written "X", as the board marks it, and a typed "X" after a
@@ -362,7 +364,7 @@ private slots:
         record.answers[1] = cell;
         const QByteArrayList fields = csvFields(records::csvRow(record));
         QCOMPARE(fields.size(), 16);
-        QCOMPARE(QString::fromUtf8(fields[5]),
+        QCOMPARE(QString::fromUtf8(field(fields, Column::Answers)),
                  u"字|"_s + written + u"|"_s + QStringList(exam::cellCount - 2, u"字"_s).join(u'|'));
     }
 

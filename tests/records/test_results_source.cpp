@@ -191,6 +191,14 @@ private slots:
         shortBoard.remove(shortBoard.indexOf(cell), cell.size());
         QByteArray badVerdict = one;
         badVerdict.replace(QByteArray(",合格,"), QByteArray(",及格,"));
+        QByteArray noVerdict = one;
+        noVerdict.replace(QByteArray(",合格,"), QByteArray(",,"));
+        QByteArray badStatus = one;
+        badStatus.replace(QByteArray(",完成,"), QByteArray(",完了,"));
+        ExamRecord abandoned = plainRecord();
+        abandoned.status = ExamRecord::Status::Abandoned;
+        QByteArray abandonedPassed = records::csvRow(abandoned);
+        abandonedPassed.replace(QByteArray(",50,,"), QByteArray(",50,合格,"));
         // clang-format off
         QTest::newRow("none") << QByteArray() << 0 << 0;
         QTest::newRow("whole") << good << 3 << 0;
@@ -199,6 +207,9 @@ private slots:
         QTest::newRow("exam id not one") << one + noId << 1 << 1;
         QTest::newRow("149 cells") << shortBoard + one << 1 << 1;
         QTest::newRow("unknown verdict") << badVerdict << 0 << 1;
+        QTest::newRow("completed without a verdict") << noVerdict + one << 1 << 1;
+        QTest::newRow("abandoned with a verdict") << abandonedPassed + records::csvRow(abandoned) << 1 << 1;
+        QTest::newRow("unknown status") << badStatus << 0 << 1;
         // clang-format on
     }
     void unreadableRows()

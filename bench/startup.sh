@@ -26,6 +26,7 @@ run_once() {
     for _ in $(seq 200); do
         windows=$(wmctrl -lp | awk -v pid="$pid" '$3 == pid { print $1 }')
         [ -n "$windows" ] && { [ -z "$file" ] || [ -e "$home/$file" ]; } && break
+        kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     for window in $windows; do

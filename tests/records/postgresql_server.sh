@@ -62,8 +62,11 @@ pg_server_pids() {
     local postmaster
     postmaster=$(head -n1 "$pg_dir/data/postmaster.pid") || return 1
     echo "$postmaster"
-    # /proc/PID/stat: pid (command) state ppid ...; the command is postgres.
-    awk -v postmaster="$postmaster" '$4 == postmaster { print $1 }' /proc/[0-9]*/stat 2>/dev/null
+    # /proc/PID/stat: pid (command) state ppid ...; the command, which may
+    # hold spaces and parentheses, cut out first. Read through cat, which
+    # passes over a process that ended since the glob (awk would stop there).
+    cat /proc/[0-9]*/stat 2>/dev/null | sed 's/^\([0-9]*\) (.*) /\1 /' \
+        | awk -v postmaster="$postmaster" '$3 == postmaster { print $1 }'
 }
 
 pg_admin() {

@@ -181,7 +181,7 @@ QByteArray earlierCsvHeader()
     return QStringLiteral("結束時間,考生,題目檔,起點,應輸入,作答,正確字數,每分鐘字數,評定").toUtf8();
 }
 
-std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board board)
+std::optional<ExamRecord> recordFromFields(const QStringList& fields, BoardReading board)
 {
     if (fields.size() != 16)
         return std::nullopt;
@@ -205,7 +205,7 @@ std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board boar
         return std::nullopt;
     if (!isExamIdField(fields[15].toLatin1()) || fields[4].size() != exam::cellCount)
         return std::nullopt;
-    if (board == Board::Kept) {
+    if (board == BoardReading::Read) {
         std::optional<QStringList> answers = answersFromField(fields[5]);
         if (!answers)
             return std::nullopt;

@@ -32,7 +32,7 @@ constexpr const char* selectStatement =
 
 // What is read of a source, and where it goes.
 struct Reading {
-    Board board;
+    BoardReading board;
     const std::optional<QSet<QUuid>>& only;
     ResultsRead read{};
 
@@ -65,8 +65,8 @@ std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem
     }
     // Without their boards, a summary's rows stay small on the wire as in
     // memory; the fields keep their places all the same.
-    const QString columns =
-        reading.board == Board::Kept ? QStringLiteral("expected, answers") : QStringLiteral("repeat(' ', 150), ''");
+    const QString columns = reading.board == BoardReading::Read ? QStringLiteral("expected, answers")
+                                                                : QStringLiteral("repeat(' ', 150), ''");
     const QByteArray statement = QString::fromUtf8(selectStatement).arg(columns).toUtf8();
     const PostgresqlConnection::Result answer = connection.exec(statement.constData(), deadline, problem);
     if (!answer) {
@@ -192,7 +192,7 @@ std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem,
 
 }  // namespace
 
-std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board,
+std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, BoardReading board,
                                        const std::optional<QSet<QUuid>>& only, std::chrono::milliseconds timeout)
 {
     if (PostgresqlConnection::isUri(source))

@@ -299,7 +299,7 @@ private slots:
 
         records::RecordProblem problem;
         const QString teacher = QStringLiteral("postgresql://teacher@127.0.0.1:%1/exams").arg(port());
-        for (const records::Board board : {records::Board::Kept, records::Board::Skipped}) {
+        for (const records::BoardReading board : {records::BoardReading::Read, records::BoardReading::Skipped}) {
             const std::optional<records::ResultsRead> read = records::readResults(teacher, problem, board);
             QVERIFY2(read, qPrintable(RecordWords::problem(problem)));
             QCOMPARE(read->unreadableRows, 0);
@@ -315,12 +315,12 @@ private slots:
                 for (const int time : {0, 9})
                     gotFields[time] = wanted[time];
                 QCOMPARE(gotFields, wanted);
-                QCOMPARE(got.answers.isEmpty(), board == records::Board::Skipped);
+                QCOMPARE(got.answers.isEmpty(), board == records::BoardReading::Skipped);
             }
         }
 
         const std::optional<records::ResultsRead> one =
-            records::readResults(teacher, problem, records::Board::Kept, QSet<QUuid>{abandoned.examId});
+            records::readResults(teacher, problem, records::BoardReading::Read, QSet<QUuid>{abandoned.examId});
         QVERIFY(one);
         QCOMPARE(one->records.size(), 1);
         QCOMPARE(one->records[0].examId, abandoned.examId);
@@ -592,7 +592,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         records::RecordProblem problem;
-        QVERIFY(!records::readResults(teacher, problem, records::Board::Kept, std::nullopt, 1500ms));
+        QVERIFY(!records::readResults(teacher, problem, records::BoardReading::Read, std::nullopt, 1500ms));
         const qint64 took = clock.elapsed();
         QCOMPARE(problem.kind, kind);
         QCOMPARE(problem.path, teacher);

@@ -391,7 +391,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
         records::RecordProblem problem;
-        std::optional<records::ResultsRead> read = records::readResults(source, problem, records::Board::Skipped);
+        std::optional<records::ResultsRead> read =
+            records::readResults(source, problem, records::BoardReading::Skipped);
         QVERIFY(read);
         QVERIFY(read->records[0].answers.isEmpty());
         SummaryWindow window(read->records, {source}, {});

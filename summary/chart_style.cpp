@@ -38,11 +38,8 @@ QPen passMarkPen()
     return pen;
 }
 
-void showChart(QChartView& view, QChart* chart, const QString& description)
+void describeChart(QChartView& view, const QString& description)
 {
-    QChart* old = view.chart();
-    view.setChart(chart);
-    delete old;
-    view.setAccessibleName(chart->title());
+    view.setAccessibleName(view.chart()->title());
     view.setAccessibleDescription(description);
 }

@@ -24,8 +24,6 @@ void styleChart(QChart& chart);
 // The pass mark's line: dashed and dark, so it reads on a grey printout too.
 QPen passMarkPen();
 
-// Shows `chart` in `view` in place of the one before, which is deleted (a
-// chart is built whole for what it shows), and names the view for a screen
-// reader, to which the drawing says nothing: its title, and `description` in
-// words.
-void showChart(QChartView& view, QChart* chart, const QString& description);
+// Names `view` for a screen reader, to which the drawing says nothing: its
+// chart's title, and `description` in words. Called whenever they change.
+void describeChart(QChartView& view, const QString& description);

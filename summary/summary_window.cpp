@@ -252,7 +252,7 @@ void SummaryWindow::showStatistics()
                              .arg(summary.completed)
                              .arg(summary.passed)
                              .arg(rate, median));
-    histogram_->show(summary);
+    histogram_->setSummary(summary);
     showCandidate();
 }
 
@@ -262,7 +262,7 @@ void SummaryWindow::showCandidate()
     // their course too.
     const QModelIndex current = table_->selectionModel()->currentIndex();
     if (!current.isValid()) {
-        candidateSpeeds_->show(QString(), {});
+        candidateSpeeds_->setCandidate(QString(), {});
         return;
     }
     const QString candidate = current.siblingAtColumn(int(Column::Candidate)).data().toString();
@@ -271,7 +271,7 @@ void SummaryWindow::showCandidate()
         if (record->candidate == candidate)
             exams.append(record);
     }
-    candidateSpeeds_->show(candidate, exams);
+    candidateSpeeds_->setCandidate(candidate, exams);
 }
 
 bool SummaryWindow::exportTable(const QString& path, QString& error) const

@@ -43,12 +43,12 @@ CandidateSpeeds::CandidateSpeeds(QWidget* parent)
     yAxis_->setLabelFormat(QStringLiteral("%d"));
     yAxis_->setTitleText(tr("每分鐘字數"));
 
-    auto* chart = new QChart;
+    // The chart the view was made with, made once.
+    QChart* chart = this->chart();
     chart->addSeries(speeds_);
     chart->addSeries(passMark_);
     addAxes(*chart, xAxis_, yAxis_);
     styleChart(*chart);
-    setChart(chart);
     setCandidate(QString(), {});
 }
 
@@ -88,7 +88,7 @@ void CandidateSpeeds::setCandidate(const QString& candidate, const QList<const r
     if (completed.isEmpty()) {
         chart->setTitle(candidate.isEmpty() ? tr("請在表中選一位考生，看其每場考試的速度")
                                             : tr("%1 沒有完成的考試").arg(candidate));
-        describeChart(*this, QString());
+        chartChanged(*this, QString());
         return;
     }
     chart->setTitle(tr("%1 的速度（完成的考試 %2 場）").arg(candidate).arg(completed.size()));
@@ -126,5 +126,5 @@ void CandidateSpeeds::setCandidate(const QString& candidate, const QList<const r
                       .arg(exam->started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                       .arg(exam->speed);
     }
-    describeChart(*this, spoken.join(tr("；")));
+    chartChanged(*this, spoken.join(tr("；")));
 }

@@ -38,8 +38,12 @@ QPen passMarkPen()
     return pen;
 }
 
-void describeChart(QChartView& view, const QString& description)
+void chartChanged(QChartView& view, const QString& description)
 {
     view.setAccessibleName(view.chart()->title());
     view.setAccessibleDescription(description);
+    QChart* chart = view.chart();
+    chart->resize(view.size());
+    view.setMinimumSize(chart->minimumSize().toSize().expandedTo(view.minimumSize()));
+    view.setSceneRect(chart->geometry());
 }

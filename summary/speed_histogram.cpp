@@ -59,7 +59,8 @@ SpeedHistogram::SpeedHistogram(QWidget* parent)
     passMark_->setName(tr("合格線：%1 字").arg(exam::passSpeed));
     passMark_->setPen(passMarkPen());
 
-    auto* chart = new QChart;
+    // The chart the view was made with, made once.
+    QChart* chart = this->chart();
     chart->addSeries(bars_);
     chart->addSeries(passMark_);
     addAxes(*chart, xAxis_, yAxis_);
@@ -67,7 +68,6 @@ SpeedHistogram::SpeedHistogram(QWidget* parent)
     // Beside the bars, one band a line: below them, the five names would be
     // cut short at the width the summary gives the chart.
     chart->legend()->setAlignment(Qt::AlignRight);
-    setChart(chart);
     setSummary(records::ResultsSummary());
 }
 
@@ -121,7 +121,7 @@ void SpeedHistogram::setSummary(const records::ResultsSummary& summary)
     for (const QBarSet* set : bars_->barSets())
         legend << set->label();
     legend << passMark_->name();
-    describeChart(*this, legend.join(tr("，")));
+    chartChanged(*this, legend.join(tr("，")));
 }
 
 void SpeedHistogram::styleBars()

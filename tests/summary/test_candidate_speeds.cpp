@@ -160,6 +160,24 @@ private slots:
         QCOMPARE(chart.accessibleDescription(), QString());
     }
 
+    // The view is sized by what its chart shows, as a splitter shares its
+    // room by it: no larger than a sentence while nothing is shown, as large
+    // as the axes and legend once a candidate is.
+    void theViewIsSizedByWhatItShows()
+    {
+        const QList<records::ExamRecord> exams = classRecords();
+        CandidateSpeeds chart;
+        const QSize sentence = chart.chart()->minimumSize().toSize();
+        QCOMPARE(chart.minimumSize(), sentence);
+        QCOMPARE(chart.sceneRect(), chart.chart()->geometry());
+        chart.setCandidate(u"林美玲"_s, pointersTo(exams));
+        const QSize drawn = chart.chart()->minimumSize().toSize();
+        QVERIFY2(drawn.width() > sentence.width() && drawn.height() > sentence.height(),
+                 qPrintable(u"%1x%2"_s.arg(drawn.width()).arg(drawn.height())));
+        QCOMPARE(chart.minimumSize(), drawn);
+        QCOMPARE(chart.sceneRect(), chart.chart()->geometry());
+    }
+
     // Candidate after candidate, the chart is the one made at the start, its
     // series and axes fed anew.
     void madeOnce()

@@ -172,6 +172,16 @@ private slots:
         QCOMPARE(histogram.chart()->series().size(), 2);
     }
 
+    // The view is sized by what its chart shows, as a splitter shares its
+    // room by it: the axes' labels and the legend.
+    void theViewIsSizedByWhatItShows()
+    {
+        SpeedHistogram histogram;
+        histogram.setSummary(summaryOf({14, 15, 29, 30, 49, 50, 9, 10, 75, 20}));
+        QCOMPARE(histogram.minimumSize(), histogram.chart()->minimumSize().toSize());
+        QCOMPARE(histogram.sceneRect(), histogram.chart()->geometry());
+    }
+
     void madeOnce_data()
     {
         QTest::addColumn<QList<int>>("speeds");

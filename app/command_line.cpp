@@ -31,7 +31,8 @@ const char* const qtFlagOptions[] = {
 };
 // clang-format on
 
-CommandLine answer(CommandLine::Action action)
+// A command line asking for `action`, and nothing else yet.
+CommandLine lineWithAction(CommandLine::Action action)
 {
     CommandLine line;
     line.action = action;
@@ -40,7 +41,7 @@ CommandLine answer(CommandLine::Action action)
 
 CommandLine refuse(QString error)
 {
-    CommandLine refused = answer(CommandLine::Action::Refuse);
+    CommandLine refused = lineWithAction(CommandLine::Action::Refuse);
     refused.error = std::move(error);
     return refused;
 }
@@ -240,7 +241,7 @@ CommandLine slipLine(const QStringList& given)
     if (!records::isExamIdField(examId.toUtf8()))
         return refuse(u"'%1' is not an exam id, which is 32 hexadecimal digits in groups of 8-4-4-4-12, "
                       u"such as 3f2504e0-4f89-41d3-9a0c-0305e82c3301 (考試編號的格式不對)"_s.arg(given[1]));
-    CommandLine line = answer(CommandLine::Action::Slip);
+    CommandLine line = lineWithAction(CommandLine::Action::Slip);
     line.resultsPath = given[0];
     line.examId = examId;
     line.pdfPath = given[2];
@@ -250,7 +251,7 @@ CommandLine slipLine(const QStringList& given)
 // kestrand --summary SOURCE... [--pdf OUT.pdf], or why it is refused.
 CommandLine summaryLine(const QStringList& sources, const QStringList& pdfs)
 {
-    CommandLine line = answer(CommandLine::Action::Summary);
+    CommandLine line = lineWithAction(CommandLine::Action::Summary);
     line.sources = sources;
     if (line.sources.isEmpty())
         return refuse(u"--summary needs a results file or URI (--summary 後面要有成績檔或網址)"_s);
@@ -310,9 +311,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
         return refuse(parser.errorText() + u" (命令列有誤)"_s);
     }
     if (parser.isSet(help))
-        return answer(CommandLine::Action::Help);
+        return lineWithAction(CommandLine::Action::Help);
     if (parser.isSet(version))
-        return answer(CommandLine::Action::Version);
+        return lineWithAction(CommandLine::Action::Version);
 
     if (!configuration.error.isEmpty())
         return refuse(configuration.error);

@@ -93,6 +93,7 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     std::optional<records::ExamRecorder> recorder;
     if (results) {
         recorder.emplace(exam, *results, spool, sitting, NoteWords::recordNotes());
+        window.setRecorder(*recorder);
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
                          [&window, &recorder](const records::RecordFailure& failure) {
                              openRecordFailureBox(&window, *recorder, failure);
@@ -117,7 +118,7 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);
     window.showMaximized();
     if (line.checkInput)
-        window.checkInput();
+        window.openInputCheck();
     return QApplication::exec();
 }
 

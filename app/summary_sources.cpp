@@ -10,7 +10,8 @@ SummarySources::SummarySources(const QStringList& sources)
 {
     for (const QString& source : sources) {
         records::RecordProblem problem;
-        std::optional<records::ResultsRead> read = records::readResults(source, problem, records::Board::Skipped);
+        std::optional<records::ResultsRead> read =
+            records::readResults(source, problem, records::BoardReading::Skipped);
         if (!read) {
             refusal_ = RecordWords::problem(problem);
             records_.clear();

@@ -95,6 +95,10 @@ void Exam::setDrawableTest(PassageReader::DrawableTest canDraw) { canDraw_ = std
 void Exam::setAnswer(int cell, const QString& text)
 {
     Q_ASSERT(cell >= 0 && cell < cellCount);
+    // Only typing counts: once the exam is over, the scored board's "X"s
+    // and whatever the window shows are no answers.
+    if (state_ != State::Revealing && state_ != State::Running)
+        return;
     answers_[cell] = text;
 }
 

@@ -97,7 +97,8 @@ public:
     // during an exam is counted.
     void setWindowActive(bool active);
 
-    // What answer cell `cell` holds now (committed text, no composition).
+    // What answer cell `cell` holds now (committed text, no composition),
+    // while the exam is dealt or runs; ignored at any other time.
     void setAnswer(int cell, const QString& text);
 
 public slots:

@@ -256,7 +256,7 @@ QByteArray earlierCsvHeader()
     return header;
 }
 
-std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board board)
+std::optional<ExamRecord> recordFromFields(const QStringList& fields, BoardReading board)
 {
     using enum RecordColumn;
     if (fields.size() != recordColumnCount)
@@ -279,7 +279,7 @@ std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board boar
     const QString& expected = field(fields, Expected);
     if (!isExamIdField(field(fields, ExamId).toLatin1()) || expected.size() != exam::cellCount)
         return std::nullopt;
-    if (board == Board::Kept) {
+    if (board == BoardReading::Read) {
         std::optional<QStringList> answers = answersFromField(field(fields, Answers));
         if (!answers)
             return std::nullopt;

@@ -105,15 +105,18 @@ void appendCsvField(QByteArray& row, const QString& text);
 // whole row of the header's columns.
 std::optional<QStringList> csvRowFields(QByteArrayView row);
 
+// Whether a record is read with its board, the dealt characters and the
+// answers, or without: a summary of many exams needs neither, and they are
+// most of a record.
+enum class BoardReading { Read, Skipped };
+
 // The record whose recordFields() are `fields`, as csvRowFields() or a
 // server gives them back; nothing when they are not one of this program's
 // records (a field out of its range or shape, or not 150 cells). In a row
 // an earlier version wrote, whose "X" may have been typed, the count of
-// right cells tells the typed ones under an "X" prompt from blanks. Read with
-// Board::Skipped, the dealt characters and the answers are left empty: a
-// summary of many exams needs neither, and they are most of a record.
-enum class Board { Kept, Skipped };
-std::optional<ExamRecord> recordFromFields(const QStringList& fields, Board board = Board::Kept);
+// right cells tells the typed ones under an "X" prompt from blanks. With
+// BoardReading::Skipped, the dealt characters and the answers are left empty.
+std::optional<ExamRecord> recordFromFields(const QStringList& fields, BoardReading board = BoardReading::Read);
 
 // Whether `field` has the shape of the exam-id field: 36 characters, lower-case
 // hexadecimal digits with "-" after the 8th, 12th, 16th and 20th.

@@ -49,11 +49,11 @@ ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, RecordSpool& spoo
             begin();
     });
     connect(&exam_, &exam::Exam::finished, this,
-            [this](const exam::Score& score) { take(score, ExamRecord::Status::Completed); });
+            [this](const exam::Score& score) { queueFinalRecord(score, ExamRecord::Status::Completed); });
     // Stopped mid-exam, as the window closes: with nothing to paint, handed
     // over at once, and written before the recorder goes.
     connect(&exam_, &exam::Exam::abandoned, this, [this](const exam::Score& score) {
-        take(score, ExamRecord::Status::Abandoned);
+        queueFinalRecord(score, ExamRecord::Status::Abandoned);
         writePending();
     });
 
@@ -74,7 +74,7 @@ ExamRecorder::~ExamRecorder()
     refresh_.stop();
     writePending();
     // The spool's thread writes the local disk only: once it is through,
-    // every record taken is kept, or could not be, and is on its way to the sink.
+    // every record queued is kept, or could not be, and is on its way to the sink.
     QMetaObject::invokeMethod(
         spooling_, [] {}, Qt::BlockingQueuedConnection);
     spooler_.quit();
@@ -130,12 +130,13 @@ void ExamRecorder::keepProgress()
     });
 }
 
-void ExamRecorder::take(const exam::Score& score, ExamRecord::Status status)
+void ExamRecorder::queueFinalRecord(const exam::Score& score, ExamRecord::Status status)
 {
     refresh_.stop();
-    // Taken at once, written later: by then a click may have dealt the next exam.
+    // Made at once, written later: by then a click may have dealt the next exam.
     pending_.append(recordOf(exam_, score, status, sitting_, notes_.ended(exam_.integrity())));
     turn_.start();
+    emit finalRecordMade(pending_.last());
 }
 
 void ExamRecorder::writePending()

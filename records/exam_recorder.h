@@ -97,11 +97,17 @@ signals:
     void progressNotKept(const QString& spoolFolder, int error);
     // The running exam's record has been kept in the spool afresh.
     void progressKept();
+    // An exam's final record, made as it ended (completed at the time-out,
+    // abandoned at the stop) and on its way to the spool and the sink: the
+    // very record written, which a slip of the exam prints.
+    void finalRecordMade(const records::ExamRecord& record);
 
 private:
     void begin();
     void keepProgress();
-    void take(const exam::Score& score, ExamRecord::Status status);
+    // Makes the exam's final record, once, and queues it for the spool and
+    // the sink, written at the next turn of the event loop.
+    void queueFinalRecord(const exam::Score& score, ExamRecord::Status status);
     void writePending();
     void write(const ExamRecord& record, std::optional<QString> keptIn, int keepError, std::shared_ptr<QLockFile> hold);
     void report(const std::optional<RecordFailure>& failure);
@@ -117,7 +123,7 @@ private:
     QTimer turn_;
     QTimer refresh_;             // runs while an exam does
     QTimer retry_;               // runs while records are kept for the sink
-    QList<ExamRecord> pending_;  // taken, not yet handed to the spool
+    QList<ExamRecord> pending_;  // queued, not yet handed to the spool
     std::chrono::milliseconds closeWait_;
     bool progressFailed_ = false;  // this exam's record could not be kept
     // Lives on spooler_, like what runs there: the lock holding each exam's

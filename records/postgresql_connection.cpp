@@ -279,8 +279,8 @@ PostgresqlConnection::Result PostgresqlConnection::failed()
     return result;
 }
 
-PostgresqlConnection::Result PostgresqlConnection::answer(bool sent, const QDeadlineTimer& deadline,
-                                                          RecordProblem& problem)
+PostgresqlConnection::Result PostgresqlConnection::awaitResult(bool sent, const QDeadlineTimer& deadline,
+                                                               RecordProblem& problem)
 {
     if (!sent)
         return failed();
@@ -315,7 +315,7 @@ PostgresqlConnection::Result PostgresqlConnection::exec(const char* query, const
 {
     if (!mayWait(problem))
         return {};
-    return answer(PQsendQuery(connection_, query) == 1, deadline, problem);
+    return awaitResult(PQsendQuery(connection_, query) == 1, deadline, problem);
 }
 
 PostgresqlConnection::Result PostgresqlConnection::prepare(const char* name, const char* query, int parameters,
@@ -323,7 +323,7 @@ PostgresqlConnection::Result PostgresqlConnection::prepare(const char* name, con
 {
     if (!mayWait(problem))
         return {};
-    return answer(PQsendPrepare(connection_, name, query, parameters, nullptr) == 1, deadline, problem);
+    return awaitResult(PQsendPrepare(connection_, name, query, parameters, nullptr) == 1, deadline, problem);
 }
 
 PostgresqlConnection::Result PostgresqlConnection::execPrepared(const char* name, std::span<const char* const> values,
@@ -332,7 +332,7 @@ PostgresqlConnection::Result PostgresqlConnection::execPrepared(const char* name
     if (!mayWait(problem))
         return {};
     const int sent = PQsendQueryPrepared(connection_, name, int(values.size()), values.data(), nullptr, nullptr, 0);
-    return answer(sent == 1, deadline, problem);
+    return awaitResult(sent == 1, deadline, problem);
 }
 
 QString PostgresqlConnection::server() const

@@ -106,7 +106,9 @@ public:
 private:
     bool mayWait(RecordProblem& problem);
     bool waitFor(short events, const QDeadlineTimer& deadline, RecordProblem& problem);
-    Result answer(bool sent, const QDeadlineTimer& deadline, RecordProblem& problem);
+    // The statement just sent (when `sent`) flushed to the server, and its
+    // last result awaited by the deadline.
+    Result awaitResult(bool sent, const QDeadlineTimer& deadline, RecordProblem& problem);
     Result failed();
     void classifyRefusal(RecordProblem& problem);
 

@@ -23,9 +23,9 @@ namespace {
 
 // What the server is asked for a column: its field's text as recordFields()
 // writes it (times with their offset written out, the verdict in words). With
-// Board::Skipped the board's two fields keep their places, filled so that a
+// BoardReading::Skipped the board's two fields keep their places, filled so that a
 // summary's rows stay small on the wire as in memory.
-QString selected(RecordColumn column, Board board)
+QString selected(RecordColumn column, BoardReading board)
 {
     const QString name = QString::fromLatin1(tableColumnName(column));
     switch (column) {
@@ -42,16 +42,16 @@ QString selected(RecordColumn column, Board board)
         return QStringLiteral("CASE WHEN %1 THEN '%2' WHEN NOT %1 THEN '%3' ELSE '' END")
             .arg(name, verdictField(true), verdictField(false));
     case RecordColumn::Expected:
-        return board == Board::Kept ? name : QStringLiteral("repeat(' ', 150)");
+        return board == BoardReading::Read ? name : QStringLiteral("repeat(' ', 150)");
     case RecordColumn::Answers:
-        return board == Board::Kept ? name : QStringLiteral("''");
+        return board == BoardReading::Read ? name : QStringLiteral("''");
     default:
         return name;
     }
 }
 
 // The records' fields in recordFields()' order and texts.
-QByteArray selectStatement(Board board)
+QByteArray selectStatement(BoardReading board)
 {
     QStringList columns;
     for (int k = 0; k < recordColumnCount; ++k)
@@ -64,7 +64,7 @@ QByteArray selectStatement(Board board)
 
 // What is read of a source, and where it goes.
 struct Reading {
-    Board board;
+    BoardReading board;
     const std::optional<QSet<QUuid>>& only;
     ResultsRead read{};
 
@@ -221,7 +221,7 @@ std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem,
 
 }  // namespace
 
-std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board,
+std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, BoardReading board,
                                        const std::optional<QSet<QUuid>>& only, std::chrono::milliseconds timeout)
 {
     if (PostgresqlConnection::isUri(source))

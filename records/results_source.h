@@ -26,14 +26,16 @@ struct ResultsRead {
 // (postgresql://... with a login in kestrand_reader), holds. Nothing, and
 // `problem` set, when the source cannot be read at all. A file is read
 // as it grows, row by row, so that a room's file of a whole year is never
-// held whole; with Board::Skipped no record holds its board. With `only`,
-// just the records of those exams are kept, and other rows are passed over
-// uncounted: the slips of a few exams out of a year's need a few boards.
+// held whole; with BoardReading::Skipped no record holds its board. With
+// `only`, just the records of those exams are kept, and other rows are passed
+// over uncounted: the slips of a few exams out of a year's need a few boards
+// (findRecords() looks exams up so, across sources).
 // A server is given `timeout` for the whole read, connect included (100,000
 // exams with their boards are some 120 MB, about 10 s on a 100 Mbit/s
 // network), after which it fails with NoAnswer (Unreachable, with `waited`,
 // when the connection was not made); a test shortens it.
-std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, Board board = Board::Kept,
+std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem,
+                                       BoardReading board = BoardReading::Read,
                                        const std::optional<QSet<QUuid>>& only = std::nullopt,
                                        std::chrono::milliseconds timeout = std::chrono::minutes(1));
 

@@ -26,8 +26,8 @@ struct Sitting {
 // stopped before it (Abandoned), with `score` the board as it was scored
 // and `notes` its integrity in words; or, while it runs, the record it would
 // leave if its program ended now without a word (Interrupted). Read from the
-// exam alone, so that the row the recorder writes and the slip the window
-// prints are the same record.
+// exam alone: the recorder makes each exam's final record with it, once,
+// which the window's slip prints; with no recorder, the window makes it.
 ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord::Status status, const Sitting& sitting,
                     const QString& notes);
 

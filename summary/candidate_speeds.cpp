@@ -8,7 +8,8 @@
 
 #include <QDateTimeAxis>
 #include <QLineSeries>
-#include <QScatterSeries>
+#include <QStandardItemModel>
+#include <QVXYModelMapper>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -20,13 +21,47 @@ constexpr int axisSpeeds = 80;
 
 }  // namespace
 
-CandidateSpeeds::CandidateSpeeds(QWidget* parent) : QChartView(parent)
+CandidateSpeeds::CandidateSpeeds(QWidget* parent)
+    : QChartView(parent), exams_(new QStandardItemModel(0, 2, this)), speeds_(new QLineSeries),
+      passMark_(new QLineSeries), xAxis_(new QDateTimeAxis), yAxis_(new QValueAxis)
 {
     setRenderHint(QPainter::Antialiasing);
-    show(QString(), {});
+
+    speeds_->setObjectName(QStringLiteral("speeds"));
+    speeds_->setName(tr("速度（每分鐘字數）"));
+    speeds_->setPointsVisible(true);
+    // The start time in column 0, read as its milliseconds since the epoch,
+    // the speed in column 1.
+    auto* mapper = new QVXYModelMapper(this);
+    mapper->setXColumn(0);
+    mapper->setYColumn(1);
+    mapper->setModel(exams_);
+    mapper->setSeries(speeds_);
+    passMark_->setObjectName(QStringLiteral("passMark"));
+    passMark_->setName(tr("合格線：%1 字").arg(exam::passSpeed));
+    passMark_->setPen(passMarkPen());
+    yAxis_->setLabelFormat(QStringLiteral("%d"));
+    yAxis_->setTitleText(tr("每分鐘字數"));
+
+    // The chart the view was made with, made once.
+    QChart* chart = this->chart();
+    chart->addSeries(speeds_);
+    chart->addSeries(passMark_);
+    addAxes(*chart, xAxis_, yAxis_);
+    styleChart(*chart);
+    setCandidate(QString(), {});
 }
 
-void CandidateSpeeds::show(const QString& candidate, const QList<const records::ExamRecord*>& exams)
+void CandidateSpeeds::showSeries(bool shown)
+{
+    speeds_->setVisible(shown);
+    passMark_->setVisible(shown);
+    xAxis_->setVisible(shown);
+    yAxis_->setVisible(shown);
+    chart()->legend()->setVisible(shown);
+}
+
+void CandidateSpeeds::setCandidate(const QString& candidate, const QList<const records::ExamRecord*>& exams)
 {
     QList<const records::ExamRecord*> completed;
     if (!candidate.isEmpty()) {
@@ -39,25 +74,24 @@ void CandidateSpeeds::show(const QString& candidate, const QList<const records::
         completed.begin(), completed.end(),
         [](const records::ExamRecord* a, const records::ExamRecord* b) { return a->started < b->started; });
 
-    auto* chart = new QChart;
-    if (candidate.isEmpty())
-        chart->setTitle(tr("請在表中選一位考生，看其每場考試的速度"));
-    else if (completed.isEmpty())
-        chart->setTitle(tr("%1 沒有完成的考試").arg(candidate));
+    exams_->removeRows(0, exams_->rowCount());
+    for (const records::ExamRecord* exam : completed) {
+        auto* started = new QStandardItem;
+        started->setData(exam->started, Qt::DisplayRole);
+        auto* speed = new QStandardItem;
+        speed->setData(exam->speed, Qt::DisplayRole);
+        exams_->appendRow({started, speed});
+    }
+
+    QChart* chart = this->chart();
+    showSeries(!completed.isEmpty());
     if (completed.isEmpty()) {
-        styleChart(*chart);
-        chart->legend()->hide();
-        showChart(*this, chart, QString());
+        chart->setTitle(candidate.isEmpty() ? tr("請在表中選一位考生，看其每場考試的速度")
+                                            : tr("%1 沒有完成的考試").arg(candidate));
+        chartChanged(*this, QString());
         return;
     }
     chart->setTitle(tr("%1 的速度（完成的考試 %2 場）").arg(candidate).arg(completed.size()));
-
-    auto* speeds = new QLineSeries;
-    speeds->setObjectName(QStringLiteral("speeds"));
-    speeds->setName(tr("速度（每分鐘字數）"));
-    speeds->setPointsVisible(true);
-    for (const records::ExamRecord* exam : completed)
-        speeds->append(qreal(exam->started.toMSecsSinceEpoch()), exam->speed);
 
     // One exam, or several at one time, still spans an hour.
     QDateTime first = completed.first()->started;
@@ -66,14 +100,13 @@ void CandidateSpeeds::show(const QString& candidate, const QList<const records::
         first = first.addSecs(-1800);
         last = last.addSecs(1800);
     }
-    auto* xAxis = new QDateTimeAxis;
-    xAxis->setRange(first, last);
+    xAxis_->setRange(first, last);
     // The axis shows local time, and so does its title's day.
     const QDate day = first.toLocalTime().date();
     const bool oneDay = day == last.toLocalTime().date();
-    xAxis->setFormat(oneDay ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd HH:mm"));
-    xAxis->setTitleText(oneDay ? tr("開始時間（%1）").arg(day.toString(QStringLiteral("yyyy-MM-dd"))) : tr("開始時間"));
-    auto* yAxis = new QValueAxis;
+    xAxis_->setFormat(oneDay ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd HH:mm"));
+    xAxis_->setTitleText(oneDay ? tr("開始時間（%1）").arg(day.toString(QStringLiteral("yyyy-MM-dd")))
+                                : tr("開始時間"));
     int top = axisSpeeds;
     for (const records::ExamRecord* exam : completed)
         top = std::max(top, exam->speed);
@@ -81,27 +114,17 @@ void CandidateSpeeds::show(const QString& candidate, const QList<const records::
     // the histogram, and labels closer than their own height are cut short.
     constexpr int step = 20;
     top = (top + step - 1) / step * step;
-    yAxis->setRange(0, top);
-    yAxis->setTickCount(top / step + 1);
-    yAxis->setLabelFormat(QStringLiteral("%d"));
-    yAxis->setTitleText(tr("每分鐘字數"));
+    yAxis_->setRange(0, top);
+    yAxis_->setTickCount(top / step + 1);
 
-    auto* passMark = new QLineSeries;
-    passMark->setObjectName(QStringLiteral("passMark"));
-    passMark->setName(tr("合格線：%1 字").arg(exam::passSpeed));
-    passMark->append(qreal(first.toMSecsSinceEpoch()), exam::passSpeed);
-    passMark->append(qreal(last.toMSecsSinceEpoch()), exam::passSpeed);
-    passMark->setPen(passMarkPen());
+    passMark_->replace(QList<QPointF>{{qreal(first.toMSecsSinceEpoch()), qreal(exam::passSpeed)},
+                                      {qreal(last.toMSecsSinceEpoch()), qreal(exam::passSpeed)}});
 
-    chart->addSeries(speeds);
-    chart->addSeries(passMark);
-    addAxes(*chart, xAxis, yAxis);
-    styleChart(*chart);
     QStringList spoken;
     for (const records::ExamRecord* exam : completed) {
         spoken << tr("%1 每分鐘 %2 字")
                       .arg(exam->started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                       .arg(exam->speed);
     }
-    showChart(*this, chart, spoken.join(tr("；")));
+    chartChanged(*this, spoken.join(tr("；")));
 }

@@ -9,8 +9,15 @@
 #include <QList>
 #include <QString>
 
+class QDateTimeAxis;
+class QLineSeries;
+class QStandardItemModel;
+class QValueAxis;
+
 // One candidate's speed over time: each completed exam at its start, joined
-// in order, with the pass mark across. Its series carry object names
+// in order, with the pass mark across. The chart is made once; each
+// candidate given fills its table of exams (start and speed, one row each),
+// which a model mapper feeds to the line. Its series carry object names
 // ("speeds", "passMark") by which tests find them. Needs a QApplication, on
 // any platform (the offscreen one too).
 class CandidateSpeeds : public QChartView {
@@ -18,8 +25,19 @@ class CandidateSpeeds : public QChartView {
 public:
     explicit CandidateSpeeds(QWidget* parent = nullptr);
 
-    using QChartView::show;
-    // One candidate's completed exams: speed against start time, with the pass mark; empty name: nothing shown.
-    // Exams of other candidates, and abandoned ones, are left out.
-    void show(const QString& candidate, const QList<const records::ExamRecord*>& exams);
+    // Charts the completed exams of `candidate` among `exams`: speed against
+    // start time, with the pass mark; exams of other candidates, and
+    // abandoned ones, are left out. With an empty name, or no such exam, the
+    // chart is a sentence alone: no series, axis or legend is drawn.
+    void setCandidate(const QString& candidate, const QList<const records::ExamRecord*>& exams);
+
+private:
+    // The series, their axes and the legend drawn, or hidden.
+    void showSeries(bool shown);
+
+    QStandardItemModel* exams_;
+    QLineSeries* speeds_;
+    QLineSeries* passMark_;
+    QDateTimeAxis* xAxis_;
+    QValueAxis* yAxis_;
 };

@@ -38,11 +38,12 @@ QPen passMarkPen()
     return pen;
 }
 
-void showChart(QChartView& view, QChart* chart, const QString& description)
+void chartChanged(QChartView& view, const QString& description)
 {
-    QChart* old = view.chart();
-    view.setChart(chart);
-    delete old;
-    view.setAccessibleName(chart->title());
+    view.setAccessibleName(view.chart()->title());
     view.setAccessibleDescription(description);
+    QChart* chart = view.chart();
+    chart->resize(view.size());
+    view.setMinimumSize(chart->minimumSize().toSize().expandedTo(view.minimumSize()));
+    view.setSceneRect(chart->geometry());
 }

@@ -24,8 +24,10 @@ void styleChart(QChart& chart);
 // The pass mark's line: dashed and dark, so it reads on a grey printout too.
 QPen passMarkPen();
 
-// Shows `chart` in `view` in place of the one before, which is deleted (a
-// chart is built whole for what it shows), and names the view for a screen
-// reader, to which the drawing says nothing: its title, and `description` in
-// words.
-void showChart(QChartView& view, QChart* chart, const QString& description);
+// What follows a change of what `view`'s chart shows: the view named for a
+// screen reader, to which the drawing says nothing (its chart's title, and
+// `description` in words), and the chart laid out in it again as QChartView
+// lays out a chart set in it: fitted to the view, no smaller than the axes'
+// labels and the legend let it be, the view's minimum size and size hint
+// grown to match (a splitter shares its room by them).
+void chartChanged(QChartView& view, const QString& description);

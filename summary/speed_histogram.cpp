@@ -10,6 +10,8 @@
 #include <QCategoryAxis>
 #include <QLineSeries>
 #include <QStackedBarSeries>
+#include <QStandardItemModel>
+#include <QVBarModelMapper>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -34,13 +36,42 @@ void setCountRange(QValueAxis& axis, int tallest)
 
 }  // namespace
 
-SpeedHistogram::SpeedHistogram(QWidget* parent) : QChartView(parent)
+SpeedHistogram::SpeedHistogram(QWidget* parent)
+    : QChartView(parent), counts_(new QStandardItemModel(axisSpeeds / binWidth, int(bands.size()), this)),
+      bars_(new QStackedBarSeries), passMark_(new QLineSeries), xAxis_(new QCategoryAxis), yAxis_(new QValueAxis)
 {
     setRenderHint(QPainter::Antialiasing);
-    show(records::ResultsSummary());
+
+    // Stacked, one set per band: each bin has a count in its band's set only,
+    // so every bin shows one bar in its band's colour.
+    bars_->setBarWidth(0.9);
+    connect(bars_, &QAbstractBarSeries::barsetsAdded, this, &SpeedHistogram::styleBars);
+    auto* mapper = new QVBarModelMapper(this);
+    mapper->setFirstBarSetColumn(0);
+    mapper->setLastBarSetColumn(int(bands.size()) - 1);
+    mapper->setModel(counts_);
+    mapper->setSeries(bars_);
+
+    xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    xAxis_->setTitleText(tr("速度（每分鐘字數，每條 %1 字）").arg(binWidth));
+    yAxis_->setTitleText(tr("考試場數"));
+    passMark_->setObjectName(QStringLiteral("passMark"));
+    passMark_->setName(tr("合格線：%1 字").arg(exam::passSpeed));
+    passMark_->setPen(passMarkPen());
+
+    // The chart the view was made with, made once.
+    QChart* chart = this->chart();
+    chart->addSeries(bars_);
+    chart->addSeries(passMark_);
+    addAxes(*chart, xAxis_, yAxis_);
+    styleChart(*chart);
+    // Beside the bars, one band a line: below them, the five names would be
+    // cut short at the width the summary gives the chart.
+    chart->legend()->setAlignment(Qt::AlignRight);
+    setSummary(records::ResultsSummary());
 }
 
-void SpeedHistogram::show(const records::ResultsSummary& summary)
+void SpeedHistogram::setSummary(const records::ResultsSummary& summary)
 {
     // A speed beyond the axis (a hand-edited file) still gets its bar.
     int bins = axisSpeeds / binWidth;
@@ -50,57 +81,58 @@ void SpeedHistogram::show(const records::ResultsSummary& summary)
     for (const int speed : summary.speeds)
         ++counts[std::max(speed, 0) / binWidth];
 
-    // Stacked, one set per band: each bin has a count in its band's set only,
-    // so every bin shows one bar in its band's colour.
-    auto* bars = new QStackedBarSeries;
-    bars->setBarWidth(0.9);
-    for (const records::SpeedBand band : bands) {
-        auto* set = new QBarSet(tr("%1：%2 場").arg(bandName(band)).arg(summary.bandCounts[std::size_t(band)]));
-        set->setObjectName(QStringLiteral("band %1").arg(int(band)));
-        set->setColor(bandColor(band));
-        set->setBorderColor(bandColor(band));
-        for (int bin = 0; bin < bins; ++bin)
-            set->append(records::speedBand(bin * binWidth) == band ? counts[bin] : 0);
-        bars->append(set);
+    if (bins != counts_->rowCount()) {
+        // For another number of bars the mapper makes the bar sets afresh,
+        // and the legend would name them after the pass mark: it is added
+        // again after them, to stay last.
+        chart()->removeSeries(passMark_);
+        counts_->setRowCount(bins);
+        chart()->addSeries(passMark_);
+        passMark_->attachAxis(xAxis_);
+        passMark_->attachAxis(yAxis_);
+    }
+    for (int bin = 0; bin < bins; ++bin) {
+        for (int column = 0; column < int(bands.size()); ++column)
+            counts_->setData(counts_->index(bin, column),
+                             records::speedBand(bin * binWidth) == bands[column] ? counts[bin] : 0);
+    }
+    for (int column = 0; column < int(bands.size()); ++column) {
+        const records::SpeedBand band = bands[column];
+        counts_->setHeaderData(column, Qt::Horizontal,
+                               tr("%1：%2 場").arg(bandName(band)).arg(summary.bandCounts[std::size_t(band)]));
     }
 
     // Bin k stands from k - 0.5 to k + 0.5 on the bars' axis, so a speed s
     // lies at s / binWidth - 0.5. The axis is labelled in speeds, every other
     // edge of a bar: the bins are too narrow for a label each.
     const auto position = [](qreal speed) { return speed / binWidth - 0.5; };
-    auto* xAxis = new QCategoryAxis;
-    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    xAxis->setStartValue(position(0));
-    xAxis->setRange(position(0), position(bins * binWidth));
+    for (const QString& label : xAxis_->categoriesLabels())
+        xAxis_->remove(label);
+    xAxis_->setStartValue(position(0));
+    xAxis_->setRange(position(0), position(bins * binWidth));
     for (int speed = 0; speed <= bins * binWidth; speed += 2 * binWidth)
-        xAxis->append(QString::number(speed), position(speed));
-    xAxis->setTitleText(tr("速度（每分鐘字數，每條 %1 字）").arg(binWidth));
+        xAxis_->append(QString::number(speed), position(speed));
 
-    auto* yAxis = new QValueAxis;
-    setCountRange(*yAxis, *std::max_element(counts.begin(), counts.end()));
-    yAxis->setTitleText(tr("考試場數"));
+    setCountRange(*yAxis_, *std::max_element(counts.begin(), counts.end()));
+    passMark_->replace(QList<QPointF>{{position(exam::passSpeed), 0}, {position(exam::passSpeed), yAxis_->max()}});
 
-    auto* passMark = new QLineSeries;
-    passMark->setObjectName(QStringLiteral("passMark"));
-    passMark->setName(tr("合格線：%1 字").arg(exam::passSpeed));
-    passMark->append(position(exam::passSpeed), 0);
-    passMark->append(position(exam::passSpeed), yAxis->max());
-    passMark->setPen(passMarkPen());
-
-    auto* chart = new QChart;
-    chart->setTitle(tr("速度分布（完成的考試 %1 場）").arg(summary.speeds.size()));
-    chart->addSeries(bars);
-    chart->addSeries(passMark);
-    addAxes(*chart, xAxis, yAxis);
-    styleChart(*chart);
-    // Beside the bars, one band a line: below them, the five names would be
-    // cut short at the width the summary gives the chart.
-    chart->legend()->setAlignment(Qt::AlignRight);
+    chart()->setTitle(tr("速度分布（完成的考試 %1 場）").arg(summary.speeds.size()));
     QStringList legend;
-    for (const QBarSet* set : bars->barSets())
+    for (const QBarSet* set : bars_->barSets())
         legend << set->label();
-    legend << passMark->name();
-    showChart(*this, chart, legend.join(tr("，")));
+    legend << passMark_->name();
+    chartChanged(*this, legend.join(tr("，")));
+}
+
+void SpeedHistogram::styleBars()
+{
+    const QList<QBarSet*> sets = bars_->barSets();
+    for (qsizetype k = 0; k < sets.size() && k < qsizetype(bands.size()); ++k) {
+        const records::SpeedBand band = bands[std::size_t(k)];
+        sets[k]->setObjectName(QStringLiteral("band %1").arg(int(band)));
+        sets[k]->setColor(bandColor(band));
+        sets[k]->setBorderColor(bandColor(band));
+    }
 }
 
 QString SpeedHistogram::bandName(records::SpeedBand band)

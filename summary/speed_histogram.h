@@ -12,8 +12,16 @@
 
 #include <array>
 
+class QCategoryAxis;
+class QLineSeries;
+class QStackedBarSeries;
+class QStandardItemModel;
+class QValueAxis;
+
 // The spread of the completed exams' speeds: one bar for every 5 characters
 // per minute, coloured by its band, with the pass mark as an upright line.
+// The chart is made once; each summary given fills its table of counts (one
+// row per bar, one column per band), which a model mapper feeds to the bars.
 // Its series carry object names ("band 0" to "band 3", in SpeedBand's order,
 // and "passMark") by which tests find them. Needs a QApplication, on any
 // platform (the offscreen one too).
@@ -30,12 +38,23 @@ public:
 
     explicit SpeedHistogram(QWidget* parent = nullptr);
 
-    using QChartView::show;
-    // The summary's completed speeds, binned, with the pass mark and the four bands and their counts.
-    void show(const records::ResultsSummary& summary);
+    // Charts the summary's completed speeds, binned, with the pass mark and
+    // the four bands and their counts, in place of those charted before.
+    void setSummary(const records::ResultsSummary& summary);
 
     // A band in words, as the legend and the summary name it.
     static QString bandName(records::SpeedBand band);
     // The colour of a band's bars.
     static QColor bandColor(records::SpeedBand band);
+
+private:
+    // Names and colours each bar set by its band: the mapper makes the sets
+    // afresh when the number of bars changes.
+    void styleBars();
+
+    QStandardItemModel* counts_;
+    QStackedBarSeries* bars_;
+    QLineSeries* passMark_;
+    QCategoryAxis* xAxis_;
+    QValueAxis* yAxis_;
 };

@@ -64,7 +64,7 @@ qreal paintLine(QPainter& painter, const QString& text, const QFont& font, qreal
 void paintHistogram(QPainter& painter, const QRectF& target, const records::ResultsSummary& summary)
 {
     SpeedHistogram histogram;
-    histogram.show(summary);
+    histogram.setSummary(summary);
     QChart* chart = histogram.chart();
     chart->resize(target.size());
     chart->layout()->activate();

@@ -3,7 +3,7 @@
 
 #include "summary/summary_window.h"
 
-#include "records/results_source.h"
+#include "records/found_records.h"
 #include "records/results_summary.h"
 #include "summary/candidate_speeds.h"
 #include "words/record_words.h"
@@ -20,7 +20,6 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,7 +252,7 @@ void SummaryWindow::showStatistics()
                              .arg(summary.completed)
                              .arg(summary.passed)
                              .arg(rate, median));
-    histogram_->show(summary);
+    histogram_->setSummary(summary);
     showCandidate();
 }
 
@@ -263,7 +262,7 @@ void SummaryWindow::showCandidate()
     // their course too.
     const QModelIndex current = table_->selectionModel()->currentIndex();
     if (!current.isValid()) {
-        candidateSpeeds_->show(QString(), {});
+        candidateSpeeds_->setCandidate(QString(), {});
         return;
     }
     const QString candidate = current.siblingAtColumn(int(Column::Candidate)).data().toString();
@@ -272,7 +271,7 @@ void SummaryWindow::showCandidate()
         if (record->candidate == candidate)
             exams.append(record);
     }
-    candidateSpeeds_->show(candidate, exams);
+    candidateSpeeds_->setCandidate(candidate, exams);
 }
 
 bool SummaryWindow::exportTable(const QString& path, QString& error) const
@@ -283,37 +282,25 @@ bool SummaryWindow::exportTable(const QString& path, QString& error) const
 bool SummaryWindow::exportSlips(const QString& path, QString& error) const
 {
     // The summary holds no boards: the shown exams' records are read again,
-    // whole, and put in the order shown.
-    const QList<const records::ExamRecord*> shown = filter_->shownRecords();
-    // An exam in two sources is shown twice, and has a slip each time.
-    QMultiHash<QUuid, qsizetype> places;
-    for (qsizetype k = 0; k < shown.size(); ++k)
-        places.insert(shown[k]->examId, k);
-    QList<records::ExamRecord> slips(shown.size());
-    QList<bool> found(shown.size(), false);
-    const QSet<QUuid> wanted(places.keyBegin(), places.keyEnd());
-    for (const QString& source : sources_) {
-        records::RecordProblem problem;
-        std::optional<records::ResultsRead> read = records::readResults(source, problem, records::Board::Kept, wanted);
-        if (!read) {
-            error = RecordWords::problem(problem);
-            return false;
-        }
-        for (const records::ExamRecord& record : read->records) {
-            for (auto place = places.constFind(record.examId); place != places.cend() && place.key() == record.examId;
-                 ++place) {
-                if (!found[*place]) {
-                    found[*place] = true;
-                    slips[*place] = record;
-                    break;
-                }
-            }
-        }
+    // whole, in the order shown. An exam in two sources is shown twice, and
+    // has a slip each time.
+    QList<QUuid> shown;
+    for (const records::ExamRecord* record : filter_->shownRecords())
+        shown.append(record->examId);
+    records::RecordProblem problem;
+    std::optional<records::FoundRecords> found = records::findRecords(sources_, shown, problem);
+    if (!found) {
+        error = RecordWords::problem(problem);
+        return false;
     }
-    if (const qsizetype missing = found.count(false); missing > 0) {
+    if (const qsizetype missing = found->missing(); missing > 0) {
         error = tr("有 %n 場顯示的考試已不在它的成績來源裡，沒有寫出成績單。", nullptr, int(missing));
         return false;
     }
+    QList<records::ExamRecord> slips;
+    slips.reserve(found->records.size());
+    for (std::optional<records::ExamRecord>& record : found->records)
+        slips.append(std::move(*record));
     return ResultSlip::writePdf(slips, path, error);
 }
 

@@ -17,6 +17,7 @@
 #include "words/passage_words.h"
 #include "words/result_words.h"
 #include "printed/result_slip.h"
+#include "records/exam_recorder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -297,7 +298,7 @@ bool ExamWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ExamWindow::checkInput()
+void ExamWindow::openInputCheck()
 {
     startButton_->setEnabled(false);
     auto* check = new InputCheckDialog(this);
@@ -318,7 +319,7 @@ void ExamWindow::openBoard()
     // Disabled first: no second exam may start while this one runs.
     startButton_->setEnabled(false);
     printButton_->hide();
-    score_.reset();
+    record_.reset();
     resultBox_->hide();
     verdictBox_->hide();
     announcer_->withdraw();
@@ -347,19 +348,22 @@ void ExamWindow::showPrompt(int cell, QChar character)
 
 void ExamWindow::setSitting(const records::Sitting& sitting) { sitting_ = sitting; }
 
-std::optional<records::ExamRecord> ExamWindow::record() const
+void ExamWindow::setRecorder(const records::ExamRecorder& recorder)
 {
-    // The exam is over: its time and integrity stay as they were at the
-    // time-out until the next one starts, which drops the score.
-    if (!score_)
-        return std::nullopt;
-    return records::recordOf(exam_, *score_, records::ExamRecord::Status::Completed, sitting_,
-                             NoteWords::integrity(exam_.integrity()));
+    recorded_ = true;
+    // Made at the time-out, in the same turn as the scored board: it is there
+    // before 列印成績 can be pressed. An abandoned exam has no slip.
+    connect(&recorder, &records::ExamRecorder::finalRecordMade, this, [this](const records::ExamRecord& record) {
+        if (record.status == records::ExamRecord::Status::Completed)
+            record_ = record;
+    });
 }
 
 void ExamWindow::showScore(const exam::Score& score)
 {
-    score_ = score;
+    if (!recorded_)
+        record_ = records::recordOf(exam_, score, records::ExamRecord::Status::Completed, sitting_,
+                                    NoteWords::integrity(exam_.integrity()));
     const QString speedLine = tr("速度： 每分鐘%1字").arg(score.speed);
     const QString verdict = ResultWords::verdict(score.passed);
     announcer_->announce(speedLine + u' ' + verdict, announceDelay);
@@ -389,7 +393,7 @@ void ExamWindow::showScore(const exam::Score& score)
 
 void ExamWindow::openPrintDialog()
 {
-    if (!score_)
+    if (!record_)
         return;
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -410,8 +414,7 @@ void ExamWindow::openPrintDialog()
 
 void ExamWindow::printSlip(QPrinter* printer)
 {
-    const std::optional<records::ExamRecord> slip = record();
-    if (!slip)
+    if (!record_)
         return;
     QPainter painter;
     if (!painter.begin(printer)) {
@@ -419,7 +422,7 @@ void ExamWindow::printSlip(QPrinter* printer)
         return;
     }
     const QRectF page(QPointF(0, 0), printer->pageLayout().fullRectPixels(printer->resolution()).size());
-    ResultSlip::paint(painter, page, *slip);
+    ResultSlip::paint(painter, page, *record_);
     painter.end();
     // Printed to a PDF file, Qt's text maps are put right as in the
     // program's own PDFs; a printer's is no file to copy text from.

@@ -26,6 +26,10 @@ class Exam;
 struct PassageProblem;
 }  // namespace exam
 
+namespace records {
+class ExamRecorder;
+}  // namespace records
+
 class Announcer;
 class AnswerCell;
 class InputRouter;
@@ -43,18 +47,22 @@ public:
     explicit ExamWindow(exam::Exam& exam, QWidget* parent = nullptr);
     ~ExamWindow() override;
 
-    // Before the first exam, over the shown window: 開始 waits until the
-    // candidate has typed 中文 through the input method (InputCheckDialog,
-    // object name "inputCheck"). Cancelled, it ends the program, as the
-    // window closed would.
-    void checkInput();
+    // Before the first exam, over the shown window, opens the input check
+    // (InputCheckDialog, object name "inputCheck"): 開始 waits until the
+    // candidate has typed 中文 through the input method. Cancelled, it ends
+    // the program, as the window closed would.
+    void openInputCheck();
     // Who sits the exams at this window and where, for the records of its
     // slips: as the results' records say it. Unset, all three are empty.
     void setSitting(const records::Sitting& sitting);
+    // The recorder of this window's exams: the slip of an exam is then the
+    // record it made for the results, row for row. Without one, the window
+    // makes the record itself at the time-out, as a recorder would.
+    void setRecorder(const records::ExamRecorder& recorder);
     // The record of the exam scored last, which 列印成績 prints; nothing
-    // before the first time-out and while an exam runs. Made when asked:
-    // the time-out has the board to paint.
-    std::optional<records::ExamRecord> record() const;
+    // before the first time-out and while an exam runs. Made once, at the
+    // time-out.
+    const std::optional<records::ExamRecord>& record() const { return record_; }
 
 signals:
     // The program is to end with this status: 0 when the window was closed,
@@ -100,8 +108,9 @@ private:
     Announcer* announcer_;                   // says the speed line and the verdict at the time-out
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
     records::Sitting sitting_;
-    std::optional<exam::Score> score_;   // of the exam scored last, until the next starts
-    std::unique_ptr<QPrinter> printer_;  // made at the first print: it asks the system for its printers
+    bool recorded_ = false;                      // a recorder makes the records (setRecorder)
+    std::optional<records::ExamRecord> record_;  // of the exam scored last, until the next starts
+    std::unique_ptr<QPrinter> printer_;          // made at the first print: it asks the system for its printers
     bool failed_ = false;
     bool ended_ = false;
 };

@@ -837,6 +837,53 @@ private slots:
         QCOMPARE(f.seconds.count(), shown);
     }
 
+    void answersOnlyDuringAnExam_data()
+    {
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<bool>("stopped");  // and then stopped, as the window closes
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("idle") << Moment::Idle << false << false;
+        QTest::newRow("revealing") << Moment::Revealing << false << true;
+        QTest::newRow("running") << Moment::Running << false << true;
+        QTest::newRow("finished") << Moment::Finished << false << false;
+        QTest::newRow("failed") << Moment::Failed << false << false;
+        QTest::newRow("stopped while running") << Moment::Running << true << false;
+        QTest::newRow("stopped after the time-out") << Moment::Finished << true << false;
+    }
+
+    // An answer counts only while the exam is dealt or runs: the "X"s the
+    // scored board shows, or a cell written after the window closed, change
+    // nothing of what the exam holds.
+    void answersOnlyDuringAnExam()
+    {
+        QFETCH(Moment, moment);
+        QFETCH(bool, stopped);
+        QFETCH(bool, taken);
+        Fixture f(numberedPassage(1000).bytes, moment == Moment::Finished ? 5ms : 1h);
+        if (moment == Moment::Failed)
+            f.directory.write("short");
+        if (moment != Moment::Idle)
+            f.exam.start();
+        if (moment == Moment::Running || moment == Moment::Finished) {
+            QVERIFY(waitForState(f.exam, State::Running));
+            f.exam.setAnswer(0, u"中"_s);
+        }
+        if (moment == Moment::Finished)
+            QVERIFY(waitForState(f.exam, State::Finished));
+        if (stopped)
+            f.exam.stop();
+        const exam::Answers before = f.exam.answers();
+
+        f.exam.setAnswer(0, u"X"_s);
+        f.exam.setAnswer(exam::lastCell, u"X"_s);
+
+        exam::Answers expected = before;
+        if (taken)
+            expected[0] = expected[exam::lastCell] = u"X"_s;
+        QVERIFY(f.exam.answers() == expected);
+        QCOMPARE(f.exam.answers()[0], taken ? u"X"_s : before[0]);
+    }
+
     // The window closed during the reveal: no prompt and no tick after it,
     // and no exam again.
     void stopEndsTheRevealForGood()

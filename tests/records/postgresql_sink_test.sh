@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Kestrand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs test_postgresql_sink against a private server set up from setup.sql,
-# with the other databases and logins its refusals need: "empty" with no
-# table, "bare" with a table lacking columns, a login "stale" whose
-# passfile line holds a password the server does not take, and a login
-# "owner" that may also delete rows, and a reader's login "teacher"; and,
-# for its stalls, a listener that takes connections and never answers, and
-# the server's postmaster.pid, to stop the server's processes by (the trap
-# resumes them). Then the real binary's --check-results: 0 for the set-up
-# database; 2 and one line on standard error, naming the server, for a URI
-# with a password, a refused connection and a database without the table;
-# and for the silent listener, after the URI's connect_timeout, or
-# PGCONNECT_TIMEOUT's, or ten seconds when neither names one. --slip reads a
-# record back through the reader's login, and is refused the lab's;
-# --summary --pdf reads them too.
-# Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM KESTRAND
+# One case of the PostgreSQL sink's tests, on a private server set up from
+# setup.sql with the other databases and logins the cases need: "empty" with
+# no table, "bare" with a table lacking columns, a login "stale" whose
+# passfile line holds a password the server does not take, a login "owner"
+# that may also delete rows, and a reader's login "teacher". Each case has a
+# server of its own, so that the cases run side by side:
+#   calls          test_postgresql_sink: rows, refusals, reading back, and
+#                  stalls (a listener that takes connections and never
+#                  answers, and the server's processes stopped by its
+#                  postmaster.pid; the trap resumes them)
+#   check_results  the real binary's --check-results: 0 for the set-up
+#                  database; 2 and one line on standard error, naming the
+#                  server, for a URI with a password, a refused connection
+#                  and a database without the table
+#   silent_server  --check-results on the silent listener: given up on after
+#                  the URI's connect_timeout, or PGCONNECT_TIMEOUT's, or ten
+#                  seconds when neither names one
+#   down_at_start  a server down when an exam's program starts: said once,
+#                  and the program runs all the same
+#   slip           --slip reads a record back through the reader's login,
+#                  and is refused the lab's
+#   summary        --summary --pdf reads it through the reader's login too
+# Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM KESTRAND CASE
 set -u
 setup=$1
 program=$2
 kestrand=$3
+case_name=$4
+case $case_name in
+    calls | check_results | silent_server | down_at_start | slip | summary) ;;
+    *) echo "FAIL: unknown case $case_name" >&2; exit 2 ;;
+esac
 . "$(dirname "$0")/postgresql_server.sh"
 pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
 admin() { psql -X -q -h "$pg_dir/socket" -p "$pg_port" -U admin -v ON_ERROR_STOP=1 "$@" >/dev/null; }
@@ -34,116 +47,141 @@ echo "127.0.0.1:$pg_port:exams:owner:owner" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:lab:$pg_lab_password" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:stale:wrong" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:teacher:teacher" >>"$PGPASSFILE"
+# The connection's own defaults are looked at: none from the environment.
+unset PGOPTIONS PGCONNECT_TIMEOUT
+out=$pg_dir/lab/out
+err=$pg_dir/lab/err
+reader_uri="postgresql://teacher@127.0.0.1:$pg_port/exams"
+mkdir -m 700 "$pg_dir/lab/run"
+
 # A listener that takes every connection and never answers: connected, no
-# server ever speaks. For three minutes at most, however the test ends.
-python3 -c 'import socket, time
+# server ever speaks. For three minutes at most, however the test ends; its
+# port in silent_port.
+silent_port=
+start_silent_listener() {
+    python3 -c 'import socket, time
 s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8); s.settimeout(1)
 print(s.getsockname()[1], flush=True)
 held, end = [], time.monotonic() + 180
 while time.monotonic() < end:
     try: held.append(s.accept()[0])
     except socket.timeout: pass' >"$pg_dir/lab/silent" &
-silent=$!
-trap 'kill "$silent" 2>/dev/null; pg_stop' EXIT
-for _ in $(seq 50); do [ -s "$pg_dir/lab/silent" ] && break; sleep 0.1; done
-silent_port=$(cat "$pg_dir/lab/silent")
-
-# The connection's own defaults are looked at: none from the environment.
-unset PGOPTIONS PGCONNECT_TIMEOUT
-export KESTRAND_TEST_PG_PORT=$pg_port
-export KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams"
-export KESTRAND_TEST_PG_PID_FILE="$pg_dir/data/postmaster.pid"
-export KESTRAND_TEST_SILENT_PORT=$silent_port
-"$program" || exit 1
-
-failures=0
-out=$pg_dir/lab/out
-err=$pg_dir/lab/err
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$kestrand" --check-results "$pg_lab_uri" >"$out" 2>"$err"
-status=$?
-[ "$status" -eq 0 ] && grep -qF "$pg_lab_uri" "$out" && [ ! -s "$err" ] || {
-    echo "FAIL: --check-results $pg_lab_uri: status $status, $(cat "$out" "$err")" >&2
-    failures=$((failures + 1))
+    trap "kill $! 2>/dev/null; pg_stop" EXIT
+    for _ in $(seq 50); do [ -s "$pg_dir/lab/silent" ] && break; sleep 0.1; done
+    silent_port=$(cat "$pg_dir/lab/silent")
+    [ -n "$silent_port" ] || { echo "FAIL: the silent listener did not start" >&2; exit 1; }
 }
-for case in "postgresql://lab:secret@127.0.0.1:$pg_port/exams|PGPASSFILE" \
-            "postgresql://lab@127.0.0.1:1/exams|127.0.0.1:1/exams" \
-            "postgres://lab@127.0.0.1:$pg_port/empty|127.0.0.1:$pg_port/empty"; do
-    uri=${case%%|*}
-    named=${case#*|}
-    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$kestrand" --check-results "$uri" >"$out" 2>"$err"
-    status=$?
-    if [ "$status" -ne 2 ] || [ "$(wc -l <"$err")" -ne 1 ] || ! grep -qF "$named" "$err" || [ -s "$out" ]; then
-        echo "FAIL: --check-results $uri: status $status, $(cat "$out" "$err")" >&2
-        failures=$((failures + 1))
-    fi
-done
 
-# The silent listener: given up on after the URI's connect_timeout, or
-# PGCONNECT_TIMEOUT's, or ten seconds when neither names one.
-for case in "?connect_timeout=2||1|5" "||9|14" "|2|1|5"; do
-    IFS='|' read -r query variable least most <<<"$case"
-    started=${EPOCHREALTIME/./}
-    env -u DISPLAY -u WAYLAND_DISPLAY -u PGCONNECT_TIMEOUT ${variable:+PGCONNECT_TIMEOUT=$variable} timeout 30 \
-        "$kestrand" --check-results "postgresql://lab@127.0.0.1:$silent_port/exams$query" >"$out" 2>"$err"
-    status=$?
-    took=$(((${EPOCHREALTIME/./} - started) / 1000))  # milliseconds
-    if [ "$status" -ne 2 ] || [ "$took" -lt $((least * 1000)) ] || [ "$took" -gt $((most * 1000)) ] ||
-        ! grep -qF "127.0.0.1:$silent_port/exams" "$err"; then
-        echo "FAIL: silent server, URI ending '$query', PGCONNECT_TIMEOUT '$variable': status $status after ${took} ms," \
-            "$(cat "$err")" >&2
-        failures=$((failures + 1))
-    fi
-done
-
-# A server down when an exam's program starts: said once on standard error,
-# and the program runs all the same (its records go to the spool); here it is
-# ended by the timeout (124), never refused (2).
-mkdir -p "$pg_dir/lab/state"
-XDG_STATE_HOME=$pg_dir/lab/state timeout 5 xvfb-run -a "$kestrand" --results "postgresql://lab@127.0.0.1:1/exams" \
-    >"$out" 2>"$err"
-status=$?
-if [ "$status" -ne 124 ] || [ "$(grep -c '127.0.0.1:1/exams' "$err")" -ne 1 ] || ! grep -qF "暫存區" "$err"; then
-    echo "FAIL: a server down at start: status $status, $(cat "$err")" >&2
-    failures=$((failures + 1))
-fi
-
-# --slip from the server: a record put there by the administrator, by its id,
-# through the reader's login; the lab's login, which may not read, is refused
-# naming the server.
+# A record put there by the administrator, as a lab's program would have.
 exam_id=5b1f7c42-9d3e-4a61-8c0b-2f6e9a7d1c35
-admin -d exams -c "INSERT INTO exam_results VALUES ('$exam_id', '2026-12-22 14:05:09+08', '李大同', '/srv/題目.txt',
+insert_record() {
+    admin -d exams -c "INSERT INTO exam_results VALUES ('$exam_id', '2026-12-22 14:05:09+08', '李大同', '/srv/題目.txt',
     0, repeat('字', 150), repeat('字|', 149) || 'X', 149, 74, true, '2026-12-22 14:03:08+08', 120.0, '完成',
     '機房 2-11', '1.0', '')" || exit 1
-reader_uri="postgresql://teacher@127.0.0.1:$pg_port/exams"
-mkdir -m 700 "$pg_dir/lab/run"
-env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 20 "$kestrand" --slip "$reader_uri" \
-    "$exam_id" "$pg_dir/lab/slip.pdf" >"$out" 2>"$err"
-status=$?
-if [ "$status" -ne 0 ] || [ -s "$err" ] \
-    || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "$exam_id" \
-    || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "149 / 150" \
-    || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "考生：李大同"; then
-    echo "FAIL: --slip $reader_uri: status $status, $(cat "$out" "$err"; pdftotext "$pg_dir/lab/slip.pdf" -)" >&2
-    failures=$((failures + 1))
-fi
-env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 20 "$kestrand" --slip "$pg_lab_uri" \
-    "$exam_id" "$pg_dir/lab/refused.pdf" >"$out" 2>"$err"
-status=$?
-if [ "$status" -ne 2 ] || [ -s "$out" ] || ! grep -qF "127.0.0.1:$pg_port/exams" "$err" \
-    || [ -e "$pg_dir/lab/refused.pdf" ]; then
-    echo "FAIL: --slip $pg_lab_uri: status $status, $(cat "$out" "$err")" >&2
-    failures=$((failures + 1))
-fi
-# --summary of the server's exams through the reader's login, without a
-# display: the record above, passed, its candidate's name as printed, named
-# with its source.
-env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 30 "$kestrand" --summary "$reader_uri" \
-    --pdf "$pg_dir/lab/summary.pdf" >"$out" 2>"$err"
-status=$?
-summary_text=$(pdftotext "$pg_dir/lab/summary.pdf" - 2>/dev/null)
-if [ "$status" -ne 0 ] || ! grep -qF "李大同" <<<"$summary_text" || ! grep -qF "$reader_uri" <<<"$summary_text" \
-    || ! grep -qF "100.0%" <<<"$summary_text"; then
-    echo "FAIL: --summary $reader_uri --pdf: status $status, $(cat "$out" "$err"; echo "$summary_text")" >&2
-    failures=$((failures + 1))
-fi
+}
+
+failures=0
+case $case_name in
+calls)
+    start_silent_listener
+    export KESTRAND_TEST_PG_PORT=$pg_port
+    export KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams"
+    export KESTRAND_TEST_PG_PID_FILE="$pg_dir/data/postmaster.pid"
+    export KESTRAND_TEST_SILENT_PORT=$silent_port
+    "$program" || failures=1
+    ;;
+
+check_results)
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$kestrand" --check-results "$pg_lab_uri" >"$out" 2>"$err"
+    status=$?
+    [ "$status" -eq 0 ] && grep -qF "$pg_lab_uri" "$out" && [ ! -s "$err" ] || {
+        echo "FAIL: --check-results $pg_lab_uri: status $status, $(cat "$out" "$err")" >&2
+        failures=$((failures + 1))
+    }
+    for refused in "postgresql://lab:secret@127.0.0.1:$pg_port/exams|PGPASSFILE" \
+        "postgresql://lab@127.0.0.1:1/exams|127.0.0.1:1/exams" \
+        "postgres://lab@127.0.0.1:$pg_port/empty|127.0.0.1:$pg_port/empty"; do
+        uri=${refused%%|*}
+        named=${refused#*|}
+        env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$kestrand" --check-results "$uri" >"$out" 2>"$err"
+        status=$?
+        if [ "$status" -ne 2 ] || [ "$(wc -l <"$err")" -ne 1 ] || ! grep -qF "$named" "$err" || [ -s "$out" ]; then
+            echo "FAIL: --check-results $uri: status $status, $(cat "$out" "$err")" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    ;;
+
+silent_server)
+    start_silent_listener
+    for timing in "?connect_timeout=2||1|5" "||9|14" "|2|1|5"; do
+        IFS='|' read -r query variable least most <<<"$timing"
+        started=${EPOCHREALTIME/./}
+        env -u DISPLAY -u WAYLAND_DISPLAY -u PGCONNECT_TIMEOUT ${variable:+PGCONNECT_TIMEOUT=$variable} timeout 30 \
+            "$kestrand" --check-results "postgresql://lab@127.0.0.1:$silent_port/exams$query" >"$out" 2>"$err"
+        status=$?
+        took=$(((${EPOCHREALTIME/./} - started) / 1000))  # milliseconds
+        if [ "$status" -ne 2 ] || [ "$took" -lt $((least * 1000)) ] || [ "$took" -gt $((most * 1000)) ] ||
+            ! grep -qF "127.0.0.1:$silent_port/exams" "$err"; then
+            echo "FAIL: silent server, URI ending '$query', PGCONNECT_TIMEOUT '$variable': status $status after" \
+                "${took} ms, $(cat "$err")" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    ;;
+
+down_at_start)
+    # Said once on standard error, and the program runs all the same (its
+    # records go to the spool); here it is ended by the timeout (124), never
+    # refused (2). On Qt's offscreen platform: no display to share.
+    mkdir -p "$pg_dir/lab/state"
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_STATE_HOME="$pg_dir/lab/state" \
+        XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 5 "$kestrand" --results "postgresql://lab@127.0.0.1:1/exams" \
+        >"$out" 2>"$err"
+    status=$?
+    if [ "$status" -ne 124 ] || [ "$(grep -c '127.0.0.1:1/exams' "$err")" -ne 1 ] || ! grep -qF "暫存區" "$err"; then
+        echo "FAIL: a server down at start: status $status, $(cat "$err")" >&2
+        failures=$((failures + 1))
+    fi
+    ;;
+
+slip)
+    # By its id, through the reader's login; the lab's login, which may not
+    # read, is refused naming the server.
+    insert_record
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 20 "$kestrand" --slip "$reader_uri" \
+        "$exam_id" "$pg_dir/lab/slip.pdf" >"$out" 2>"$err"
+    status=$?
+    if [ "$status" -ne 0 ] || [ -s "$err" ] \
+        || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "$exam_id" \
+        || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "149 / 150" \
+        || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "考生：李大同"; then
+        echo "FAIL: --slip $reader_uri: status $status, $(cat "$out" "$err"; pdftotext "$pg_dir/lab/slip.pdf" -)" >&2
+        failures=$((failures + 1))
+    fi
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 20 "$kestrand" --slip "$pg_lab_uri" \
+        "$exam_id" "$pg_dir/lab/refused.pdf" >"$out" 2>"$err"
+    status=$?
+    if [ "$status" -ne 2 ] || [ -s "$out" ] || ! grep -qF "127.0.0.1:$pg_port/exams" "$err" \
+        || [ -e "$pg_dir/lab/refused.pdf" ]; then
+        echo "FAIL: --slip $pg_lab_uri: status $status, $(cat "$out" "$err")" >&2
+        failures=$((failures + 1))
+    fi
+    ;;
+
+summary)
+    # Without a display: the record, passed, its candidate's name as
+    # printed, named with its source.
+    insert_record
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 30 "$kestrand" --summary \
+        "$reader_uri" --pdf "$pg_dir/lab/summary.pdf" >"$out" 2>"$err"
+    status=$?
+    summary_text=$(pdftotext "$pg_dir/lab/summary.pdf" - 2>/dev/null)
+    if [ "$status" -ne 0 ] || ! grep -qF "李大同" <<<"$summary_text" || ! grep -qF "$reader_uri" <<<"$summary_text" \
+        || ! grep -qF "100.0%" <<<"$summary_text"; then
+        echo "FAIL: --summary $reader_uri --pdf: status $status, $(cat "$out" "$err"; echo "$summary_text")" >&2
+        failures=$((failures + 1))
+    fi
+    ;;
+esac
 [ "$failures" -eq 0 ]

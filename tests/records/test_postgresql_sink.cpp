@@ -10,8 +10,8 @@
 // call by its deadline, or at once when the sink is given up on, and the
 // record sent again once it answers is kept once.
 
+#include "exam_fixture.h"
 #include "results_fixture.h"
-#include "window_fixture.h"
 
 #include "records/exam_record.h"
 #include "records/exam_recorder.h"
@@ -307,7 +307,7 @@ private slots:
 
         records::RecordProblem problem;
         const QString teacher = QStringLiteral("postgresql://teacher@127.0.0.1:%1/exams").arg(port());
-        for (const records::Board board : {records::Board::Kept, records::Board::Skipped}) {
+        for (const records::BoardReading board : {records::BoardReading::Read, records::BoardReading::Skipped}) {
             const std::optional<records::ResultsRead> read = records::readResults(teacher, problem, board);
             QVERIFY2(read, qPrintable(RecordWords::problem(problem)));
             QCOMPARE(read->unreadableRows, 0);
@@ -323,12 +323,12 @@ private slots:
                 for (const Column time : {Column::Ended, Column::Started})
                     field(gotFields, time) = field(wanted, time);
                 QCOMPARE(gotFields, wanted);
-                QCOMPARE(got.answers.isEmpty(), board == records::Board::Skipped);
+                QCOMPARE(got.answers.isEmpty(), board == records::BoardReading::Skipped);
             }
         }
 
         const std::optional<records::ResultsRead> one =
-            records::readResults(teacher, problem, records::Board::Kept, QSet<QUuid>{abandoned.examId});
+            records::readResults(teacher, problem, records::BoardReading::Read, QSet<QUuid>{abandoned.examId});
         QVERIFY(one);
         QCOMPARE(one->records.size(), 1);
         QCOMPARE(one->records[0].examId, abandoned.examId);
@@ -367,8 +367,8 @@ private slots:
         QVERIFY(adminRows("SELECT exam_id FROM exam_results").isEmpty());
     }
 
-    // One exam typed on the window, recorded by one recorder to a results
-    // file and by another to the server: the row holds the file's fields.
+    // One exam typed, recorded by one recorder to a results file and by
+    // another to the server: the row holds the file's fields.
     void typedExamRowEqualsTheFilesRecord()
     {
         QTemporaryDir dir;
@@ -377,7 +377,7 @@ private slots:
         QVERIFY(file.check());
         records::PostgresqlSink server(labUri());
         QVERIFY2(server.check(), qPrintable(RecordWords::problem(server.problem())));
-        WindowFixture fixture(numberedPassage(1000).bytes, std::chrono::milliseconds(10));
+        ExamFixture fixture(numberedPassage(1000).bytes, std::chrono::milliseconds(10), 0.5);
         const records::Sitting sitting{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"), QStringLiteral("9.8.7")};
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
@@ -388,11 +388,10 @@ private slots:
         connect(&fixture.exam, &exam::Exam::stateChanged, this, [&](exam::Exam::State state) {
             if (state != exam::Exam::State::Running)
                 return;
-            fixture.parts.input().writeText(0, QString(fixture.exam.expected()[0]));
-            fixture.parts.input().writeText(1, QStringLiteral("錯|\\"));
+            fixture.exam.setAnswer(0, QString(fixture.exam.expected()[0]));
+            fixture.exam.setAnswer(1, QStringLiteral("錯|\\"));
         });
-        QVERIFY(fixture.show());
-        fixture.parts.startButton()->click();
+        fixture.exam.start();
         QTRY_COMPARE_WITH_TIMEOUT(fileWritten.size(), 1, 60000);
         QTRY_COMPARE_WITH_TIMEOUT(serverWritten.size(), 1, 10000);
         QCOMPARE(fileWritten.first().at(0).toBool(), true);
@@ -605,7 +604,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         records::RecordProblem problem;
-        QVERIFY(!records::readResults(teacher, problem, records::Board::Kept, std::nullopt, 1500ms));
+        QVERIFY(!records::readResults(teacher, problem, records::BoardReading::Read, std::nullopt, 1500ms));
         const qint64 took = clock.elapsed();
         QCOMPARE(problem.kind, kind);
         QCOMPARE(problem.path, teacher);

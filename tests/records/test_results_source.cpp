@@ -85,7 +85,8 @@ private slots:
         QCOMPARE(read->records[2].status, ExamRecord::Status::Abandoned);
         QCOMPARE(read->records[3].status, ExamRecord::Status::Interrupted);
 
-        const std::optional<records::ResultsRead> light = records::readResults(path, problem, records::Board::Skipped);
+        const std::optional<records::ResultsRead> light =
+            records::readResults(path, problem, records::BoardReading::Skipped);
         QVERIFY(light);
         QCOMPARE(light->records.size(), written.size());
         QVERIFY(light->records[1].answers.isEmpty());
@@ -97,7 +98,7 @@ private slots:
         // Only the exams asked for, the others passed over.
         const QSet<QUuid> only{written[2].examId, written[1].examId};
         const std::optional<records::ResultsRead> some =
-            records::readResults(path, problem, records::Board::Kept, only);
+            records::readResults(path, problem, records::BoardReading::Read, only);
         QVERIFY(some);
         QCOMPARE(some->unreadableRows, 0);
         QCOMPARE(some->records.size(), 2);

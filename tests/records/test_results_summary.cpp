@@ -116,7 +116,8 @@ private slots:
         file.close();
         records::RecordProblem problem;
 
-        const std::optional<records::ResultsRead> read = records::readResults(path, problem, records::Board::Skipped);
+        const std::optional<records::ResultsRead> read =
+            records::readResults(path, problem, records::BoardReading::Skipped);
 
         QVERIFY(read);
         QCOMPARE(read->unreadableRows, 0);

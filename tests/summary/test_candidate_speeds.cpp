@@ -10,9 +10,32 @@
 #include <QValueAxis>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QPointF point(const records::ExamRecord& exam) { return QPointF(qreal(exam.started.toMSecsSinceEpoch()), exam.speed); }
+
+// The chart's series and axes that are drawn.
+QList<QAbstractSeries*> shownSeries(const CandidateSpeeds& chart)
+{
+    QList<QAbstractSeries*> shown;
+    for (QAbstractSeries* series : chart.chart()->series()) {
+        if (series->isVisible())
+            shown.append(series);
+    }
+    return shown;
+}
+
+QList<QAbstractAxis*> shownAxes(const CandidateSpeeds& chart)
+{
+    QList<QAbstractAxis*> shown;
+    for (QAbstractAxis* axis : chart.chart()->axes()) {
+        if (axis->isVisible())
+            shown.append(axis);
+    }
+    return shown;
+}
 
 records::ExamRecord afternoonExam(const QString& candidate, int speed,
                                   records::ExamRecord::Status status = records::ExamRecord::Status::Completed)
@@ -49,7 +72,7 @@ private slots:
         QList<const records::ExamRecord*> given = pointersTo(exams);
         std::reverse(given.begin(), given.end());
         CandidateSpeeds chart;
-        chart.show(candidate, given);
+        chart.setCandidate(candidate, given);
 
         const auto* speeds = chart.chart()->findChild<QLineSeries*>(QStringLiteral("speeds"));
         QVERIFY(speeds);
@@ -73,6 +96,9 @@ private slots:
                  (QList<QPointF>{{qreal(xAxis->min().toMSecsSinceEpoch()), qreal(exam::passSpeed)},
                                  {qreal(xAxis->max().toMSecsSinceEpoch()), qreal(exam::passSpeed)}}));
         QCOMPARE(chart.chart()->series().size(), 2);
+        QCOMPARE(shownSeries(chart).size(), 2);
+        QCOMPARE(shownAxes(chart).size(), 2);
+        QVERIFY(chart.chart()->legend()->isVisible());
 
         // A screen reader hears the title and each exam's speed.
         QCOMPARE(chart.accessibleName(), chart.chart()->title());
@@ -86,7 +112,7 @@ private slots:
     {
         const records::ExamRecord exam = afternoonExam(QStringLiteral("林美玲"), 42);
         CandidateSpeeds chart;
-        chart.show(exam.candidate, {&exam});
+        chart.setCandidate(exam.candidate, {&exam});
         const auto* xAxis = qobject_cast<QDateTimeAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
         QVERIFY(xAxis);
         QVERIFY(xAxis->min() < exam.started);
@@ -107,8 +133,8 @@ private slots:
             << QStringLiteral("abandoned") << true << QStringLiteral("abandoned 沒有完成的考試");
     }
 
-    // No series, no axes: a plain sentence instead, also after a chart with
-    // points.
+    // No series, no axes, no legend drawn: a plain sentence instead, also
+    // after a chart with points.
     void nothingToShow()
     {
         QFETCH(QString, candidate);
@@ -117,16 +143,60 @@ private slots:
         QList<records::ExamRecord> exams = classRecords();
         exams.append(afternoonExam(QStringLiteral("abandoned"), 30, records::ExamRecord::Status::Abandoned));
         CandidateSpeeds chart;
-        QVERIFY(chart.chart()->series().isEmpty());
+        QVERIFY(shownSeries(chart).isEmpty());
+        QVERIFY(shownAxes(chart).isEmpty());
+        QVERIFY(!chart.chart()->legend()->isVisible());
         QVERIFY(chart.chart()->title().contains(QStringLiteral("選一位考生")));
-        chart.show(QStringLiteral("林美玲"), pointersTo(exams));
-        QCOMPARE(chart.chart()->series().size(), 2);
+        chart.setCandidate(QStringLiteral("林美玲"), pointersTo(exams));
+        QCOMPARE(shownSeries(chart).size(), 2);
 
-        chart.show(candidate, withExams ? pointersTo(exams) : QList<const records::ExamRecord*>());
-        QVERIFY(chart.chart()->series().isEmpty());
-        QVERIFY(chart.chart()->axes().isEmpty());
+        chart.setCandidate(candidate, withExams ? pointersTo(exams) : QList<const records::ExamRecord*>());
+        QVERIFY(shownSeries(chart).isEmpty());
+        QVERIFY(shownAxes(chart).isEmpty());
+        QVERIFY(!chart.chart()->legend()->isVisible());
+        QVERIFY(chart.chart()->findChild<QLineSeries*>(QStringLiteral("speeds"))->points().isEmpty());
         QVERIFY2(chart.chart()->title().contains(titleHas), qPrintable(chart.chart()->title()));
         QCOMPARE(chart.accessibleName(), chart.chart()->title());
+        QCOMPARE(chart.accessibleDescription(), QString());
+    }
+
+    // The view is sized by what its chart shows, as a splitter shares its
+    // room by it: no larger than a sentence while nothing is shown, as large
+    // as the axes and legend once a candidate is.
+    void theViewIsSizedByWhatItShows()
+    {
+        const QList<records::ExamRecord> exams = classRecords();
+        CandidateSpeeds chart;
+        const QSize sentence = chart.chart()->minimumSize().toSize();
+        QCOMPARE(chart.minimumSize(), sentence);
+        QCOMPARE(chart.sceneRect(), chart.chart()->geometry());
+        chart.setCandidate(u"林美玲"_s, pointersTo(exams));
+        const QSize drawn = chart.chart()->minimumSize().toSize();
+        QVERIFY2(drawn.width() > sentence.width() && drawn.height() > sentence.height(),
+                 qPrintable(u"%1x%2"_s.arg(drawn.width()).arg(drawn.height())));
+        QCOMPARE(chart.minimumSize(), drawn);
+        QCOMPARE(chart.sceneRect(), chart.chart()->geometry());
+    }
+
+    // Candidate after candidate, the chart is the one made at the start, its
+    // series and axes fed anew.
+    void madeOnce()
+    {
+        const QList<records::ExamRecord> exams = classRecords();
+        CandidateSpeeds chart;
+        const QChart* made = chart.chart();
+        const QList<QAbstractSeries*> series = made->series();
+        const QList<QAbstractAxis*> axes = made->axes();
+        QCOMPARE(series.size(), 2);
+        QCOMPARE(axes.size(), 2);
+        for (const QString& candidate : {u"陳大文"_s, QString(), u"張志強"_s, u"林美玲"_s}) {
+            chart.setCandidate(candidate, pointersTo(exams));
+            QCOMPARE(chart.chart(), made);
+            QCOMPARE(made->series(), series);
+            QCOMPARE(made->axes(), axes);
+        }
+        QCOMPARE(chart.chart()->findChild<QLineSeries*>(QStringLiteral("speeds"))->points(),
+                 (QList<QPointF>{point(exams[4]), point(exams[5]), point(exams[6]), point(exams[7])}));
     }
 };
 

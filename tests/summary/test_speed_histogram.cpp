@@ -16,6 +16,7 @@
 
 #include <map>
 
+using namespace Qt::StringLiterals;
 using Bins = std::map<int, int>;  // bin (speed / 5) to its count
 Q_DECLARE_METATYPE(Bins)
 
@@ -85,7 +86,7 @@ private slots:
         QFETCH(Bins, from50);
         SpeedHistogram histogram;
         const records::ResultsSummary summary = summaryOf(speeds);
-        histogram.show(summary);
+        histogram.setSummary(summary);
 
         QCOMPARE(shownBins(histogram, records::SpeedBand::Under15), under15);
         QCOMPARE(shownBins(histogram, records::SpeedBand::From15To29), from15);
@@ -142,7 +143,7 @@ private slots:
         QFETCH(QList<int>, speeds);
         QFETCH(int, tallest);
         SpeedHistogram histogram;
-        histogram.show(summaryOf(speeds));
+        histogram.setSummary(summaryOf(speeds));
 
         const auto* passMark = histogram.chart()->findChild<QLineSeries*>(QStringLiteral("passMark"));
         QVERIFY(passMark);
@@ -164,11 +165,58 @@ private slots:
     void showAgain()
     {
         SpeedHistogram histogram;
-        histogram.show(summaryOf({70, 71}));
-        histogram.show(summaryOf({20}));
+        histogram.setSummary(summaryOf({70, 71}));
+        histogram.setSummary(summaryOf({20}));
         QCOMPARE(shownBins(histogram, records::SpeedBand::From50), Bins());
         QCOMPARE(shownBins(histogram, records::SpeedBand::From15To29), (Bins{{4, 1}}));
         QCOMPARE(histogram.chart()->series().size(), 2);
+    }
+
+    // The view is sized by what its chart shows, as a splitter shares its
+    // room by it: the axes' labels and the legend.
+    void theViewIsSizedByWhatItShows()
+    {
+        SpeedHistogram histogram;
+        histogram.setSummary(summaryOf({14, 15, 29, 30, 49, 50, 9, 10, 75, 20}));
+        QCOMPARE(histogram.minimumSize(), histogram.chart()->minimumSize().toSize());
+        QCOMPARE(histogram.sceneRect(), histogram.chart()->geometry());
+    }
+
+    void madeOnce_data()
+    {
+        QTest::addColumn<QList<int>>("speeds");
+        QTest::newRow("as many bars") << QList<int>{20, 20, 55};
+        QTest::newRow("more bars, for a speed past the axis") << QList<int>{90, 14};
+    }
+
+    // Another summary is charted by the chart made at the start, its series
+    // and axes fed anew: the legend names the four bands, in their order,
+    // then the pass mark, whatever the number of bars.
+    void madeOnce()
+    {
+        QFETCH(QList<int>, speeds);
+        SpeedHistogram histogram;
+        const QChart* chart = histogram.chart();
+        const QList<QAbstractSeries*> series = chart->series();
+        const QList<QAbstractAxis*> axes = chart->axes();
+        for (const QList<int>& shown : {speeds, QList<int>{30}}) {
+            const records::ResultsSummary summary = summaryOf(shown);
+            histogram.setSummary(summary);
+            QCOMPARE(histogram.chart(), chart);
+            QCOMPARE(chart->series(), series);
+            QCOMPARE(chart->axes(), axes);
+            QStringList legend;
+            for (const QLegendMarker* marker : chart->legend()->markers())
+                legend << marker->label();
+            QStringList expected;
+            for (const records::SpeedBand band : SpeedHistogram::bands)
+                expected
+                    << u"%1：%2 場"_s.arg(SpeedHistogram::bandName(band)).arg(summary.bandCounts[std::size_t(band)]);
+            expected << u"合格線：%1 字"_s.arg(exam::passSpeed);
+            QCOMPARE(legend, expected);
+            for (const records::SpeedBand band : SpeedHistogram::bands)
+                QCOMPARE(bandSet(histogram, band)->color(), SpeedHistogram::bandColor(band));
+        }
     }
 };
 

@@ -238,13 +238,18 @@ private slots:
     }
 
     // The histogram shows what the filter shows; the candidate's chart the
-    // selected row's candidate, among the exams shown.
+    // selected row's candidate, among the exams shown. Each is the chart it
+    // was, its series fed anew.
     void chartsFollowFilterAndSelection()
     {
         SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
         auto* histogram = part<SpeedHistogram>(window, "histogram");
         auto* candidate = part<CandidateSpeeds>(window, "candidateSpeeds");
         auto* table = part<QTableView>(window, "table");
+        const QChart* histogramChart = histogram->chart();
+        const QList<QAbstractSeries*> histogramSeries = histogramChart->series();
+        const QChart* candidateChart = candidate->chart();
+        const QList<QAbstractSeries*> candidateSeries = candidateChart->series();
         QCOMPARE(bandTotals(*histogram), (QList<int>{3, 3, 2, 2}));
         QCOMPARE(candidateSpeeds(*candidate), QList<int>());
 
@@ -266,6 +271,11 @@ private slots:
         QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 0, 1}));
         table->setCurrentIndex(table->model()->index(1, int(Column::Candidate)));
         QCOMPARE(candidateSpeeds(*candidate), (QList<int>{75}));
+
+        QCOMPARE(histogram->chart(), histogramChart);
+        QCOMPARE(histogramChart->series(), histogramSeries);
+        QCOMPARE(candidate->chart(), candidateChart);
+        QCOMPARE(candidateChart->series(), candidateSeries);
     }
 
     // The summary's PDF says what the filter shows in words.
@@ -391,7 +401,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         file.close();
         records::RecordProblem problem;
-        std::optional<records::ResultsRead> read = records::readResults(source, problem, records::Board::Skipped);
+        std::optional<records::ResultsRead> read =
+            records::readResults(source, problem, records::BoardReading::Skipped);
         QVERIFY(read);
         QVERIFY(read->records[0].answers.isEmpty());
         SummaryWindow window(read->records, {source}, {});

@@ -37,7 +37,7 @@ void TestInputCheck::init()
 {
     fixture_ = std::make_unique<WindowFixture>();
     QVERIFY(fixture_->show());
-    fixture_->window.checkInput();
+    fixture_->window.openInputCheck();
     QVERIFY(dialog());
     QVERIFY(QTest::qWaitForWindowActive(dialog()));
     QVERIFY(field());

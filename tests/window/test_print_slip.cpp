@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "passage_fixture.h"
+#include "results_fixture.h"
 #include "slip_reading.h"
 #include "window_fixture.h"
 
+#include "records/exam_recorder.h"
+#include "records/record_spool.h"
+#include "records/results_file.h"
 #include "words/note_words.h"
 
 #include <QAccessible>
@@ -46,6 +50,20 @@ bool examToItsEnd(WindowFixture& fixture)
         fixture.parts.input().writeText(k, k < 2 ? QString(fixture.exam.expected()[k]) : u"錯"_s);
     fixture.exam.setTickInterval(shortTick);
     return finished.wait(examTimeoutMs);
+}
+
+// Prints the window's slip through its print dialog to `pdf`, as the
+// dialog's print button does with the printer set to a file.
+bool printTo(WindowFixture& fixture, const QString& pdf)
+{
+    fixture.parts.printButton()->click();
+    if (!QTest::qWaitFor([&fixture] { return printDialog(fixture.window) != nullptr; }))
+        return false;
+    QPrintDialog* dialog = printDialog(fixture.window);
+    dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog->printer()->setOutputFileName(pdf);
+    dialog->done(QDialog::Accepted);
+    return QTest::qWaitFor([&fixture] { return printDialog(fixture.window) == nullptr; });
 }
 
 enum class Way { Click, PrintKey, TabAndSpace };
@@ -129,6 +147,53 @@ private slots:
         QCOMPARE(record->answers[2], u"錯"_s);
         QCOMPARE(record->answers[3], QString());  // a blank
         QCOMPARE(record->notes, NoteWords::integrity(fixture.exam.integrity()));
+    }
+
+    // Made once, at the time-out: the slip is of the exam as it ended, a
+    // sitting set afterwards is another exam's.
+    void theRecordIsMadeAtTheTimeOut()
+    {
+        WindowFixture fixture;
+        fixture.window.setSitting(sitting);
+        QVERIFY(fixture.show());
+        QVERIFY(examToItsEnd(fixture));
+        const records::ExamRecord atTimeOut = *fixture.window.record();
+        fixture.window.setSitting({u"王大明"_s, u"考場 4"_s, sitting.version});
+        QVERIFY(fixture.window.record());
+        QCOMPARE(records::csvRow(*fixture.window.record()), records::csvRow(atTimeOut));
+        QCOMPARE(fixture.window.record()->candidate, sitting.candidate);
+    }
+
+    // With a recorder, the slip is the record it wrote, row for row, whatever
+    // the window would have said itself: here the recorder's notes are of
+    // the test's own.
+    void theSlipIsTheRowWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"results.csv"_s);
+        records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(u"spool"_s));
+        QVERIFY(file.check());
+        WindowFixture fixture;
+        const records::RecordNotes notes{[](const exam::Integrity&) { return u"監考員：座位旁有手機"_s; },
+                                         &NoteWords::interrupted};
+        records::ExamRecorder recorder(fixture.exam, file, spool, sitting, notes);
+        QSignalSpy written(&recorder, &records::ExamRecorder::recordWritten);
+        fixture.window.setSitting(sitting);
+        fixture.window.setRecorder(recorder);
+        QVERIFY(fixture.show());
+        QVERIFY(examToItsEnd(fixture));
+        QVERIFY(fixture.window.record());
+        QTRY_COMPARE_WITH_TIMEOUT(written.size(), 1, examTimeoutMs);
+        QCOMPARE(written.last().at(0).toBool(), true);
+        const QByteArray all = fileBytes(path);
+        QVERIFY(all.startsWith(resultsFileStart()));
+        QCOMPARE(records::csvRow(*fixture.window.record()), all.sliced(resultsFileStart().size()));
+
+        const QString pdf = dir.filePath(u"printed.pdf"_s);
+        QVERIFY(printTo(fixture, pdf));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(u"監考員：座位旁有手機"_s), qPrintable(text));
     }
 
     void printsTheSlipThroughThePrintDialog_data()

@@ -7,26 +7,25 @@
 #include "app/input_method_choice.h"
 #include "app/passage_check.h"
 #include "app/slip_export.h"
+#include "app/summary_maker.h"
 #include "app/summary_sources.h"
 #include "app/termination_signals.h"
 #include "exam/exam.h"
+#include "plugins/program_plugin.h"
 #include "records/exam_recorder.h"
-#include "records/postgresql_sink.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
 #include "records/record_sink.h"
+#include "records/server_uri.h"
 #include "window/destroyed_window_filter.h"
 #include "window/exam_window.h"
 #include "fonts/fonts.h"
 #include "words/note_words.h"
+#include "words/plugin_words.h"
 #include "words/record_words.h"
 #include "window/record_failure_box.h"
 #include "window/sign_in_dialog.h"
 #include "sound/sound_beeper.h"
-#include "summary/summary_document.h"
-#include "summary/summary_filter.h"
-#include "summary/summary_model.h"
-#include "summary/summary_window.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -139,15 +138,24 @@ int writeSlip(char* program, const CommandLine& line)
     });
 }
 
-// kestrand --summary ... --pdf: the histogram is a widget's.
-int writeSummaryPdf(char* program, const CommandLine& line, QList<records::ExamRecord> records)
+// The summary plug-in, whose window and PDF are --summary's; none, the
+// reason printed, when it cannot be used.
+SummaryMaker* loadSummaryMaker()
 {
-    return offscreen<QApplication>(program, [&line, &records] {
+    plugins::PluginProblem problem;
+    auto* maker = plugins::ProgramPlugin(plugins::Plugin::Summary).instance<SummaryMaker>(problem);
+    if (maker == nullptr)
+        print(stderr, QStringLiteral("kestrand: %1\n").arg(PluginWords::problem(problem)));
+    return maker;
+}
+
+// kestrand --summary ... --pdf: the histogram is a widget's.
+int writeSummaryPdf(char* program, SummaryMaker& maker, const CommandLine& line, QList<records::ExamRecord> records)
+{
+    return offscreen<QApplication>(program, [&maker, &line, &records] {
         QApplication::setFont(designFont(QApplication::font().pointSizeF()));
-        SummaryModel model(std::move(records));
-        const SummaryFilter everything(model);
         QString error;
-        if (!SummaryDocument::writePdf(model.records(), line.sources, everything.description(), line.pdfPath, error)) {
+        if (!maker.writePdf(std::move(records), line.sources, line.pdfPath, error)) {
             print(stderr, QStringLiteral("kestrand: %1\n").arg(error));
             return 2;
         }
@@ -156,12 +164,12 @@ int writeSummaryPdf(char* program, const CommandLine& line, QList<records::ExamR
 }
 
 // kestrand --summary, in a window.
-int showSummary(SummarySources& summary, const CommandLine& line, TerminationSignals& terminations)
+int showSummary(SummaryMaker& maker, SummarySources& summary, const CommandLine& line, TerminationSignals& terminations)
 {
     // A table and charts side by side want the whole screen.
-    SummaryWindow window(summary.takeRecords(), line.sources, summary.notes());
-    QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);
-    window.showMaximized();
+    const std::unique_ptr<QWidget> window = maker.window(summary.takeRecords(), line.sources, summary.notes());
+    QObject::connect(&terminations, &TerminationSignals::received, window.get(), &QWidget::close);
+    window->showMaximized();
     return QApplication::exec();
 }
 
@@ -180,14 +188,15 @@ int holdExams(const CommandLine& line, TerminationSignals& terminations)
         results = records::checkedSink(line.resultsPath, problem);
         const bool silent = problem.kind == records::RecordProblem::Kind::Unreachable
                             || problem.kind == records::RecordProblem::Kind::NoAnswer;
-        if (!results && silent && records::PostgresqlConnection::isUri(line.resultsPath)) {
+        if (!results && silent && records::isServerUri(line.resultsPath)) {
             // A server that does not answer now (down, stopped, its table
             // locked, or the network): the exam is held all the same, its
             // record kept in the spool and delivered once the server
             // answers; the table is checked then.
             print(stderr, QStringLiteral("kestrand: %1\n").arg(RecordWords::serverDownAtStart(problem)));
-            results = std::make_unique<records::PostgresqlSink>(line.resultsPath);
-        } else if (!results) {
+            results = records::serverSink(line.resultsPath, problem);
+        }
+        if (!results) {
             print(stderr, QStringLiteral("kestrand: %1\n").arg(RecordWords::problem(problem)));
             return 2;
         }
@@ -269,6 +278,7 @@ int main(int argc, char* argv[])
     // A summary's sources are read before any display is asked for: one that
     // cannot be read is refused as a bad command line is.
     std::optional<SummarySources> summary;
+    SummaryMaker* summaryMaker = nullptr;
     switch (line.action) {
     case CommandLine::Action::Help:
         print(stdout, helpText());
@@ -289,6 +299,9 @@ int main(int argc, char* argv[])
         print(stdout, QStringLiteral("kestrand: %1\n").arg(RecordWords::recordsCanGo(line.resultsPath)));
         return 0;
     case CommandLine::Action::Summary:
+        summaryMaker = loadSummaryMaker();
+        if (summaryMaker == nullptr)
+            return 2;
         summary.emplace(line.sources);
         if (!summary->readable()) {
             print(stderr, QStringLiteral("kestrand: %1\n").arg(summary->refusal()));
@@ -297,7 +310,7 @@ int main(int argc, char* argv[])
         for (const QString& note : summary->notes())
             print(stderr, QStringLiteral("kestrand: %1\n").arg(note));
         if (!line.pdfPath.isEmpty())
-            return writeSummaryPdf(argv[0], line, summary->takeRecords());
+            return writeSummaryPdf(argv[0], *summaryMaker, line, summary->takeRecords());
         break;
     case CommandLine::Action::Run:
         break;
@@ -328,7 +341,8 @@ int main(int argc, char* argv[])
     TerminationSignals terminations;
     DestroyedWindowFilter destroyedWindows;
     app.installNativeEventFilter(&destroyedWindows);
-    const int status = summary ? showSummary(*summary, line, terminations) : holdExams(line, terminations);
+    const int status =
+        summary ? showSummary(*summaryMaker, *summary, line, terminations) : holdExams(line, terminations);
     // Ended by a signal, the program says so as the signal would have, once
     // everything is recorded.
     terminations.endByTaken();

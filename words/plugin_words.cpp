@@ -11,7 +11,7 @@ QString PluginWords::name(plugins::Plugin plugin)
     case plugins::Plugin::PrintDialog:
         return tr("列印外掛");
     case plugins::Plugin::Summary:
-        return tr("成績總覽外掛");
+        return tr("成績摘要外掛");
     }
     return QString();
 }

@@ -11,9 +11,9 @@
 #include "exam/exam.h"
 #include "fonts/fonts.h"
 #include "records/exam_recorder.h"
-#include "records/postgresql_sink.h"
 #include "records/record_sink.h"
 #include "records/record_spool.h"
+#include "records/server_uri.h"
 #include "sound/sound_beeper.h"
 #include "window/exam_window.h"
 #include "window/record_failure_box.h"
@@ -53,14 +53,15 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         results = records::checkedSink(line.resultsPath, problem);
         const bool silent = problem.kind == records::RecordProblem::Kind::Unreachable
                             || problem.kind == records::RecordProblem::Kind::NoAnswer;
-        if (!results && silent && records::PostgresqlConnection::isUri(line.resultsPath)) {
+        if (!results && silent && records::isServerUri(line.resultsPath)) {
             // A server that does not answer now (down, stopped, its table
             // locked, or the network): the exam is held all the same, its
             // record kept in the spool and delivered once the server
             // answers; the table is checked then.
             printLine(stderr, RecordWords::serverDownAtStart(problem));
-            results = std::make_unique<records::PostgresqlSink>(line.resultsPath);
-        } else if (!results) {
+            results = records::serverSink(line.resultsPath, problem);
+        }
+        if (!results) {
             printLine(stderr, RecordWords::problem(problem));
             return 2;
         }

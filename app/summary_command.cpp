@@ -7,26 +7,37 @@
 #include "app/program_lines.h"
 #include "app/summary_sources.h"
 #include "app/termination_signals.h"
+#include "app/summary_maker.h"
 #include "app/windowed_application.h"
 #include "fonts/fonts.h"
-#include "summary/summary_document.h"
-#include "summary/summary_filter.h"
-#include "summary/summary_model.h"
-#include "summary/summary_window.h"
+#include "plugins/program_plugin.h"
+#include "words/plugin_words.h"
 
 #include <QApplication>
+#include <QWidget>
+
+#include <memory>
 
 namespace {
 
-// The summary of every record, as a PDF: the histogram is a widget's.
-int writeSummaryPdf(char* program, const CommandLine& line, QList<records::ExamRecord> records)
+// The summary plug-in, whose window and PDF are --summary's; none, the
+// reason printed, when it cannot be used.
+SummaryMaker* loadSummaryMaker()
 {
-    return runOffscreen<QApplication>(program, [&line, &records] {
+    plugins::PluginProblem problem;
+    auto* maker = plugins::ProgramPlugin(plugins::Plugin::Summary).instance<SummaryMaker>(problem);
+    if (maker == nullptr)
+        printLine(stderr, PluginWords::problem(problem));
+    return maker;
+}
+
+// The summary of every record, as a PDF: the histogram is a widget's.
+int writeSummaryPdf(char* program, SummaryMaker& maker, const CommandLine& line, QList<records::ExamRecord> records)
+{
+    return runOffscreen<QApplication>(program, [&maker, &line, &records] {
         QApplication::setFont(designFont(QApplication::font().pointSizeF()));
-        SummaryModel model(std::move(records));
-        const SummaryFilter everything(model);
         QString error;
-        if (!SummaryDocument::writePdf(model.records(), line.sources, everything.description(), line.pdfPath, error)) {
+        if (!maker.writePdf(std::move(records), line.sources, line.pdfPath, error)) {
             printLine(stderr, error);
             return 2;
         }
@@ -35,12 +46,12 @@ int writeSummaryPdf(char* program, const CommandLine& line, QList<records::ExamR
 }
 
 // The summary in a window.
-int showSummary(SummarySources& summary, const CommandLine& line, TerminationSignals& terminations)
+int showSummary(SummaryMaker& maker, SummarySources& summary, const CommandLine& line, TerminationSignals& terminations)
 {
     // A table and charts side by side want the whole screen.
-    SummaryWindow window(summary.takeRecords(), line.sources, summary.notes());
-    QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);
-    window.showMaximized();
+    const std::unique_ptr<QWidget> window = maker.window(summary.takeRecords(), line.sources, summary.notes());
+    QObject::connect(&terminations, &TerminationSignals::received, window.get(), &QWidget::close);
+    window->showMaximized();
     return QApplication::exec();
 }
 
@@ -48,6 +59,9 @@ int showSummary(SummarySources& summary, const CommandLine& line, TerminationSig
 
 int summarize(int argc, char* argv[], const CommandLine& line)
 {
+    SummaryMaker* maker = loadSummaryMaker();
+    if (maker == nullptr)
+        return 2;
     SummarySources summary(line.sources);
     if (!summary.readable()) {
         printLine(stderr, summary.refusal());
@@ -56,7 +70,7 @@ int summarize(int argc, char* argv[], const CommandLine& line)
     for (const QString& note : summary.notes())
         printLine(stderr, note);
     if (!line.pdfPath.isEmpty())
-        return writeSummaryPdf(argv[0], line, summary.takeRecords());
+        return writeSummaryPdf(argv[0], *maker, line, summary.takeRecords());
     WindowedApplication application(argc, argv);
-    return application.finish(showSummary(summary, line, application.terminations()));
+    return application.finish(showSummary(*maker, summary, line, application.terminations()));
 }

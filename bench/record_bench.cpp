@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtPlugin>
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +53,10 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+// The PostgreSQL plug-in linked in: the server is reached through it, as the
+// program reaches it.
+Q_IMPORT_PLUGIN(PostgresqlPlugin)
 
 namespace {
 

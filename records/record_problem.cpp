@@ -27,6 +27,7 @@ RecordProblem::Family RecordProblem::family() const
     case Kind::RemovedSinceCheck:
     case Kind::ReplacedSinceCheck:
         return Family::ResultsFile;
+    case Kind::NoServerPlugin:
     case Kind::BadUri:
     case Kind::PasswordInUri:
     case Kind::UnknownHost:

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "plugins/plugin_problem.h"
 #include "system/file_kind.h"
 
 #include <QString>
@@ -37,6 +38,7 @@ struct RecordProblem {
         RemovedSinceCheck,   // no file at the path since the check: made anew
         ReplacedSinceCheck,  // another file (device, inode) at the path since the check
         // A PostgreSQL server's: path is the URI as given, server its host, port and database.
+        NoServerPlugin,  // the PostgreSQL plug-in cannot be used: plugin
         BadUri,          // libpq cannot read the URI: detail
         PasswordInUri,   // the URI holds a password, which belongs in a passfile
         UnknownHost,     // the server's host name does not resolve: server
@@ -89,6 +91,7 @@ struct RecordProblem {
     QString server{};
     QString user{};
     QString detail{};  // the server's or libpq's own words
+    plugins::PluginProblem plugin{};
 };
 
 }  // namespace records

@@ -3,29 +3,29 @@
 
 #include "records/record_sink.h"
 
-#include "records/postgresql_sink.h"
 #include "records/results_file.h"
+#include "records/server_records.h"
+#include "records/server_uri.h"
 
 namespace records {
 
-namespace {
-
-template <typename Sink>
-std::unique_ptr<RecordSink> checked(std::unique_ptr<Sink> sink, RecordProblem& problem)
+std::unique_ptr<RecordSink> checkedSink(const QString& given, RecordProblem& problem)
 {
-    if (sink->check())
-        return sink;
-    problem = sink->problem();
+    if (isServerUri(given)) {
+        ServerRecords* server = ServerRecords::loaded(given, problem);
+        return server != nullptr ? server->checkedSink(given, problem) : nullptr;
+    }
+    auto file = std::make_unique<ResultsFile>(given);
+    if (file->check())
+        return file;
+    problem = file->problem();
     return nullptr;
 }
 
-}  // namespace
-
-std::unique_ptr<RecordSink> checkedSink(const QString& given, RecordProblem& problem)
+std::unique_ptr<RecordSink> serverSink(const QString& uri, RecordProblem& problem)
 {
-    if (PostgresqlConnection::isUri(given))
-        return checked(std::make_unique<PostgresqlSink>(given), problem);
-    return checked(std::make_unique<ResultsFile>(given), problem);
+    ServerRecords* server = ServerRecords::loaded(uri, problem);
+    return server != nullptr ? server->sink(uri) : nullptr;
 }
 
 }  // namespace records

@@ -45,8 +45,13 @@ public:
 };
 
 // Where `given` (the value of --results) sends records: a PostgreSQL server's
-// URI or a results file's path, once it has passed its check at start-up;
-// none when it has not, `problem` saying why.
+// URI (through the PostgreSQL plug-in) or a results file's path, once it has
+// passed its check at start-up; none when it has not, `problem` saying why.
 std::unique_ptr<RecordSink> checkedSink(const QString& given, RecordProblem& problem);
+// Where the server `uri` names sends records, unchecked: for one that did not
+// answer at start (checkedSink() said Unreachable or NoAnswer), whose records
+// the spool keeps until it does. None when the PostgreSQL plug-in cannot be
+// used, `problem` saying why.
+std::unique_ptr<RecordSink> serverSink(const QString& uri, RecordProblem& problem);
 
 }  // namespace records

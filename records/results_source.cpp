@@ -5,13 +5,11 @@
 
 #include "system/file_descriptor.h"
 #include "system/file_kind.h"
-#include "records/postgresql_connection.h"
-#include "records/record_column.h"
+#include "records/results_reading.h"
+#include "records/server_records.h"
+#include "records/server_uri.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-
-#include <libpq-fe.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,113 +18,6 @@
 namespace records {
 
 namespace {
-
-// What the server is asked for a column: its field's text as recordFields()
-// writes it (times with their offset written out, the verdict in words). With
-// BoardReading::Skipped the board's two fields keep their places, filled so that a
-// summary's rows stay small on the wire as in memory.
-QString selected(RecordColumn column, BoardReading board)
-{
-    const QString name = QString::fromLatin1(tableColumnName(column));
-    switch (column) {
-    case RecordColumn::Ended:
-    case RecordColumn::Started:
-        return QStringLiteral("to_char(%1 AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"+00:00\"')").arg(name);
-    case RecordColumn::Offset:
-    case RecordColumn::Hits:
-    case RecordColumn::Speed:
-    case RecordColumn::Seconds:
-    case RecordColumn::ExamId:
-        return name + QStringLiteral("::text");
-    case RecordColumn::Verdict:
-        return QStringLiteral("CASE WHEN %1 THEN '%2' WHEN NOT %1 THEN '%3' ELSE '' END")
-            .arg(name, verdictField(true), verdictField(false));
-    case RecordColumn::Expected:
-        return board == BoardReading::Read ? name : QStringLiteral("repeat(' ', 150)");
-    case RecordColumn::Answers:
-        return board == BoardReading::Read ? name : QStringLiteral("''");
-    default:
-        return name;
-    }
-}
-
-// The records' fields in recordFields()' order and texts.
-QByteArray selectStatement(BoardReading board)
-{
-    QStringList columns;
-    for (int k = 0; k < recordColumnCount; ++k)
-        columns.append(selected(RecordColumn(k), board));
-    return QStringLiteral("SELECT %1 FROM exam_results ORDER BY %2, %3")
-        .arg(columns.join(u", "), QString::fromLatin1(tableColumnName(RecordColumn::Started)),
-             QString::fromLatin1(tableColumnName(RecordColumn::ExamId)))
-        .toUtf8();
-}
-
-// What is read of a source, and where it goes.
-struct Reading {
-    BoardReading board;
-    const std::optional<QSet<QUuid>>& only;
-    ResultsRead read{};
-
-    // One row's fields: a record, or one more unreadable row; a row of an
-    // exam not asked for is passed over.
-    void take(const std::optional<QStringList>& fields)
-    {
-        if (fields && only && fields->size() == recordColumnCount
-            && !only->contains(QUuid::fromString(field(*fields, RecordColumn::ExamId))))
-            return;
-        if (std::optional<ExamRecord> record = fields ? recordFromFields(*fields, board) : std::nullopt)
-            read.records.append(std::move(*record));
-        else
-            ++read.unreadableRows;
-    }
-};
-
-std::optional<ResultsRead> readServer(const QString& uri, RecordProblem& problem, Reading reading,
-                                      std::chrono::milliseconds timeout)
-{
-    PostgresqlConnection connection(uri, timeout);
-    if (std::optional<RecordProblem> wrong = connection.uriProblem()) {
-        problem = *wrong;
-        problem.path = uri;
-        return std::nullopt;
-    }
-    const QDeadlineTimer deadline(timeout);
-    if (!connection.open(problem, deadline)) {
-        problem.path = uri;
-        return std::nullopt;
-    }
-    const QByteArray statement = selectStatement(reading.board);
-    const PostgresqlConnection::Result answer = connection.exec(statement.constData(), deadline, problem);
-    if (!answer) {
-        problem.path = uri;
-        return std::nullopt;
-    }
-    PGresult* result = answer.get();
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        const QByteArray state(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-        // undefined_table, insufficient_privilege
-        problem = {.kind = state == "42P01"   ? RecordProblem::Kind::NoTable
-                           : state == "42501" ? RecordProblem::Kind::NotReader
-                                              : RecordProblem::Kind::SelectFailed,
-                   .path = uri,
-                   .server = connection.server(),
-                   .user = QString::fromUtf8(PQuser(connection.handle())),
-                   .detail = PostgresqlConnection::errorOf(result)};
-        return std::nullopt;
-    }
-    const int rows = PQntuples(result);
-    if (!reading.only)
-        reading.read.records.reserve(rows);
-    QStringList fields;
-    for (int row = 0; row < rows; ++row) {
-        fields.clear();
-        for (int column = 0; column < PQnfields(result); ++column)
-            fields.append(QString::fromUtf8(PQgetvalue(result, row, column)));
-        reading.take(fields);
-    }
-    return std::move(reading.read);
-}
 
 // Rows end in CR LF outside quotes; a quoted field may hold line ends.
 class RowSplitter {
@@ -167,7 +58,7 @@ private:
     bool quoted_ = false;
 };
 
-std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem, Reading reading)
+std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem, ResultsReading reading)
 {
     const auto fail = [&](RecordProblem::Kind kind, int error = 0) {
         problem = {.kind = kind, .path = path, .error = error};
@@ -201,7 +92,7 @@ std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem,
             if (start.size() < header.size() && !bytes->isEmpty())
                 continue;
             if (start.isEmpty())
-                return std::move(reading.read);  // made, never written: no exams yet
+                return std::move(reading).result();  // made, never written: no exams yet
             if (!start.startsWith(header)) {
                 const bool earlier = start.startsWith(bom + earlierCsvHeader());
                 return fail(earlier ? RecordProblem::Kind::SourceEarlier : RecordProblem::Kind::SourceForeign);
@@ -215,8 +106,8 @@ std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem,
             break;
     }
     if (splitter.leftOver())
-        ++reading.read.unreadableRows;
-    return std::move(reading.read);
+        reading.takeUnreadable();
+    return std::move(reading).result();
 }
 
 }  // namespace
@@ -224,9 +115,13 @@ std::optional<ResultsRead> readFile(const QString& path, RecordProblem& problem,
 std::optional<ResultsRead> readResults(const QString& source, RecordProblem& problem, BoardReading board,
                                        const std::optional<QSet<QUuid>>& only, std::chrono::milliseconds timeout)
 {
-    if (PostgresqlConnection::isUri(source))
-        return readServer(source, problem, Reading{board, only}, timeout);
-    return readFile(source, problem, Reading{board, only});
+    if (!isServerUri(source))
+        return readFile(source, problem, ResultsReading(board, only));
+    ServerRecords* server = ServerRecords::loaded(source, problem);
+    ResultsReading reading(board, only);
+    if (server == nullptr || !server->read(source, reading, problem, timeout))
+        return std::nullopt;
+    return std::move(reading).result();
 }
 
 }  // namespace records

@@ -23,8 +23,9 @@ struct ResultsRead {
 };
 
 // Every record a results file, or a PostgreSQL server's exam_results
-// (postgresql://... with a login in kestrand_reader), holds. Nothing, and
-// `problem` set, when the source cannot be read at all. A file is read
+// (postgresql://... with a login in kestrand_reader, read through the
+// PostgreSQL plug-in), holds. Nothing, and `problem` set, when the source
+// cannot be read at all (NoServerPlugin for a server without the plug-in). A file is read
 // as it grows, row by row, so that a room's file of a whole year is never
 // held whole; with BoardReading::Skipped no record holds its board. With
 // `only`, just the records of those exams are kept, and other rows are passed

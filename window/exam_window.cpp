@@ -12,9 +12,13 @@
 #include "fonts/fonts.h"
 #include "window/input_check_dialog.h"
 #include "window/input_router.h"
+#include "window/slip_printer.h"
+#include "window/slip_printing.h"
+#include "plugins/program_plugin.h"
 #include "printed/pdf_file.h"
 #include "words/note_words.h"
 #include "words/passage_words.h"
+#include "words/plugin_words.h"
 #include "words/result_words.h"
 #include "printed/result_slip.h"
 #include "records/exam_recorder.h"
@@ -25,8 +29,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -396,41 +398,36 @@ void ExamWindow::openPrintDialog()
     if (!record_)
         return;
     if (!printer_) {
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer_->setPageSize(QPageSize(QPageSize::A4));
-        printer_->setPageOrientation(QPageLayout::Portrait);
-        // The slip keeps margins of its own, wider than a printer's edge.
-        printer_->setFullPage(true);
+        // An exam runs without the plug-in; only its slip cannot be printed.
+        plugins::PluginProblem problem;
+        auto* printing = plugins::ProgramPlugin(plugins::Plugin::PrintDialog).instance<SlipPrinting>(problem);
+        if (printing == nullptr) {
+            QMessageBox::warning(this, windowTitle(), tr("無法列印成績單：%1").arg(PluginWords::problem(problem)));
+            return;
+        }
+        printer_ = printing->printer();
     }
-    printer_->setDocName(tr("成績單 %1").arg(sitting_.candidate));
-    // Window-modal and open(): the event loop, and with it the recorder, goes on.
-    auto* dialog = new QPrintDialog(printer_.get(), this);
-    dialog->setObjectName(QStringLiteral("printDialog"));
-    dialog->setWindowTitle(tr("列印成績單"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), this, &ExamWindow::printSlip);
-    dialog->open();
+    printer_->open(
+        this, tr("列印成績單"), tr("成績單 %1").arg(sitting_.candidate),
+        [this](QPaintDevice& device, const QRectF& page, const QString& pdfFile) { printSlip(device, page, pdfFile); });
 }
 
-void ExamWindow::printSlip(QPrinter* printer)
+void ExamWindow::printSlip(QPaintDevice& device, const QRectF& page, const QString& pdfFile)
 {
     if (!record_)
         return;
     QPainter painter;
-    if (!painter.begin(printer)) {
+    if (!painter.begin(&device)) {
         QMessageBox::warning(this, windowTitle(), tr("無法列印成績單：印表機沒有回應或無法寫入檔案。"));
         return;
     }
-    const QRectF page(QPointF(0, 0), printer->pageLayout().fullRectPixels(printer->resolution()).size());
     ResultSlip::paint(painter, page, *record_);
     painter.end();
     // Printed to a PDF file, Qt's text maps are put right as in the
     // program's own PDFs; a printer's is no file to copy text from.
     QString error;
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()
-        && !PdfFile::putRight(printer->outputFileName(), error))
-        QMessageBox::warning(this, windowTitle(),
-                             tr("成績單已印到 %1，但無法修正其中的文字：%2").arg(printer->outputFileName(), error));
+    if (!pdfFile.isEmpty() && !PdfFile::putRight(pdfFile, error))
+        QMessageBox::warning(this, windowTitle(), tr("成績單已印到 %1，但無法修正其中的文字：%2").arg(pdfFile, error));
 }
 
 void ExamWindow::reportFailure(const exam::PassageProblem& problem)

@@ -16,8 +16,9 @@
 
 class QLabel;
 class QLineEdit;
-class QPrinter;
+class QPaintDevice;
 class QPushButton;
+class QRectF;
 class QScrollArea;
 class QShortcut;
 
@@ -33,6 +34,7 @@ class ExamRecorder;
 class Announcer;
 class AnswerCell;
 class InputRouter;
+class SlipPrinter;
 
 // The program's one window: the top bar and the board of prompts and answer
 // cells, laid out as designed, showing what its exam reports and passing on
@@ -40,7 +42,8 @@ class InputRouter;
 // "result", "verdict", "timeCaption", "clock", "announcer", "prompt K",
 // "cell K", "print", and "input" for the input router) by which tests and
 // benchmarks find them. After a time-out, 列印成績 prints the exam's result
-// slip through the print dialog ("printDialog").
+// slip through the print dialog ("printDialog"), from the print-dialog
+// plug-in, loaded then.
 class ExamWindow : public QWidget {
     Q_OBJECT
 public:
@@ -92,7 +95,7 @@ private:
     void showScore(const exam::Score& score);
     void reportFailure(const exam::PassageProblem& problem);
     void openPrintDialog();
-    void printSlip(QPrinter* printer);
+    void printSlip(QPaintDevice& device, const QRectF& page, const QString& pdfFile);
     void end(int status);
 
     exam::Exam& exam_;
@@ -110,7 +113,7 @@ private:
     records::Sitting sitting_;
     bool recorded_ = false;                      // a recorder makes the records (setRecorder)
     std::optional<records::ExamRecord> record_;  // of the exam scored last, until the next starts
-    std::unique_ptr<QPrinter> printer_;          // made at the first print: it asks the system for its printers
+    std::unique_ptr<SlipPrinter> printer_;       // made at the first print, by the print-dialog plug-in
     bool failed_ = false;
     bool ended_ = false;
 };

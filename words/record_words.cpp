@@ -4,10 +4,11 @@
 #include "words/record_words.h"
 
 #include "records/exam_record.h"
-#include "records/postgresql_connection.h"
 #include "records/record_failure.h"
 #include "records/record_problem.h"
 #include "records/record_spool.h"
+#include "records/server_uri.h"
+#include "words/plugin_words.h"
 #include "words/system_words.h"
 
 #include <cerrno>
@@ -89,6 +90,8 @@ QString serverProblem(const records::RecordProblem& problem, const QString& path
 {
     using Kind = records::RecordProblem::Kind;
     switch (problem.kind) {
+    case Kind::NoServerPlugin:
+        return RecordWords::tr("無法使用成績資料庫 %1：%2").arg(path, PluginWords::problem(problem.plugin));
     case Kind::BadUri:
         return RecordWords::tr("成績資料庫的網址 %1 無法解讀：%2").arg(path, problem.detail);
     case Kind::PasswordInUri:
@@ -180,7 +183,7 @@ QString deliveryProblem(const records::RecordProblem& problem, const QString& pa
 QString RecordWords::problem(const records::RecordProblem& problem)
 {
     using Family = records::RecordProblem::Family;
-    const QString path = records::PostgresqlConnection::withoutPassword(problem.path);
+    const QString path = records::withoutPassword(problem.path);
     switch (problem.family()) {
     case Family::ResultsFile:
         return resultsFileProblem(problem, path);

@@ -28,6 +28,7 @@ version=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../x/session.sh"
 . "$here/../e2e/im_session.sh"
+. "$here/../program_copy.sh"
 im_start_bus
 im_start_a11y
 # The spool of records not written, kept out of the home folder.
@@ -35,8 +36,7 @@ export XDG_STATE_HOME=$x_dir/state
 
 # A program directory with no passage: an exam dealt from data.txt would
 # raise the fatal report instead.
-mkdir "$x_dir/program"
-cp "$program" "$x_dir/program/kestrand"
+program_copy "$program" "$x_dir/program" || x_fail "could not copy the program"
 program=$x_dir/program/kestrand
 
 # Every stretch of 150 tells where it came from: four-digit groups, each

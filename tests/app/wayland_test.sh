@@ -27,8 +27,8 @@ fail() {
 if [ "${3:-}" != --inside ]; then
     dir=$(mktemp -d)
     trap 'rm -rf "$dir"' EXIT
-    mkdir "$dir/app"
-    cp "$program" "$dir/app/kestrand"
+    . "$here/../program_copy.sh"
+    program_copy "$program" "$dir/app" || fail "could not copy the program"
     # Every prompt is 中, so the first cell wants 中 wherever the deal starts.
     (set -o pipefail; printf '中%.0s' $(seq 300) | iconv -f UTF-8 -t CP950 >"$dir/app/data.txt") \
         || fail "could not write the passage"

@@ -23,10 +23,10 @@ attempt() (
     . "$here/../x/session.sh"
     . "$here/im_session.sh"
     . "$here/sound_session.sh"
+    . "$here/../program_copy.sh"
 
     # The program and the driver's passage, whose every stretch is known.
-    mkdir "$x_dir/app"
-    cp "$program" "$x_dir/app/kestrand"
+    program_copy "$program" "$x_dir/app" || x_fail "could not copy the program"
     (set -o pipefail; /usr/bin/python3 "$here/driver.py" --passage | iconv -f UTF-8 -t CP950 >"$x_dir/app/data.txt") \
         || x_fail "could not write the passage"
 

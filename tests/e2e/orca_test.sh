@@ -16,12 +16,13 @@ program=$1
 
 . "$here/../x/session.sh"
 . "$here/im_session.sh"
+. "$here/../program_copy.sh"
 im_start_bus
 im_start_a11y
 
-mkdir "$x_dir/app" "$x_dir/orca"
+mkdir "$x_dir/orca"
 cp "$here/orca/orca-customizations.py" "$x_dir/orca/"
-cp "$program" "$x_dir/app/kestrand"
+program_copy "$program" "$x_dir/app" || x_fail "could not copy the program"
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 "$here/orca_driver.py" --passage >"$x_dir/app/data.txt" \
     || x_fail "could not write the passage"
 

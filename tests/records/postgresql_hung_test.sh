@@ -14,11 +14,11 @@ case_name=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../x/session.sh"
 . "$here/postgresql_server.sh"
+. "$here/../program_copy.sh"
 pg_start "$setup" || x_fail "no private PostgreSQL server"
 trap 'pg_stop; x_cleanup' EXIT
 
-mkdir "$x_dir/program"
-cp "$program" "$x_dir/program/kestrand"
+program_copy "$program" "$x_dir/program" || x_fail "could not copy the program"
 cp "$here/../../data/data.txt" "$x_dir/program/data.txt"
 export XDG_STATE_HOME=$x_dir/state
 rows() { pg_admin -At -c "SELECT string_agg(status, ',') FROM exam_results"; }

@@ -36,11 +36,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtPlugin>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+// The PostgreSQL plug-in linked in, as --check reaches a server through it.
+Q_IMPORT_PLUGIN(PostgresqlPlugin)
 
 namespace {
 

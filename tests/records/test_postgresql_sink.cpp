@@ -15,7 +15,8 @@
 
 #include "records/exam_record.h"
 #include "records/exam_recorder.h"
-#include "records/postgresql_sink.h"
+#include "postgresql/postgresql_connection.h"
+#include "postgresql/postgresql_sink.h"
 #include "records/record_column.h"
 #include "records/record_spool.h"
 #include "records/results_file.h"
@@ -25,6 +26,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtPlugin>
 #include <QtTest>
 
 #include <libpq-fe.h>
@@ -37,6 +39,10 @@
 
 using Kind = records::RecordProblem::Kind;
 using Column = records::RecordColumn;
+
+// The PostgreSQL plug-in linked in: readResults() and the program's checks
+// reach the server through it.
+Q_IMPORT_PLUGIN(PostgresqlPlugin)
 
 namespace {
 

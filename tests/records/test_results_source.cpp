@@ -3,19 +3,23 @@
 
 #include "records/results_source.h"
 
-#include "records/postgresql_connection.h"
 #include "records/results_file.h"
+#include "records/server_uri.h"
 #include "results_fixture.h"
 #include "words/record_words.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtPlugin>
 
 using namespace Qt::StringLiterals;
 using records::ExamRecord;
 using records::RecordProblem;
 using namespace Qt::StringLiterals;
+
+// The PostgreSQL plug-in linked in: a URI is read, and refused, through it.
+Q_IMPORT_PLUGIN(PostgresqlPlugin)
 
 namespace {
 
@@ -323,7 +327,7 @@ private slots:
         const QString words = RecordWords::problem(problem);
         QVERIFY2(words.contains(shown), qPrintable(words));
         QVERIFY2(!words.contains(secret), qPrintable(words));
-        QCOMPARE(records::PostgresqlConnection::withoutPassword(uri), shown);
+        QCOMPARE(records::withoutPassword(uri), shown);
     }
 
 private:

@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QtPlugin>
 #include <QtTest>
 
 #include <chrono>
@@ -22,6 +23,9 @@
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using State = exam::Exam::State;
+
+// The print-dialog plug-in linked in, as the window loads it.
+Q_IMPORT_PLUGIN(PrintDialogPlugin)
 
 namespace {
 

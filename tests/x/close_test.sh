@@ -25,12 +25,12 @@ program=$1
 case_name=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 . "$(dirname "$0")/session.sh"
+. "$(dirname "$0")/../program_copy.sh"
 
 # A program directory of the test's own: the binary beside the sample
 # passage, or, for the fatal report, beside no data.txt at all.
 directory=$x_dir/program
-mkdir -p "$directory"
-cp "$program" "$directory/kestrand"
+program_copy "$program" "$directory" || x_fail "could not copy the program"
 case $case_name in
     report_*) ;;
     *) cp "$source_dir/data/data.txt" "$directory/data.txt" ;;

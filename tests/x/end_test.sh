@@ -20,9 +20,9 @@ program=$1
 case_name=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session.sh"
+. "$here/../program_copy.sh"
 
-mkdir "$x_dir/program"
-cp "$program" "$x_dir/program/kestrand"
+program_copy "$program" "$x_dir/program" || x_fail "could not copy the program"
 # Every prompt is 中: the character typed is the first cell's.
 (set -o pipefail; printf '中%.0s' $(seq 300) | iconv -f UTF-8 -t CP950 >"$x_dir/program/data.txt") \
     || x_fail "could not write the passage"

@@ -2,10 +2,13 @@
 # SPDX-FileCopyrightText: 2026 Kestrand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the .deb from a build tree, unpacks it into a scratch root as dpkg
-# would install it, checks what it lays out and what it depends on, then starts
-# the unpacked program through its bin/ symlink under an X server: it must come
-# up, start an exam from the bundled passage beside its binary, and end with
-# status 0 when its window is closed.
+# would install it, checks what it lays out (the program, its passage and its
+# plug-ins in one program directory) and what it depends on, then starts the
+# unpacked program through its bin/ symlink under an X server: it must come
+# up, start an exam from the bundled passage beside its binary, record it,
+# and end with status 0 when its window is closed; then its plug-ins beside
+# it are loaded: --summary of that record writes a PDF, and --check-results
+# reaches for a server.
 # Usage: package_test.sh BUILD_DIR
 set -u
 build=$1
@@ -20,7 +23,9 @@ debs=("$work"/kestrand_*.deb)
 deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
+# The plug-ins' libraries too: the package is the whole program.
 for needed in 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'libicu[0-9]+' 'libcanberra0' \
+              'libqt6charts6' 'libqt6printsupport6' 'libpq5' \
               'fonts-noto-cjk \| fonts-arphic-uming' 'sound-theme-freedesktop'; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || x_fail "Depends lacks $needed: $depends"
 done
@@ -40,6 +45,13 @@ esac
 [ -f "$program" ] && [ -x "$program" ] || x_fail "no executable usr/lib/kestrand/kestrand"
 cmp -s "$root/usr/lib/kestrand/data.txt" "$source_dir/data/data.txt" \
     || x_fail "usr/lib/kestrand/data.txt is missing or differs from data/data.txt"
+# The plug-ins, not executable, as shared objects loaded by a program are.
+plugins=$(cd "$root/usr/lib/kestrand/plugins" 2>/dev/null && ls)
+[ "$(tr '\n' ' ' <<<"$plugins")" = "postgresql.so print_dialog.so summary.so " ] \
+    || x_fail "usr/lib/kestrand/plugins holds '$plugins', not the three plug-ins"
+for plugin in "$root"/usr/lib/kestrand/plugins/*.so; do
+    [ "$(stat -c %a "$plugin")" = 644 ] || x_fail "$plugin has mode $(stat -c %a "$plugin"), not 644"
+done
 
 desktop=$root/usr/share/applications/kestrand.desktop
 [ -f "$desktop" ] || x_fail "no usr/share/applications/kestrand.desktop"
@@ -59,7 +71,8 @@ appstreamcli validate-tree --no-net --strict "$root" >"$x_dir/tree.log" 2>&1 \
     || x_fail "appstreamcli validate-tree: $(cat "$x_dir/tree.log")"
 
 # Started as a menu or a shell would start it: by name, through the symlink.
-PATH="$root/usr/bin:$PATH" kestrand &
+export XDG_STATE_HOME=$x_dir/state
+PATH="$root/usr/bin:$PATH" kestrand --results "$x_dir/results.csv" &
 pid=$!
 x_pids+=("$pid")
 x_wait_window Kestrand
@@ -74,4 +87,14 @@ windows=$(xdotool search --onlyvisible --name '^Kestrand$' | wc -l)
 [ "$windows" -eq 1 ] || x_fail "$windows windows titled Kestrand after Enter; a fatal report is showing"
 
 x_close_expect "$pid" 0
-echo "passed: the .deb installs a program that starts from its symlink with the bundled passage"
+grep -q ',中止,' "$x_dir/results.csv" || x_fail "no 中止 row of the exam closed: $(cat "$x_dir/results.csv")"
+
+# The plug-ins beside the installed binary, found through the symlink too.
+PATH="$root/usr/bin:$PATH" timeout 30 kestrand --summary "$x_dir/results.csv" --pdf "$x_dir/summary.pdf" \
+    >"$x_dir/out" 2>"$x_dir/err" || x_fail "--summary --pdf: $(cat "$x_dir/out" "$x_dir/err")"
+[ -s "$x_dir/summary.pdf" ] || x_fail "--summary --pdf wrote no PDF"
+PATH="$root/usr/bin:$PATH" timeout 30 kestrand --check-results postgresql://lab@127.0.0.1:1/exams \
+    >"$x_dir/out" 2>"$x_dir/err"
+grep -qF '127.0.0.1:1/exams' "$x_dir/err" && ! grep -q 'plugins' "$x_dir/err" \
+    || x_fail "--check-results did not reach for the server: $(cat "$x_dir/out" "$x_dir/err")"
+echo "passed: the .deb installs a program that starts from its symlink with the bundled passage and its plug-ins"

@@ -12,11 +12,11 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session.sh"
 . "$here/../e2e/im_session.sh"
+. "$here/../program_copy.sh"
 im_start_bus
 im_start_a11y
 
-mkdir "$x_dir/program"
-cp "$program" "$x_dir/program/kestrand"
+program_copy "$program" "$x_dir/program" || x_fail "could not copy the program"
 cp "$here/../../data/data.txt" "$x_dir/program/data.txt"
 "$x_dir/program/kestrand" --results "$x_dir/results.csv" 2>"$x_dir/stderr" &
 pid=$!

@@ -16,10 +16,10 @@ case $screen_case in
     *) echo "unknown case $screen_case" >&2; exit 2 ;;
 esac
 . "$(dirname "$0")/session.sh"
+. "$(dirname "$0")/../program_copy.sh"
 
 directory=$x_dir/program
-mkdir -p "$directory"
-cp "$program" "$directory/kestrand"
+program_copy "$program" "$directory" || x_fail "could not copy the program"
 cp "$source_dir/data/data.txt" "$directory/data.txt"
 "$directory/kestrand" 2>"$x_dir/stderr" &
 pid=$!

@@ -13,12 +13,12 @@ program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session.sh"
 . "$here/../e2e/im_session.sh"
+. "$here/../program_copy.sh"
 im_start_bus
 im_start_a11y
 
 directory=$x_dir/program
-mkdir -p "$directory"
-cp "$program" "$directory/kestrand"
+program_copy "$program" "$directory" || x_fail "could not copy the program"
 cp "$here/../../data/data.txt" "$directory/data.txt"
 
 results=$x_dir/results.csv

@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "records/postgresql_connection.h"
+#include "postgresql/postgresql_connection.h"
+
+#include "records/server_uri.h"
 
 #include <libpq-fe.h>
 
 #include <QList>
-#include <QUrl>
 
 #include <array>
 #include <tuple>
@@ -37,38 +38,6 @@ bool unresolvable(const char* host)
     return error == EAI_NONAME || error == EAI_FAIL || error == EAI_NODATA;
 }
 
-// Where the passwords stand in a URI, as offsets and lengths in order, found
-// as libpq finds them: in the user part, after its first ':' (the user part
-// ends at the first '@' before any '/'), and as the value of password= in
-// the query, whose keys may be percent-encoded.
-QList<std::pair<qsizetype, qsizetype>> passwordSpans(const QString& uri)
-{
-    QList<std::pair<qsizetype, qsizetype>> spans;
-    const qsizetype start = uri.indexOf(QLatin1String("://")) + 3;
-    qsizetype at = start;
-    while (at < uri.size() && uri[at] != u'@' && uri[at] != u'/')
-        ++at;
-    qsizetype hostStart = start;
-    if (at < uri.size() && uri[at] == u'@') {
-        const qsizetype colon = uri.indexOf(u':', start);
-        if (colon >= 0 && colon + 1 < at)
-            spans.append({colon + 1, at - colon - 1});
-        hostStart = at + 1;
-    }
-    const qsizetype query = uri.indexOf(u'?', hostStart);
-    for (qsizetype from = query + 1; query >= 0 && from <= uri.size();) {
-        qsizetype end = uri.indexOf(u'&', from);
-        if (end < 0)
-            end = uri.size();
-        const qsizetype equals = uri.indexOf(u'=', from);
-        if (equals >= 0 && equals + 1 < end
-            && QUrl::fromPercentEncoding(uri.sliced(from, equals - from).toUtf8()) == QLatin1String("password"))
-            spans.append({equals + 1, end - equals - 1});
-        from = end + 1;
-    }
-    return spans;
-}
-
 // The connection's connect_timeout as libpq reads it (the URI's, else
 // PGCONNECT_TIMEOUT, else the default given): none for zero or less, at least
 // two seconds. libpq leaves it to the caller of PQconnectPoll.
@@ -90,17 +59,6 @@ std::optional<std::chrono::seconds> connectTimeout(PGconn* connection)
 
 }  // namespace
 
-QString PostgresqlConnection::withoutPassword(const QString& source)
-{
-    if (!isUri(source))
-        return source;
-    QString shown = source;
-    const QList<std::pair<qsizetype, qsizetype>> spans = passwordSpans(source);
-    for (auto span = spans.crbegin(); span != spans.crend(); ++span)
-        shown.replace(span->first, span->second, QStringLiteral("***"));
-    return shown;
-}
-
 void PostgresqlConnection::ResultFree::operator()(pg_result* result) const { PQclear(result); }
 
 PostgresqlConnection::PostgresqlConnection(QString uri, std::chrono::milliseconds timeout)
@@ -109,11 +67,6 @@ PostgresqlConnection::PostgresqlConnection(QString uri, std::chrono::millisecond
 }
 
 PostgresqlConnection::~PostgresqlConnection() { close(); }
-
-bool PostgresqlConnection::isUri(const QString& text)
-{
-    return text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://"));
-}
 
 QString PostgresqlConnection::firstLine(const char* message)
 {

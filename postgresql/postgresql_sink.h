@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "records/postgresql_connection.h"
+#include "postgresql/postgresql_connection.h"
 #include "records/record_problem.h"
 #include "records/record_sink.h"
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "records/postgresql_sink.h"
+#include "postgresql/postgresql_sink.h"
 
 #include "records/exam_record.h"
 #include "records/record_column.h"

@@ -49,13 +49,6 @@ public:
     PostgresqlConnection(const PostgresqlConnection&) = delete;
     PostgresqlConnection& operator=(const PostgresqlConnection&) = delete;
 
-    // Whether a results source names a server rather than a file.
-    static bool isUri(const QString& text);
-    // A results source as a report may show it: a URI with any password in
-    // it (user:password@, password= in the query) replaced by ***, as libpq
-    // would find it; a file's path as it is.
-    static QString withoutPassword(const QString& source);
-
     // What is wrong with the URI itself: libpq cannot read it, or it holds a
     // password, which belongs in a passfile. Nothing when it is sound.
     std::optional<RecordProblem> uriProblem() const;

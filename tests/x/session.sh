@@ -22,8 +22,11 @@ x_fail() {
     exit 1
 }
 
-# Xvfb picks a free display itself and writes its number to fd 5.
-Xvfb -displayfd 5 -screen 0 "${x_screen:-1280x1024}x24" -nolisten tcp 5>"$x_dir/display" 2>"$x_dir/xvfb.log" &
+# Xvfb picks a free display itself and writes its number to fd 5. It is
+# not reset when its last client leaves: a client connecting just then (the
+# window manager after a probe, xdotool after the program) would be refused.
+Xvfb -displayfd 5 -screen 0 "${x_screen:-1280x1024}x24" -nolisten tcp -noreset 5>"$x_dir/display" \
+    2>"$x_dir/xvfb.log" &
 x_pids+=($!)
 for _ in $(seq 100); do
     [ -s "$x_dir/display" ] && break
@@ -31,6 +34,13 @@ for _ in $(seq 100); do
 done
 [ -s "$x_dir/display" ] || x_fail "Xvfb did not start: $(cat "$x_dir/xvfb.log")"
 export DISPLAY=":$(head -n1 "$x_dir/display")"
+# The display answers a client before anything else is started on it.
+for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.05
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 \
+    || x_fail "Xvfb on $DISPLAY answers no client: $(cat "$x_dir/xvfb.log")"
 
 export HOME="$x_dir/home" XDG_CONFIG_HOME="$x_dir/home/.config" XDG_RUNTIME_DIR="$x_dir/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -41,13 +51,22 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset PULSE_SERVER
 mkdir -p "$XDG_CONFIG_HOME/pulse" && echo "autospawn = no" >"$XDG_CONFIG_HOME/pulse/client.conf"
 
-openbox --sm-disable >"$x_dir/openbox.log" 2>&1 &
-x_pids+=($!)
-for _ in $(seq 100); do
-    wmctrl -m >/dev/null 2>&1 && break
-    sleep 0.05
-done
-wmctrl -m >/dev/null 2>&1 || x_fail "openbox did not start: $(cat "$x_dir/openbox.log")"
+# A window manager that could not open the display under a loaded machine
+# is started again, up to three times.
+x_openbox() {
+    local attempt
+    for attempt in 1 2 3; do
+        openbox --sm-disable >>"$x_dir/openbox.log" 2>&1 &
+        x_pids+=($!)
+        for _ in $(seq 100); do
+            wmctrl -m >/dev/null 2>&1 && return 0
+            kill -0 "${x_pids[-1]}" 2>/dev/null || break
+            sleep 0.05
+        done
+    done
+    x_fail "openbox did not start on $DISPLAY: $(cat "$x_dir/openbox.log"); Xvfb: $(cat "$x_dir/xvfb.log")"
+}
+x_openbox
 
 # x_wait_window TITLE: waits until a window with exactly that title is mapped.
 x_wait_window() {

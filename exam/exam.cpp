@@ -193,6 +193,36 @@ void Exam::noteRefusedCommit()
         ++integrity_.refusedCommits;
 }
 
+void Exam::noteRefusedUntypedCommit()
+{
+    if (state_ == State::Revealing || state_ == State::Running)
+        ++integrity_.refusedUntypedCommits;
+}
+
+void Exam::noteRefusedAccessibleWrite()
+{
+    if (state_ == State::Revealing || state_ == State::Running)
+        ++integrity_.refusedAccessibleWrites;
+}
+
+void Exam::noteUnverifiedCommit(int characters)
+{
+    if (state_ == State::Revealing || state_ == State::Running)
+        integrity_.unverifiedCommits.add(characters, elapsed());
+}
+
+void Exam::noteTooFast(int characters)
+{
+    if (state_ == State::Revealing || state_ == State::Running)
+        integrity_.tooFast.add(characters, elapsed());
+}
+
+void Exam::notePlainKeys(int characters)
+{
+    if (state_ == State::Revealing || state_ == State::Running)
+        integrity_.plainKeys.add(characters, elapsed());
+}
+
 void Exam::setWindowActive(bool active)
 {
     if (active == windowActive_)

@@ -93,6 +93,16 @@ public:
     void noteRefusedPaste();
     // The window refused an input-method commit too long to be typed.
     void noteRefusedCommit();
+    // The window refused an input-method commit of text nobody typed.
+    void noteRefusedUntypedCommit();
+    // The window refused a write through the accessibility interface.
+    void noteRefusedAccessibleWrite();
+    // `characters` came in, each kind now, through an input-method commit
+    // the window cannot tell from a typed one; faster than any person types;
+    // as plain key events outside any input method.
+    void noteUnverifiedCommit(int characters);
+    void noteTooFast(int characters);
+    void notePlainKeys(int characters);
     // Whether the exam's window is the active one; time spent inactive
     // during an exam is counted.
     void setWindowActive(bool active);

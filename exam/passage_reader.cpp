@@ -111,7 +111,8 @@ std::optional<QString> PassageReader::read()
     // Opened without blocking and looked at before anything is read: opening
     // a FIFO for reading would otherwise wait for a writer for ever, and a
     // device such as /dev/zero would never end its first line.
-    const sys::FileDescriptor descriptor(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const sys::FileDescriptor descriptor(
+        ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!descriptor.isOpen()) {
         const int error = errno;
         if (error == ENOENT)

@@ -11,6 +11,21 @@
 
 #include <numeric>
 
+namespace {
+
+// How many characters came, how many times, and when: the invigilator looks
+// at that stretch of the exam.
+QString entries(const QString& what, const exam::Integrity::Entries& entries)
+{
+    const QString when = entries.first == entries.last
+                             ? NoteWords::tr("開考後 %1").arg(SystemWords::seconds(entries.first))
+                             : NoteWords::tr("開考後 %1至 %2")
+                                   .arg(SystemWords::seconds(entries.first), SystemWords::seconds(entries.last));
+    return NoteWords::tr("%1 %2 次共 %3 字（%4）").arg(what).arg(entries.times).arg(entries.characters).arg(when);
+}
+
+}  // namespace
+
 QString NoteWords::integrity(const exam::Integrity& integrity)
 {
     QStringList notes;
@@ -18,6 +33,16 @@ QString NoteWords::integrity(const exam::Integrity& integrity)
         notes << tr("拒絕貼上 %1 次").arg(integrity.refusedPastes);
     if (integrity.refusedCommits > 0)
         notes << tr("拒絕過長的輸入 %1 次").arg(integrity.refusedCommits);
+    if (integrity.refusedUntypedCommits > 0)
+        notes << tr("拒絕未經打字的輸入法文字 %1 次").arg(integrity.refusedUntypedCommits);
+    if (integrity.refusedAccessibleWrites > 0)
+        notes << tr("拒絕經輔助功能寫入 %1 次").arg(integrity.refusedAccessibleWrites);
+    if (!integrity.unverifiedCommits.empty())
+        notes << entries(tr("無法確認是打字的輸入法文字"), integrity.unverifiedCommits);
+    if (!integrity.tooFast.empty())
+        notes << entries(tr("快過人手的輸入"), integrity.tooFast);
+    if (!integrity.plainKeys.empty())
+        notes << entries(tr("不經輸入法的中文字"), integrity.plainKeys);
     if (integrity.inactive.count() > 0)
         notes << tr("視窗不在前景 %1").arg(SystemWords::seconds(integrity.inactive));
     if (!integrity.stalls.isEmpty()) {

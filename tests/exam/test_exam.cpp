@@ -57,6 +57,30 @@ QList<int> intsOf(const QSignalSpy& spy)
     return values;
 }
 
+// The integrity's counts of what it lets through or refuses unseen, in whole
+// seconds of the exam: "untyped 1, fast 143/2 2-4" (characters/times
+// first-last); empty when there are none.
+QString noteIntegrity(const exam::Integrity& integrity)
+{
+    QStringList noted;
+    if (integrity.refusedUntypedCommits > 0)
+        noted << u"untyped %1"_s.arg(integrity.refusedUntypedCommits);
+    if (integrity.refusedAccessibleWrites > 0)
+        noted << u"written %1"_s.arg(integrity.refusedAccessibleWrites);
+    const auto entries = [&](const char* what, const exam::Integrity::Entries& entries) {
+        if (!entries.empty())
+            noted << u"%1 %2/%3 %4-%5"_s.arg(QLatin1StringView(what))
+                         .arg(entries.characters)
+                         .arg(entries.times)
+                         .arg(std::chrono::duration_cast<std::chrono::seconds>(entries.first).count())
+                         .arg(std::chrono::duration_cast<std::chrono::seconds>(entries.last).count());
+    };
+    entries("unverified", integrity.unverifiedCommits);
+    entries("fast", integrity.tooFast);
+    entries("plain", integrity.plainKeys);
+    return noted.join(u", ");
+}
+
 // Fails unless the spy saw cells 0 to 149 revealed in order, each with its
 // expected character.
 void compareReveal(const QSignalSpy& prompts, const QString& expected)
@@ -715,20 +739,34 @@ private slots:
         QTest::addColumn<int>("inactive");       // seconds
         QTest::addColumn<int>("pastes");
         QTest::addColumn<int>("commits");
-        QTest::newRow("clean") << QStringList{} << QStringList{"+30", "end"} << QStringList{} << 0 << 0 << 0;
+        // "untyped", "written" (through the accessibility interface) and
+        // "unverified N", "fast N", "plain N" characters, as noteIntegrity
+        // below words them.
+        QTest::addColumn<QString>("noted");
+        QTest::newRow("clean") << QStringList{} << QStringList{"+30", "end"} << QStringList{} << 0 << 0 << 0
+                               << QString();
         QTest::newRow("away twice") << QStringList{}
                                     << QStringList{"+2", "out", "+3", "in", "+1", "out", "+4", "in", "end"}
-                                    << QStringList{} << 7 << 0 << 0;
+                                    << QStringList{} << 7 << 0 << 0 << QString();
         QTest::newRow("away at the time-out")
-            << QStringList{} << QStringList{"+2", "out", "+5", "end"} << QStringList{} << 5 << 0 << 0;
+            << QStringList{} << QStringList{"+2", "out", "+5", "end"} << QStringList{} << 5 << 0 << 0 << QString();
         QTest::newRow("away when closed")
-            << QStringList{} << QStringList{"out", "+6", "stop"} << QStringList{} << 6 << 0 << 0;
+            << QStringList{} << QStringList{"out", "+6", "stop"} << QStringList{} << 6 << 0 << 0 << QString();
         QTest::newRow("away from before the start")
-            << QStringList{"out", "+50", "paste"} << QStringList{"+4", "in", "end"} << QStringList{} << 4 << 0 << 0;
-        QTest::newRow("away after the end")
-            << QStringList{} << QStringList{"end"} << QStringList{"out", "+9", "in", "paste"} << 0 << 0 << 0;
+            << QStringList{"out", "+50", "paste"} << QStringList{"+4", "in", "end"} << QStringList{} << 4 << 0 << 0
+            << QString();
+        QTest::newRow("away after the end") << QStringList{} << QStringList{"end"}
+                                            << QStringList{"out", "+9", "in", "paste"} << 0 << 0 << 0 << QString();
         QTest::newRow("refusals") << QStringList{} << QStringList{"paste", "commit", "+1", "paste", "end"}
-                                  << QStringList{"paste", "commit"} << 0 << 2 << 1;
+                                  << QStringList{"paste", "commit"} << 0 << 2 << 1 << QString();
+        // Each kept with the elapsed time it came at: the first two seconds
+        // in, the last four.
+        QTest::newRow("noted") << QStringList{"untyped", "written", "fast 9"}
+                               << QStringList{"+2",     "untyped", "written", "written",  "unverified 25",
+                                              "fast 3", "plain 1", "+2",      "fast 140", "unverified 0",
+                                              "end"}
+                               << QStringList{"untyped", "fast 1", "plain 5"} << 0 << 0 << 0
+                               << u"untyped 1, written 2, unverified 25/1 2-2, fast 143/2 2-4, plain 1/1 2-2"_s;
     }
 
     // Time the window was not active and refused pastes and commits are
@@ -741,6 +779,7 @@ private slots:
         QFETCH(int, inactive);
         QFETCH(int, pastes);
         QFETCH(int, commits);
+        QFETCH(QString, noted);
         Fixture f(numberedPassage(1000).bytes, 1h);
         TestClocks clocks(f.exam);
         auto take = [&](const QString& step) {
@@ -752,6 +791,16 @@ private slots:
                 f.exam.noteRefusedPaste();
             else if (step == u"commit")
                 f.exam.noteRefusedCommit();
+            else if (step == u"untyped")
+                f.exam.noteRefusedUntypedCommit();
+            else if (step == u"written")
+                f.exam.noteRefusedAccessibleWrite();
+            else if (step.startsWith(u"unverified "))
+                f.exam.noteUnverifiedCommit(step.section(u' ', 1).toInt());
+            else if (step.startsWith(u"fast "))
+                f.exam.noteTooFast(step.section(u' ', 1).toInt());
+            else if (step.startsWith(u"plain "))
+                f.exam.notePlainKeys(step.section(u' ', 1).toInt());
             else if (step == u"stop")
                 f.exam.stop();
             else if (step == u"end") {
@@ -784,7 +833,8 @@ private slots:
                      qPrintable(QString::number(integrity.inactive.count())));
             QCOMPARE(integrity.refusedPastes, pastes);
             QCOMPARE(integrity.refusedCommits, commits);
-            QCOMPARE(integrity.clean(), inactive == 0 && pastes == 0 && commits == 0);
+            QCOMPARE(noteIntegrity(integrity), noted);
+            QCOMPARE(integrity.clean(), inactive == 0 && pastes == 0 && commits == 0 && noted.isEmpty());
         }
     }
 

@@ -552,6 +552,25 @@ private slots:
         one.suspended = 30'000ms;
         QTest::newRow("set forward and back, each said")
             << one << u"電腦睡眠 30.0 秒；電腦時鐘調快 2.5 秒；電腦時鐘調慢 2.5 秒"_s;
+        one = {};
+        one.refusedUntypedCommits = 3;
+        one.refusedAccessibleWrites = 150;
+        QTest::newRow("untyped commits and accessible writes")
+            << one << u"拒絕未經打字的輸入法文字 3 次；拒絕經輔助功能寫入 150 次"_s;
+        one = {};
+        one.unverifiedCommits.add(25, 12'000ms);
+        QTest::newRow("one unverified commit") << one << u"無法確認是打字的輸入法文字 1 次共 25 字（開考後 12.0 秒）"_s;
+        one.unverifiedCommits.add(0, 13'000ms);
+        one.unverifiedCommits.add(10, 50'340ms);
+        QTest::newRow("unverified commits, the stretch they span")
+            << one << u"無法確認是打字的輸入法文字 2 次共 35 字（開考後 12.0 秒至 50.3 秒）"_s;
+        one = {};
+        one.tooFast.add(1, 2'000ms);
+        one.tooFast.add(148, 3'100ms);
+        one.plainKeys.add(149, 3'100ms);
+        QTest::newRow("machine-speed entry, plain keys")
+            << one
+            << u"快過人手的輸入 2 次共 149 字（開考後 2.0 秒至 3.1 秒）；不經輸入法的中文字 1 次共 149 字（開考後 3.1 秒）"_s;
     }
     void notesSayWhatHappened()
     {

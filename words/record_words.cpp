@@ -7,6 +7,7 @@
 #include "records/record_failure.h"
 #include "records/record_problem.h"
 #include "records/record_spool.h"
+#include "records/row_fault.h"
 #include "records/server_uri.h"
 #include "words/plugin_words.h"
 #include "words/system_words.h"
@@ -219,9 +220,32 @@ QString RecordWords::recordKept(const records::RecordFailure& failure)
         .arg(failure.keptIn, failure.where);
 }
 
-QString RecordWords::unreadableRows(const QString& source, int rows)
+QString RecordWords::unreadableRows(const QString& source, int rows, const std::optional<records::RowFault>& first)
 {
-    return tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
+    QString words = tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
+    if (!first)
+        return words;
+    if (first->line <= 0)
+        return words + tr("第一列：%1").arg(rowFault(*first));
+    return words + tr("第一列在第 %1 行：%2").arg(first->line).arg(rowFault(*first));
+}
+
+QString RecordWords::rowFault(const records::RowFault& fault)
+{
+    using Kind = records::RowFault::Kind;
+    switch (fault.kind) {
+    case Kind::Cut:
+        return tr("它到檔尾就中斷了，沒有寫完。");
+    case Kind::StrayQuote:
+        return tr("沒有加引號的欄位裡有引號或換行符號。");
+    case Kind::AfterQuote:
+        return tr("加引號的欄位在結尾的引號之後還有別的字。");
+    case Kind::FieldCount:
+        return tr("它有 %1 欄，應有 %2 欄。").arg(fault.fields).arg(records::recordColumnCount);
+    case Kind::FieldUnread:
+        return tr("它的「%1」欄不是本程式寫的樣子。").arg(records::columnTitle(fault.column));
+    }
+    return QString();
 }
 
 QString RecordWords::progressNotKept(const QString& spoolFolder, int error)

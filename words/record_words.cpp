@@ -222,30 +222,35 @@ QString RecordWords::recordKept(const records::RecordFailure& failure)
 
 QString RecordWords::unreadableRows(const QString& source, int rows, const std::optional<records::RowFault>& first)
 {
-    QString words = tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
-    if (!first)
-        return words;
-    if (first->line <= 0)
-        return words + tr("第一列：%1").arg(rowFault(*first));
-    return words + tr("第一列在第 %1 行：%2").arg(first->line).arg(rowFault(*first));
+    const QString words = tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
+    return first ? words + firstUnreadableRow(*first) : words;
 }
 
-QString RecordWords::rowFault(const records::RowFault& fault)
+QString RecordWords::firstUnreadableRow(const records::RowFault& fault)
 {
     using Kind = records::RowFault::Kind;
+    QString why;
     switch (fault.kind) {
     case Kind::Cut:
-        return tr("它到檔尾就中斷了，沒有寫完。");
+        why = tr("它到檔尾就中斷了，沒有寫完。");
+        break;
     case Kind::StrayQuote:
-        return tr("沒有加引號的欄位裡有引號或換行符號。");
+        why = tr("沒有加引號的欄位裡有引號或換行符號。");
+        break;
     case Kind::AfterQuote:
-        return tr("加引號的欄位在結尾的引號之後還有別的字。");
+        why = tr("加引號的欄位在結尾的引號之後還有別的字。");
+        break;
     case Kind::FieldCount:
-        return tr("它有 %1 欄，應有 %2 欄。").arg(fault.fields).arg(records::recordColumnCount);
+        why = tr("它有 %1 欄，應有 %2 欄。").arg(fault.fields).arg(records::recordColumnCount);
+        break;
     case Kind::FieldUnread:
-        return tr("它的「%1」欄不是本程式寫的樣子。").arg(records::columnTitle(fault.column));
+        why = tr("它的「%1」欄不是本程式寫的樣子。").arg(records::columnTitle(fault.column));
+        break;
     }
-    return QString();
+    // A server's rows have no line.
+    if (fault.line <= 0)
+        return tr("第一列：%1").arg(why);
+    return tr("第一列在第 %1 行：%2").arg(fault.line).arg(why);
 }
 
 QString RecordWords::progressNotKept(const QString& spoolFolder, int error)

@@ -29,8 +29,9 @@ public:
     // this program's, so were left out of what was read; where the first of
     // them is and why, when known.
     static QString unreadableRows(const QString& source, int rows, const std::optional<records::RowFault>& first);
-    // Why a row is not one of this program's records.
-    static QString rowFault(const records::RowFault& fault);
+    // Where the first row left out of a results source is, and why it is
+    // not one of this program's records.
+    static QString firstUnreadableRow(const records::RowFault& fault);
     // That records can go to `where`, as --check-results says it.
     static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.

@@ -166,7 +166,8 @@ private slots:
             << QStringList{results, u"00000000-0000-4000-8000-000000000000"_s, u"沒有考試編號"_s} << u"@/s.pdf"_s;
         QTest::newRow("an id only in a row cut short")
             << QStringList{u"--slip"_s, u"@/cut.csv"_s, secondId, u"@/s.pdf"_s}
-            << QStringList{u"@/cut.csv"_s, secondId, u"1 列無法讀取"_s} << u"@/s.pdf"_s;
+            << QStringList{u"@/cut.csv"_s, secondId, u"1 列無法讀取"_s, u"第一列在第 3 行：它到檔尾就中斷了"_s}
+            << u"@/s.pdf"_s;
         QTest::newRow("OUT.pdf in a folder that is not there")
             << QStringList{u"--slip"_s, results, id, u"@/gone/s.pdf"_s}
             << QStringList{u"@/gone/s.pdf"_s, u"無法寫入成績單"_s} << u"@/gone/s.pdf"_s;

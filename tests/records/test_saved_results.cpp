@@ -6,6 +6,7 @@
 // program does, the appended row in the file's own style; and rows that are
 // no record named by their line and why.
 
+#include "records/found_records.h"
 #include "records/results_file.h"
 #include "records/results_rows.h"
 #include "records/results_source.h"
@@ -291,6 +292,25 @@ private slots:
             QCOMPARE(int(read->firstFault->column), detail);
         const QString words = RecordWords::unreadableRows(path, read->unreadableRows, read->firstFault);
         QVERIFY2(words.contains(u"第 %1 行"_s.arg(line)) && words.contains(said), qPrintable(words));
+    }
+
+    // Looking exams up, a row whose id was edited may be the exam looked
+    // for: counted and named, never passed over as another exam's.
+    void anEditedIdIsNotAnotherExams()
+    {
+        const QString path = dir_.filePath(u"edited.csv"_s);
+        const QList<ExamRecord> rows = classRows();
+        QStringList edited = writtenFields(rows[1]);
+        field(edited, RecordColumn::ExamId) = u"11111111-4f89-41d3-9a0c"_s;
+        writeFile(path, savedFile({rows[0]}, {}) + savedRow(edited, {}));
+        RecordProblem problem;
+        const std::optional<records::FoundRecords> found = records::findRecords({path}, {rows[1].examId}, problem);
+        QVERIFY(found);
+        QCOMPARE(found->missing(), 1);
+        QCOMPARE(found->unreadableRows, 1);
+        QVERIFY(found->firstFault);
+        QCOMPARE(found->firstFault->line, 3);
+        QCOMPARE(found->firstFault->column, RecordColumn::ExamId);
     }
 
 private:

@@ -338,7 +338,7 @@ bool ResultsFile::appendRow(const QByteArray& row, const QString& onceFor)
     const ResultsRows start = size > 0 ? startOf(file) : ResultsRows();
     // A file put in the checked one's place gets a row only if it opens with
     // this program's header, as check() would have it: another program's
-    // file, or a spreadsheet saved over this one, is left as it is.
+    // file, or another sheet saved over this one, is left as it is.
     if (size > 0 && checked_ != identity && !hasHeader(start)) {
         if (checked_)
             problem_.kind = RecordProblem::Kind::ForeignSwappedIn;
@@ -367,7 +367,6 @@ bool ResultsFile::appendRow(const QByteArray& row, const QString& onceFor)
             there = fields && field(*fields, RecordColumn::ExamId) == onceFor;
         };
         rows.feed(*whole, look);
-        const bool insideQuotes = rows.insideQuotes();
         rows.finish(look);
         if (there)
             return true;
@@ -379,7 +378,7 @@ bool ResultsFile::appendRow(const QByteArray& row, const QString& onceFor)
             if (cutBytes > 0 && ::ftruncate(file.get(), off_t(size - cutBytes)) != 0)
                 return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
             const QByteArrayView kept = QByteArrayView(*whole).chopped(cutBytes);
-            if (insideQuotes)
+            if (rows.insideQuotes())
                 bytes = '"' + lineEnd;
             else if (kept.endsWith('\r'))
                 bytes = "\n";

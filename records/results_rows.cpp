@@ -3,7 +3,7 @@
 
 #include "records/results_rows.h"
 
-#include "records/record_column.h"
+#include "records/exam_record.h"
 
 namespace records {
 
@@ -14,18 +14,6 @@ const QByteArrayView mark("\xEF\xBB\xBF");
 // Far longer than the header, however quoted: a first line longer than this
 // is not the header, and is never held whole.
 constexpr qsizetype longestHeader = 64 * 1024;
-
-// Whether `fields` are the titles of the first `count` columns.
-bool titled(const QStringList& fields, int count)
-{
-    if (fields.size() != count)
-        return false;
-    for (int k = 0; k < count; ++k) {
-        if (fields[k] != columnTitle(RecordColumn(k)))
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -87,10 +75,13 @@ void ResultsRows::readHeader(QByteArrayView line)
     if (byteOrderMark_)
         line = line.sliced(mark.size());
     lineEnd_ = line.endsWith("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    // The titles as the program writes them, however quoted since.
+    static const QStringList ours = fields(csvHeader()).value_or(QStringList());
+    static const QStringList earlier = fields(earlierCsvHeader()).value_or(QStringList());
     const std::optional<QStringList> titles = fields(line);
-    if (titles && titled(*titles, recordColumnCount))
+    if (titles == ours)
         header_ = Header::Ours;
-    else if (titles && titled(*titles, int(RecordColumn::Verdict) + 1))
+    else if (titles == earlier)
         header_ = Header::Earlier;
     else
         header_ = Header::Foreign;

@@ -18,7 +18,7 @@ SummarySources::SummarySources(const QStringList& sources)
             return;
         }
         if (read->unreadableRows > 0)
-            notes_.append(RecordWords::unreadableRows(source, read->unreadableRows));
+            notes_.append(RecordWords::unreadableRows(source, read->unreadableRows, read->firstFault));
         records_.append(std::move(read->records));
     }
 }

@@ -7,6 +7,7 @@
 #include "records/record_failure.h"
 #include "records/record_problem.h"
 #include "records/record_spool.h"
+#include "records/row_fault.h"
 #include "records/server_uri.h"
 #include "words/plugin_words.h"
 #include "words/system_words.h"
@@ -219,9 +220,37 @@ QString RecordWords::recordKept(const records::RecordFailure& failure)
         .arg(failure.keptIn, failure.where);
 }
 
-QString RecordWords::unreadableRows(const QString& source, int rows)
+QString RecordWords::unreadableRows(const QString& source, int rows, const std::optional<records::RowFault>& first)
 {
-    return tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
+    const QString words = tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
+    return first ? words + firstUnreadableRow(*first) : words;
+}
+
+QString RecordWords::firstUnreadableRow(const records::RowFault& fault)
+{
+    using Kind = records::RowFault::Kind;
+    QString why;
+    switch (fault.kind) {
+    case Kind::Cut:
+        why = tr("它到檔尾就中斷了，沒有寫完。");
+        break;
+    case Kind::StrayQuote:
+        why = tr("沒有加引號的欄位裡有引號或換行符號。");
+        break;
+    case Kind::AfterQuote:
+        why = tr("加引號的欄位在結尾的引號之後還有別的字。");
+        break;
+    case Kind::FieldCount:
+        why = tr("它有 %1 欄，應有 %2 欄。").arg(fault.fields).arg(records::recordColumnCount);
+        break;
+    case Kind::FieldUnread:
+        why = tr("它的「%1」欄不是本程式寫的樣子。").arg(records::columnTitle(fault.column));
+        break;
+    }
+    // A server's rows have no line.
+    if (fault.line <= 0)
+        return tr("第一列：%1").arg(why);
+    return tr("第一列在第 %1 行：%2").arg(fault.line).arg(why);
 }
 
 QString RecordWords::progressNotKept(const QString& spoolFolder, int error)

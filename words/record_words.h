@@ -6,9 +6,12 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <optional>
+
 namespace records {
 struct RecordFailure;
 struct RecordProblem;
+struct RowFault;
 }  // namespace records
 
 // What becomes of the records, in words: why they cannot go where they are
@@ -23,8 +26,12 @@ public:
     // exams' records are kept until it does.
     static QString serverDownAtStart(const records::RecordProblem& problem);
     // That `rows` rows of the results source `source` are not whole rows of
-    // this program's, so were left out of what was read.
-    static QString unreadableRows(const QString& source, int rows);
+    // this program's, so were left out of what was read; where the first of
+    // them is and why, when known.
+    static QString unreadableRows(const QString& source, int rows, const std::optional<records::RowFault>& first);
+    // Where the first row left out of a results source is, and why it is
+    // not one of this program's records.
+    static QString firstUnreadableRow(const records::RowFault& fault);
     // That records can go to `where`, as --check-results says it.
     static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.

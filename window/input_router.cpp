@@ -168,14 +168,19 @@ void InputRouter::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event
             emit commitWasRefused();
         else
             emit untypedCommitWasRefused();
-    } else if (verdict == exam::TypedCommits::Verdict::Unverified) {
-        emit unverifiedCommitEntered(int(characters));
     }
+    // Noted once entered, wherever it goes.
+    const auto entered = [&] {
+        if (verdict == exam::TypedCommits::Verdict::Unverified)
+            emit unverifiedCommitEntered(int(characters));
+    };
     if (state_ == State::Settled && !commit.isEmpty()) {
         // The answer to a settled composition: it goes where that was open.
         state_ = State::Typing;
-        if (!dropLate_)
+        if (!dropLate_) {
             enterCommitted(cell_, commit, Focus::Stays);
+            entered();
+        }
         commit.clear();
     } else if (state_ == State::Settled && !event->preeditString().isEmpty()) {
         state_ = State::Typing;  // a new composition: the settled one is gone
@@ -195,6 +200,7 @@ void InputRouter::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event
             showComposition(*cells_[cell_], QString(), {});
         cell.removeReplaced(event->replacementStart(), event->replacementLength());
         enterCommitted(cell.index(), commit, Focus::Follows);
+        entered();
     } else if (replaces) {
         cell.removeReplaced(event->replacementStart(), event->replacementLength());
     }

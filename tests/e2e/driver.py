@@ -585,9 +585,13 @@ def results_row(path):
         time.sleep(0.05)
 
 
-def refusals(row):
-    """What 備註 says was refused."""
-    return [note for note in row["備註"].split("；") if note.startswith("拒絕")]
+# The notes in 備註 of how text came in: refused, or let in but noted.
+INPUT_NOTES = ("拒絕", "無法確認是打字的輸入法文字", "快過人手的輸入", "不經輸入法的中文字")
+
+
+def input_notes(row):
+    """What 備註 says of how text came in."""
+    return [note for note in row["備註"].split("；") if note.startswith(INPUT_NOTES)]
 
 
 def deal(board):
@@ -742,7 +746,7 @@ def time_out(framework, board, exam, started, wanted_hits, listener):
         ("作答", row["作答"].split("|"), exam.want),
         ("正確字數", row["正確字數"], str(wanted_hits)),
         ("評定", row["評定"], verdict),
-        ("the refusals noted in 備註", refusals(row), refused),
+        ("the notes of the input in 備註", input_notes(row), refused),
     ]
     for what, got, want in checks:
         if got != want:

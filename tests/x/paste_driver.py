@@ -87,7 +87,7 @@ def run(pid, results):
         ("狀態", fields["狀態"], "中止"),
         # Scored as it stands: the blanks marked.
         ("作答", fields["作答"].split("|"), [t or "X" for t in exam.want]),
-        ("the refusals noted in 備註", driver.refusals(fields), [f"拒絕貼上 {len(attempts)} 次"]),
+        ("the notes of the input in 備註", driver.input_notes(fields), [f"拒絕貼上 {len(attempts)} 次"]),
     ]
     for what, got, want in checks:
         if got != want:

@@ -116,8 +116,13 @@ im_start_program() {
     im_program_pid=$!
     x_pids+=("$im_program_pid")
     x_wait_window Kestrand
-    for _ in $(seq 200); do
+    local i
+    for i in $(seq 200); do
         kill -0 "$im_program_pid" 2>/dev/null || x_fail "$name ended at start-up: $(im_log program)"
+        # A window the window manager mapped without the focus (seen on a
+        # loaded machine) never gets an input context: activate it, as a
+        # click would.
+        [ $((i % 40)) -eq 0 ] && xdotool search --onlyvisible --name '^Kestrand$' windowactivate >/dev/null 2>&1
         im_alive || x_fail "the input method (pid $im_pid) died: $(im_log im)"
         if [ "$im_framework" = ibus ]; then
             local now
@@ -129,5 +134,14 @@ im_start_program() {
         [ -n "$ready" ] && break
         sleep 0.05
     done
-    [ -n "$ready" ] || x_fail "the input method never had $name's focused input context: $(im_log im)"
+    [ -n "$ready" ] && return
+    local seen
+    if [ "$im_framework" = ibus ]; then
+        seen=$(im_ibus_context)
+    else
+        seen=$(gdbus call --session --dest org.fcitx.Fcitx5 --object-path /controller \
+            --method org.fcitx.Fcitx.Controller1.DebugInfo 2>&1)
+    fi
+    x_fail "the input method never had $name's focused input context (it has: $seen; the active window: \
+$(xdotool getactivewindow getwindowname 2>&1)): $(im_log im)"
 }

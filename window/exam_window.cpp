@@ -240,6 +240,7 @@ void ExamWindow::connectExam()
     connect(&exam_, &exam::Exam::failed, this, &ExamWindow::reportFailure);
     connect(input_, &InputRouter::pasteWasRefused, &exam_, &exam::Exam::noteRefusedPaste);
     connect(input_, &InputRouter::commitWasRefused, &exam_, &exam::Exam::noteRefusedCommit);
+    connect(input_, &InputRouter::accessibleWriteWasRefused, &exam_, &exam::Exam::noteRefusedAccessibleWrite);
 }
 
 void ExamWindow::keepFocusedCellInView()

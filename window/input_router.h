@@ -64,12 +64,15 @@ public:
     void pressed(AnswerCell& cell) override;
     void leaving(AnswerCell& cell) override;
     void pasteRefused(AnswerCell& cell) override;
+    void accessibleWriteRefused(AnswerCell& cell) override;
 
 signals:
     // A cell refused a paste, an undo or redo, or a drop.
     void pasteWasRefused();
     // A commit too long to have been typed was refused.
     void commitWasRefused();
+    // A cell refused a write through the accessibility interface.
+    void accessibleWriteWasRefused();
 
 private:
     enum class State { Typing, Composing, Settled };

@@ -158,7 +158,7 @@ private slots:
         for (QLineEdit* edit : {theirs_, ours_}) {
             edit->setObjectName(QStringLiteral("box"));
             edit->setGeometry(10, 20, 120, 40);
-            // Two controlled objects, told apart by name.
+            // An object each controls through its text, which a screen reader is told of.
             auto* watcher = new QWidget(&window_);
             watcher->setObjectName(QStringLiteral("watcher"));
             connect(edit, &QLineEdit::textChanged, watcher, [] {});

@@ -15,6 +15,7 @@
 #include "records/record_spool.h"
 #include "records/server_uri.h"
 #include "sound/sound_beeper.h"
+#include "window/accessible_line_edit.h"
 #include "window/exam_window.h"
 #include "window/record_failure_box.h"
 #include "window/sign_in_dialog.h"
@@ -44,6 +45,9 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     // The program ends when the window says so, with its status; not because
     // its last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window is made: a screen reader finds no answer cell or
+    // read-only box of the program's that it can write into.
+    AccessibleLineEdit::install();
 
     // Then the results file, before any window: no exam is held that nobody
     // can record.

@@ -28,7 +28,7 @@ class SummaryModel;
 // candidate, and the exports
 // (the summary to PDF, the shown exams' slips to one PDF, the table to CSV).
 // Its controls carry object names ("notes", "filterText", "outcome",
-// "daysChosen", "firstDay", "lastDay", "statistics", "table", the charts
+// "notedOnly", "daysChosen", "firstDay", "lastDay", "statistics", "table", the charts
 // "histogram" and "candidateSpeeds", and the actions "exportSummary",
 // "exportSlips", "exportTable") by which tests find them.
 class SummaryWindow : public QMainWindow {
@@ -68,6 +68,7 @@ private:
     QLabel* notes_ = nullptr;
     QLineEdit* text_ = nullptr;
     QComboBox* outcome_ = nullptr;
+    QCheckBox* notedOnly_ = nullptr;
     QCheckBox* daysChosen_ = nullptr;
     QDateEdit* firstDay_ = nullptr;
     QDateEdit* lastDay_ = nullptr;

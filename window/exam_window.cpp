@@ -253,6 +253,7 @@ void ExamWindow::connectExam()
         if (const int fast = pace_.arrived(characters, exam_.elapsed()))
             exam_.noteTooFast(fast);
     });
+    connect(input_, &InputRouter::accessibleWriteWasRefused, &exam_, &exam::Exam::noteRefusedAccessibleWrite);
 }
 
 void ExamWindow::keepFocusedCellInView()

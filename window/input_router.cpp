@@ -220,6 +220,8 @@ void InputRouter::pressed(AnswerCell& cell)
 
 void InputRouter::pasteRefused(AnswerCell&) { emit pasteWasRefused(); }
 
+void InputRouter::accessibleWriteRefused(AnswerCell&) { emit accessibleWriteWasRefused(); }
+
 void InputRouter::leaving(AnswerCell& cell)
 {
     if (state_ == State::Composing && cell_ == cell.index())

@@ -72,6 +72,7 @@ public:
     void pressed(AnswerCell& cell) override;
     void leaving(AnswerCell& cell) override;
     void pasteRefused(AnswerCell& cell) override;
+    void accessibleWriteRefused(AnswerCell& cell) override;
 
 signals:
     // A cell refused a paste, an undo or redo, or a drop.
@@ -87,6 +88,8 @@ signals:
     void charactersEntered(int characters);
     // Chinese characters came as plain key events, outside any input method.
     void plainKeysEntered(int characters);
+    // A cell refused a write through the accessibility interface.
+    void accessibleWriteWasRefused();
 
 private:
     enum class State { Typing, Composing, Settled };

@@ -5,8 +5,10 @@
 #include "slip_reading.h"
 
 #include "exam/board.h"
+#include "exam/integrity.h"
 #include "records/exam_record.h"
 #include "printed/result_slip.h"
+#include "words/note_words.h"
 
 #include <QFile>
 #include <QPainter>
@@ -228,6 +230,50 @@ private slots:
                 QVERIFY2(frame < 0.05, qPrintable(where));
             }
         }
+    }
+
+    // The notes of an exam that went every way the program notes, the
+    // program cut off mid-way at that, are printed whole, wrapped over lines
+    // of the page and never cut short.
+    void everyNoteShowsWhole()
+    {
+        using std::chrono::milliseconds;
+        exam::Integrity integrity;
+        integrity.refusedPastes = 12;
+        integrity.refusedCommits = 3;
+        integrity.refusedUntypedCommits = 15;
+        integrity.refusedAccessibleWrites = 170;
+        integrity.unverifiedCommits.add(25, milliseconds(12300));
+        integrity.unverifiedCommits.add(25, milliseconds(101900));
+        integrity.tooFast.add(150, milliseconds(4000));
+        integrity.tooFast.add(20, milliseconds(118500));
+        integrity.plainKeys.add(150, milliseconds(3000));
+        integrity.plainKeys.add(10, milliseconds(119000));
+        integrity.inactive = milliseconds(65500);
+        integrity.stalls = {milliseconds(1500), milliseconds(2500)};
+        integrity.suspended = milliseconds(600000);
+        integrity.clockJumps = {milliseconds(3600000), milliseconds(-3600000)};
+        records::ExamRecord record = slipRecord();
+        record.status = Status::Interrupted;
+        record.notes = NoteWords::interrupted(integrity, milliseconds(110000));
+        QVERIFY2(record.notes.contains(u"拒絕經輔助功能寫入 170 次"_s), qPrintable(record.notes));
+        QTemporaryDir dir;
+        const QString pdf = writtenPdf(dir, {record});
+        QVERIFY(!pdf.isEmpty());
+
+        // Read back as lines: the notes run over more than one, and the
+        // lines put together hold them whole.
+        const QString text = pdfText(pdf);
+        const qsizetype from = text.indexOf(u"備註："_s);
+        const qsizetype to = text.indexOf(u"考生簽名"_s);
+        QVERIFY2(from >= 0 && to > from, qPrintable(text));
+        QString printed = text.mid(from + 3, to - from - 3);
+        QVERIFY2(printed.count(u'\n') > 2, qPrintable(printed));
+        printed.remove(u'\n').remove(u' ');
+        QString notes = record.notes;
+        notes.remove(u' ');
+        QVERIFY2(printed.contains(notes), qPrintable(u"printed:\n%1\nnotes:\n%2"_s.arg(printed, notes)));
+        QVERIFY2(!printed.contains(u'…'), qPrintable(printed));
     }
 
     // Names, a path and notes far too long for the page are cut short or

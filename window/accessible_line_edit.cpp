@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Qt asks the installed factories for each class of the object in turn, the
@@ -191,7 +193,44 @@ QString AccessibleLineEdit::textAtOffset(int offset, QAccessible::TextBoundaryTy
     }
     if (offset == -2)
         offset = cursorPosition();
+    if (boundaryType == QAccessible::WordBoundary || boundaryType == QAccessible::SentenceBoundary)
+        return itemAt(offset,
+                      boundaryType == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                : QTextBoundaryFinder::Sentence,
+                      startOffset, endOffset);
     return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+// Qt's own read of the word or sentence at an offset walks on to the next
+// start or end of an item until it finds one, and never returns where the
+// text has none ahead (a Chinese character's word, the sentence at a text's
+// end): a screen reader asking would freeze the exam. The same walk, ended
+// at the text's ends.
+QString AccessibleLineEdit::itemAt(int offset, QTextBoundaryFinder::BoundaryType type, int* startOffset,
+                                   int* endOffset) const
+{
+    const QString text = lineEdit()->text();
+    const int length = int(text.size());
+    if (offset < 0 || offset > length) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    constexpr auto item = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+    QTextBoundaryFinder finder(type, text);
+    finder.setPosition(offset);
+    int start = offset;
+    while (start > 0 && !(finder.boundaryReasons() & item))
+        start = std::max(int(finder.toPreviousBoundary()), 0);
+    finder.setPosition(start);
+    int end = start;
+    do
+        end = finder.toNextBoundary();
+    while (end >= 0 && end < length && !(finder.boundaryReasons() & item));
+    if (end < 0)
+        end = length;
+    *startOffset = start;
+    *endOffset = end;
+    return text.mid(start, end - start);
 }
 
 void AccessibleLineEdit::removeSelection(int selectionIndex)

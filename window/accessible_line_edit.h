@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
 
 class QLineEdit;
 
@@ -62,4 +63,5 @@ public:
 private:
     QLineEdit* lineEdit() const;
     void refuse();
+    QString itemAt(int offset, QTextBoundaryFinder::BoundaryType type, int* startOffset, int* endOffset) const;
 };

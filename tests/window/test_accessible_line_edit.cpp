@@ -250,6 +250,50 @@ private slots:
             QCOMPARE(seen[1][i], seen[0][i]);
     }
 
+    // The word and the sentence at an offset, as Qt's own interface reads
+    // them where it returns, and an answer where it never does (the first
+    // rows: a Chinese character's word, the sentence at a text's end).
+    void wordsAndSentencesReturn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("word");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("a character's word") << QStringLiteral("中") << true << 0 << QStringLiteral("中") << 0 << 1;
+        QTest::newRow("two characters' word")
+            << QStringLiteral("中文") << true << 0 << QStringLiteral("中文") << 0 << 2;
+        QTest::newRow("the last word, at the end") << QStringLiteral("ab cd") << true << 5 << QString() << 5 << 5;
+        QTest::newRow("the sentence at the end") << QStringLiteral("ab") << false << 2 << QString() << 2 << 2;
+        QTest::newRow("a sentence at the end of a character")
+            << QStringLiteral("中") << false << 1 << QString() << 1 << 1;
+        QTest::newRow("after the character, as Qt")
+            << QStringLiteral("中") << true << 1 << QStringLiteral("中") << 0 << 1;
+        QTest::newRow("inside two, as Qt") << QStringLiteral("中文") << true << 1 << QStringLiteral("中文") << 0 << 2;
+        QTest::newRow("a word, as Qt") << QStringLiteral("ab cd") << true << 3 << QStringLiteral("cd") << 3 << 5;
+        QTest::newRow("a space, as Qt") << QStringLiteral("ab cd") << true << 2 << QStringLiteral(" ") << 2 << 3;
+        QTest::newRow("a sentence, as Qt") << QStringLiteral("ab") << false << 1 << QStringLiteral("ab") << 0 << 2;
+        QTest::newRow("past the end") << QStringLiteral("ab") << true << 3 << QString() << -1 << -1;
+    }
+    void wordsAndSentencesReturn()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, word);
+        QFETCH(int, offset);
+        QFETCH(QString, read);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        ours_->setEchoMode(QLineEdit::Normal);
+        ours_->setText(text);
+        int from = -9, to = -9;
+        QCOMPARE(QAccessible::queryAccessibleInterface(ours_)->textInterface()->textAtOffset(
+                     offset, word ? QAccessible::WordBoundary : QAccessible::SentenceBoundary, &from, &to),
+                 read);
+        QCOMPARE(from, start);
+        QCOMPARE(to, end);
+    }
+
     // Qt's own interface writes into a read-only line edit; this one writes
     // nothing, read-only or not.
     void writesNothing()

@@ -37,6 +37,7 @@ RecordProblem::Family RecordProblem::family() const
     case Kind::ServerRefused:
     case Kind::NoTable:
     case Kind::MissingColumn:
+    case Kind::NotWriter:
     case Kind::Unprotected:
     case Kind::InsertFailed:
     case Kind::NoAnswer:

@@ -5,7 +5,8 @@
 # setup.sql with the other databases and logins the cases need: "empty" with
 # no table, "bare" with a table lacking columns, a login "stale" whose
 # passfile line holds a password the server does not take, a login "owner"
-# that may also delete rows, and a reader's login "teacher". Each case has a
+# that may also delete rows, a login "partial" that may insert two columns
+# only, and a reader's login "teacher". Each case has a
 # server of its own, so that the cases run side by side:
 #   calls          test_postgresql_sink: rows, refusals, reading back, and
 #                  stalls (a listener that takes connections and never
@@ -14,7 +15,9 @@
 #   check_results  the real binary's --check-results: 0 for the set-up
 #                  database; 2 and one line on standard error, naming the
 #                  server, for a URI with a password, a refused connection
-#                  and a database without the table
+#                  and a database without the table; with no argument, the
+#                  configured server: the reader's login refused, naming
+#                  the role to grant; no row left by any check
 #   silent_server  --check-results on the silent listener: given up on after
 #                  the URI's connect_timeout, or PGCONNECT_TIMEOUT's, or ten
 #                  seconds when neither names one
@@ -36,14 +39,18 @@ esac
 . "$(dirname "$0")/postgresql_server.sh"
 pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
 admin() { psql -X -q -h "$pg_dir/socket" -p "$pg_port" -U admin -v ON_ERROR_STOP=1 "$@" >/dev/null; }
+admin_rows() { psql -X -At -h "$pg_dir/socket" -p "$pg_port" -U admin -d exams -c "$1"; }
 admin -d postgres -c "CREATE DATABASE empty" -c "CREATE DATABASE bare" || exit 1
 admin -d bare -c "CREATE TABLE exam_results (exam_id uuid PRIMARY KEY, ended timestamptz)" \
     -c "GRANT INSERT ON exam_results TO kestrand_writer" || exit 1
 admin -d postgres -c "CREATE ROLE stale LOGIN PASSWORD 'right' IN ROLE kestrand_writer" \
     -c "CREATE ROLE teacher LOGIN PASSWORD 'teacher' IN ROLE kestrand_reader" || exit 1
 admin -d exams -c "CREATE ROLE owner LOGIN PASSWORD 'owner' IN ROLE kestrand_writer" \
-    -c "GRANT DELETE ON exam_results TO owner" || exit 1
+    -c "GRANT DELETE ON exam_results TO owner" \
+    -c "CREATE ROLE partial LOGIN PASSWORD 'partial'" -c "GRANT INSERT (exam_id, ended) ON exam_results TO partial" \
+    || exit 1
 echo "127.0.0.1:$pg_port:exams:owner:owner" >>"$PGPASSFILE"
+echo "127.0.0.1:$pg_port:exams:partial:partial" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:lab:$pg_lab_password" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:stale:wrong" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:teacher:teacher" >>"$PGPASSFILE"
@@ -110,6 +117,25 @@ check_results)
             failures=$((failures + 1))
         fi
     done
+    # With no argument, the results a configuration file sets, as an exam
+    # would send its records there: the reader's login refused, naming the
+    # role to grant it; the lab's taken.
+    mkdir -p "$pg_dir/lab/config/kestrand"
+    for configured in "$reader_uri|2|GRANT kestrand_writer TO teacher;" "$pg_lab_uri|0|$pg_lab_uri"; do
+        IFS='|' read -r uri expected named <<<"$configured"
+        echo "results=$uri" >"$pg_dir/lab/config/kestrand/kestrand.conf"
+        env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$pg_dir/lab/config" XDG_CONFIG_DIRS="$pg_dir/lab/none" \
+            timeout 20 "$kestrand" --check-results >"$out" 2>"$err"
+        status=$?
+        said=$([ "$expected" -eq 0 ] && cat "$out" || cat "$err")
+        if [ "$status" -ne "$expected" ] || [ "$(cat "$out" "$err" | wc -l)" -ne 1 ] || ! grep -qF "$named" <<<"$said"
+        then
+            echo "FAIL: --check-results, configured $uri: status $status, $(cat "$out" "$err")" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    rows=$(admin_rows "SELECT count(*) FROM exam_results")
+    [ "$rows" = 0 ] || { echo "FAIL: the checks left $rows rows" >&2; failures=$((failures + 1)); }
     ;;
 
 silent_server)

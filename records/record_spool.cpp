@@ -144,7 +144,9 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
         struct stat status {};
         if (::fstat(file.handle(), &status) != 0)
             continue;
-        found.append({{path, wanted, bytes.sliced(lineEnd + 1), name.chopped(suffix.size())}, status.st_mtim});
+        const QDateTime keptAt =
+            QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000);
+        found.append({{path, wanted, bytes.sliced(lineEnd + 1), name.chopped(suffix.size()), keptAt}, status.st_mtim});
     }
     // Oldest first by when each is kept; the name, for records kept within
     // the file system's clock step, keeps the order the same at every look.
@@ -191,9 +193,14 @@ RecordSpool::Delivery RecordSpool::deliver(RecordSink& sink)
             if (lock->error() == QLockFile::LockFailedError)
                 continue;
         }
-        if (!sink.appendOnce(kept.row, kept.examId)) {
+        if (delivery.stopped || !sink.appendOnce(kept.row, kept.examId)) {
+            // This one and each after it that no live program holds wait:
+            // counted, the oldest first.
+            if (!delivery.stopped)
+                delivery.since = kept.keptAt;
             delivery.stopped = true;
-            break;
+            ++delivery.waiting;
+            continue;
         }
         // Removed only once appended: a crash before this leaves the record kept, and
         // appendOnce() then finds it appended already.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,7 @@ public:
         QString destination;  // the results file it is meant for, by its absolute path
         QByteArray row;       // as csvRow() wrote it
         QString examId;
+        QDateTime keptAt;  // when it was kept last (the spool file's change)
     };
 
     // $XDG_STATE_HOME/kestrand, or ~/.local/state/kestrand when it is not
@@ -49,6 +51,10 @@ public:
     struct Delivery {
         QStringList delivered;  // the ids of the exams appended, in order
         bool stopped = false;   // the sink refused one, which is kept still with those after it
+        // Once stopped: the records still kept for the sink but those live
+        // programs hold, and when the oldest of them was kept.
+        int waiting = 0;
+        QDateTime since;
     };
 
     // Keeps `record`, meant for `destination`, in one write flushed to the
@@ -72,8 +78,8 @@ public:
 
     // Appends the records kept for `sink` to it, oldest first, each removed
     // once appended, and stops at the first the sink cannot take
-    // (sink.problem() saying why). Records a live program holds are passed
-    // over.
+    // (sink.problem() saying why), counting those left. Records a live
+    // program holds are passed over.
     Delivery deliver(RecordSink& sink);
 
     QString folder() const { return folder_; }

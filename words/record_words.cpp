@@ -8,6 +8,7 @@
 #include "records/record_problem.h"
 #include "records/record_spool.h"
 #include "records/server_uri.h"
+#include "records/waiting_records.h"
 #include "words/plugin_words.h"
 #include "words/system_words.h"
 
@@ -222,6 +223,15 @@ QString RecordWords::recordKept(const records::RecordFailure& failure)
             .arg(failure.spoolFolder, SystemWords::writingReason(failure.keepError));
     return tr("成績已暫存在 %1；程式每 30 秒、以及下次啟動時，都會再試著把它寫進成績檔 %2。")
         .arg(failure.keptIn, failure.where);
+}
+
+QString RecordWords::recordsWaiting(const records::WaitingRecords& waiting)
+{
+    return tr("本機的暫存區 %2 有 %n 筆成績還沒有寫進 %3，最早的一筆暫存於 %4：%5 "
+              "程式每 30 秒、以及下次啟動時，都會再試。",
+              nullptr, waiting.count)
+        .arg(waiting.spoolFolder, records::withoutPassword(waiting.where),
+             waiting.since.toString(QStringLiteral("yyyy-MM-dd HH:mm")), problem(waiting.problem));
 }
 
 QString RecordWords::unreadableRows(const QString& source, int rows)

@@ -26,6 +26,12 @@
 #   slip           --slip reads a record back through the reader's login,
 #                  and is refused the lab's
 #   summary        --summary --pdf reads it through the reader's login too
+#   waiting        a 中斷 record an earlier run kept for the lab's server,
+#                  whose table (the earlier setup's) refuses it: every start
+#                  says so under X, one line and a box naming how many wait,
+#                  since when and why; closing the window with the box open
+#                  ends the program; once the table is upgraded the next
+#                  start delivers it and says nothing
 # Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM KESTRAND CASE
 set -u
 setup=$1
@@ -33,7 +39,7 @@ program=$2
 kestrand=$3
 case_name=$4
 case $case_name in
-    calls | check_results | silent_server | down_at_start | slip | summary) ;;
+    calls | check_results | silent_server | down_at_start | slip | summary | waiting) ;;
     *) echo "FAIL: unknown case $case_name" >&2; exit 2 ;;
 esac
 . "$(dirname "$0")/postgresql_server.sh"
@@ -208,6 +214,63 @@ summary)
         echo "FAIL: --summary $reader_uri --pdf: status $status, $(cat "$out" "$err"; echo "$summary_text")" >&2
         failures=$((failures + 1))
     fi
+    ;;
+
+waiting)
+    admin -d exams -c "ALTER TABLE exam_results DROP CONSTRAINT exam_results_status_check" \
+        -c "ALTER TABLE exam_results ADD CHECK (status IN ('完成', '中止'))" || exit 1
+    unset QT_QPA_PLATFORM
+    . "$(dirname "$0")/../x/session.sh"
+    trap 'x_cleanup; pg_stop' EXIT
+    export TZ=UTC XDG_STATE_HOME=$pg_dir/lab/state
+    spool=$XDG_STATE_HOME/kestrand
+    mkdir -p "$spool"
+    kept=$spool/$exam_id.record
+    { echo "$pg_lab_uri"
+      printf '%s\r\n' "2026-12-22T14:05:09+08:00,李大同,/srv/題目.txt,0,$(printf '字%.0s' $(seq 150)),,0,0,,$(
+          )2026-12-22T14:03:08+08:00,60.0,中斷,機房 2-11,1.0,,$exam_id"; } >"$kept"
+    touch -d '2026-12-22 06:05:30' "$kept"
+    # Starts the program, waits for its window and for the delivery to be
+    # over (a box, or the record gone from the spool), then closes the
+    # window and waits for the program to end; the box's window id, if
+    # any, in box.
+    start_and_close() {
+        "$kestrand" --results "$pg_lab_uri" >"$out" 2>"$err" &
+        local pid=$!
+        x_pids+=("$pid")
+        x_wait_window Kestrand
+        local main
+        main=$(xdotool search --onlyvisible --name '^Kestrand$' | head -n1)
+        box=
+        for _ in $(seq 200); do
+            box=$(xdotool search --onlyvisible --name '^Kestrand$' | grep -vx "$main" | head -n1)
+            [ -n "$box" ] || [ ! -e "$kept" ] && break
+            sleep 0.05
+        done
+        [ -z "$box" ] || { [ -n "${KESTRAND_TEST_SHOT:-}" ] && import -window root "$KESTRAND_TEST_SHOT"; }
+        wmctrl -i -c "$main" || x_fail "wmctrl could not ask the window to close"
+        x_wait_end "$pid" "closed with the box open"
+        [ "$x_status" -eq 0 ] || x_fail "the close ended the program with status $x_status"
+    }
+    for start in 1 2; do
+        start_and_close
+        [ -n "$box" ] || x_fail "start $start: no box said that a record waits"
+        [ -e "$kept" ] || x_fail "start $start: the refused record left the spool"
+        said=$(cat "$err")
+        if [ "$(wc -l <<<"$said")" -ne 1 ] || ! grep -qF "有 1 筆成績還沒有寫進 $pg_lab_uri" <<<"$said" \
+            || ! grep -qF "2026-12-22 06:05" <<<"$said" || ! grep -qF "exam_results_status_check" <<<"$said" \
+            || ! grep -qF "$spool" <<<"$said"; then
+            echo "FAIL: start $start: what the start said of the waiting record: $said" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    admin -d exams -f "$(dirname "$setup")/upgrade-interrupted.sql" || exit 1
+    start_and_close
+    [ -z "$box" ] || x_fail "a box showed though the record was delivered: $(cat "$err")"
+    [ ! -e "$kept" ] || x_fail "the record was not delivered once the table takes it: $(cat "$err")"
+    [ ! -s "$err" ] || { echo "FAIL: the start that delivered it said: $(cat "$err")" >&2; failures=$((failures + 1)); }
+    rows=$(admin_rows "SELECT count(*) FROM exam_results WHERE exam_id = '$exam_id' AND status = '中斷'")
+    [ "$rows" = 1 ] || { echo "FAIL: the table holds $rows rows of the record" >&2; failures=$((failures + 1)); }
     ;;
 esac
 [ "$failures" -eq 0 ]

@@ -211,7 +211,9 @@ private slots:
     }
 
     // A results file that still cannot take a row stops the delivery: every
-    // record stays kept, and goes once it can.
+    // record stays kept, counted with the time the oldest was kept (one a
+    // live program holds and one for another file left out), and goes once
+    // it can.
     void aRefusedDeliveryKeepsEveryRecord()
     {
         QTemporaryDir dir;
@@ -219,14 +221,24 @@ private slots:
         records::ResultsFile file(path);
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        QVERIFY(!spool.keep(path, recordOf(0)).isEmpty());
-        QVERIFY(!spool.keep(path, recordOf(1)).isEmpty());
+        QVERIFY(setKeptAt(spool.keep(path, recordOf(0)), 1'800'000'300));
+        QVERIFY(setKeptAt(spool.keep(path, recordOf(1)), 1'800'000'100));
+        QVERIFY(setKeptAt(spool.keep(dir.filePath(QStringLiteral("other.csv")), recordOf(2)), 1'800'000'000));
+        const records::ExamRecord running = recordOf(3);
+        const std::unique_ptr<QLockFile> held = spool.hold(running.examId);
+        QVERIFY(held);
+        QVERIFY(setKeptAt(spool.keep(path, running), 1'800'000'050));
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
 
-        QCOMPARE(spool.deliver(file).delivered, QStringList());
+        const RecordSpool::Delivery refused = RecordSpool(spool.folder()).deliver(file);
+        QCOMPARE(refused.delivered, QStringList());
+        QVERIFY(refused.stopped);
+        QCOMPARE(refused.waiting, 2);
+        QCOMPARE(refused.since, QDateTime::fromSecsSinceEpoch(1'800'000'100));
         QCOMPARE(file.problem().error, ENOSPC);
-        QCOMPARE(spool.keptFor(path).size(), 2);
+        QCOMPARE(spool.keptFor(path).size(), 3);
+        spool.discard(running.examId);
 
         QVERIFY(QFile::remove(path));
         QCOMPARE(spool.deliver(file).delivered.size(), 2);

@@ -155,7 +155,8 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->windowTitle(), u"Kestrand"_s);
-        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        // Not modal: a close request to the window behind it is not held back.
+        QCOMPARE(box->windowModality(), Qt::NonModal);
         QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY2(box->text().contains(u"沒有記錄"_s) && box->text().contains(path), qPrintable(box->text()));
         for (const QString& shown :

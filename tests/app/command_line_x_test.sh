@@ -13,7 +13,7 @@
 #   FILE is appended to FILE at the start, once, and leaves the spool;
 # - a PASSAGE that cannot be used, given by a relative path, then by an
 #   absolute one: the fatal report at the exam start names that file, by its
-#   absolute path;
+#   absolute path, and its button, Qt's own, says 確定 under LANG=C.UTF-8;
 # - the menu entry's command, no arguments, with a system configuration file
 #   naming the passage and locking the results file: the exam is dealt from
 #   that passage and its row lands in that file, not in the user's file's;
@@ -175,13 +175,15 @@ x_wait_end "$pid" "input check cancelled"
 
 # expect_report PASSAGE NAMED: the exam start reports, naming NAMED.
 expect_report() {
-    start "$1"
+    LC_ALL=C.UTF-8 start "$1"
     x_wait_window Kestrand
     sleep 0.5
     xdotool key Return
     local report
     report=$(/usr/bin/python3 "$here/window_text.py" report "$pid") || x_fail "$1: no fatal report appeared"
     grep -qF -- "$2" <<<"$report" || x_fail "$1: the report does not name $2: $report"
+    # Qt's own button in the program's language, whatever the locale.
+    grep -qx '\[確定\]' <<<"$report" || x_fail "$1: the report's button is not 確定: $report"
     kill "$pid"
     wait "$pid"  # its windows gone before the next program's
 }

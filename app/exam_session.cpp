@@ -124,7 +124,7 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
                              if (waiting.delivery != 1)
                                  return;
                              printLine(stderr, RecordWords::recordsWaiting(waiting));
-                             openRecordsWaitingBox(&window, *recorder, waiting);
+                             openRecordsWaitingBox(&window, &*recorder, waiting);
                          });
         recorder->deliverKept();
     }
@@ -132,6 +132,15 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     // A shutdown, a logout or Ctrl+C ends the exam as a close does.
     QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);
     window.showMaximized();
+    // What an earlier run kept for other results waits for a run that
+    // writes there: said at every start too, not delivered.
+    for (records::WaitingRecords& waiting : spool.keptElsewhere(results ? line.resultsPath : QString())) {
+        waiting.problem = {.kind = records::RecordProblem::Kind::OtherResults,
+                           .path = waiting.where,
+                           .detail = results ? line.resultsPath : QString()};
+        printLine(stderr, RecordWords::recordsWaiting(waiting));
+        openRecordsWaitingBox(&window, nullptr, waiting);
+    }
     if (line.checkInput)
         window.openInputCheck();
     return QApplication::exec();

@@ -50,6 +50,7 @@ RecordProblem::Family RecordProblem::family() const
     case Kind::SourceEarlier:
         return Family::Source;
     case Kind::KeptUnreadable:
+    case Kind::OtherResults:
     case Kind::GivenUp:
         return Family::Delivery;
     }

@@ -53,6 +53,7 @@ struct RecordProblem {
         InsertFailed,    // the server did not take a record: detail
         NoAnswer,        // server, connected, did not answer within `waited`: the connection is dropped
         KeptUnreadable,  // a row the spool kept is not one whole row of this program's
+        OtherResults,    // kept for path, which this run does not write to: detail its own results (empty: none)
         // Reading a results source back (a summary, a slip).
         SourceUnreadable,  // open(2), fstat(2) or read(2) refused: error
         SourceNotAFile,    // a folder, a FIFO, a device...: fileKind

@@ -161,6 +161,37 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
     return kept;
 }
 
+QList<WaitingRecords> RecordSpool::keptElsewhere(const QString& destination) const
+{
+    const QString own = destination.isEmpty() ? QString() : destinationKey(destination);
+    QStringList seen;
+    QList<WaitingRecords> waiting;
+    const QDir folder(folder_);
+    for (const QString& name : folder.entryList({u'*' + suffix}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString where = QString::fromUtf8(file.readLine()).chopped(1);
+        if (where.isEmpty() || where == own || seen.contains(where))
+            continue;
+        seen.append(where);
+        WaitingRecords each{.where = where, .spoolFolder = folder_};
+        for (const Kept& kept : keptFor(where)) {
+            // A live program's running exam is its own to deliver.
+            const std::unique_ptr<QLockFile> lock = lockFor(folder_, kept.examId);
+            if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+                continue;
+            if (each.count++ == 0)
+                each.since = kept.keptAt;
+        }
+        if (each.count > 0)
+            waiting.append(each);
+    }
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const WaitingRecords& a, const WaitingRecords& b) { return a.since < b.since; });
+    return waiting;
+}
+
 std::unique_ptr<QLockFile> RecordSpool::hold(const QUuid& examId)
 {
     error_ = makeFolder(folder_);

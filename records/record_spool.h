@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "records/waiting_records.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -68,6 +70,13 @@ public:
     // The records kept for `destination` (relative paths taken from the
     // working folder), oldest first.
     QList<Kept> keptFor(const QString& destination) const;
+
+    // The records kept for results other than `destination` (all of them
+    // when it is empty), by what they are meant for: how many and since
+    // when, those live programs hold left out; `where` and `count` filled
+    // in, oldest destination first. What a run that writes elsewhere cannot
+    // deliver.
+    QList<WaitingRecords> keptElsewhere(const QString& destination) const;
 
     // Holds exam `examId`'s record for this program (see above) until the
     // lock returned goes; none when the lock file cannot be made, error()

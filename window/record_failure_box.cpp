@@ -64,25 +64,27 @@ QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& record
     return shownOver(box);
 }
 
-QMessageBox* openRecordsWaitingBox(QWidget* window, records::ExamRecorder& recorder,
+QMessageBox* openRecordsWaitingBox(QWidget* window, records::ExamRecorder* recorder,
                                    const records::WaitingRecords& waiting)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordFailureBox", "Kestrand"),
                                 RecordWords::recordsWaiting(waiting), QMessageBox::Ok, window);
     box->setObjectName(QStringLiteral("recordsWaiting"));
+    if (recorder == nullptr)
+        return shownOver(box);
     QPushButton* retry = box->addButton(RecordWords::tr("立刻再試"), QMessageBox::ActionRole);
     retry->setObjectName(QStringLiteral("retry"));
     box->setEscapeButton(QMessageBox::Ok);
     retry->disconnect();
-    QObject::connect(retry, &QAbstractButton::clicked, &recorder, &records::ExamRecorder::deliverKept);
+    QObject::connect(retry, &QAbstractButton::clicked, recorder, &records::ExamRecorder::deliverKept);
     // What still waits, as the deliveries since tell it.
     auto left = std::make_shared<records::WaitingRecords>(waiting);
-    QObject::connect(&recorder, &records::ExamRecorder::keptWaiting, box,
+    QObject::connect(recorder, &records::ExamRecorder::keptWaiting, box,
                      [box, left](const records::WaitingRecords& now) {
                          *left = now;
                          box->setText(RecordWords::recordsWaiting(now));
                      });
-    QObject::connect(&recorder, &records::ExamRecorder::keptDelivered, box, [box, left](const QString&) {
+    QObject::connect(recorder, &records::ExamRecorder::keptDelivered, box, [box, left](const QString&) {
         if (--left->count <= 0)
             box->accept();
         else

@@ -23,10 +23,10 @@ QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& record
 
 // Opens a box over `window` saying that records the spool keeps could not
 // be delivered: how many, since when, where to and why; and returns at once.
-// It offers to try again at once, asking `recorder`, follows the deliveries
-// that come (each one's count and reason), and closes once none waits. It
-// goes when it is closed.
-QMessageBox* openRecordsWaitingBox(QWidget* window, records::ExamRecorder& recorder,
+// With a `recorder` delivering them it offers to try again at once, follows
+// the deliveries that come (each one's count and reason), and closes once
+// none waits. It goes when it is closed.
+QMessageBox* openRecordsWaitingBox(QWidget* window, records::ExamRecorder* recorder,
                                    const records::WaitingRecords& waiting);
 
 // Opens a box over `window` saying that the results file the record went to

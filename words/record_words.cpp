@@ -178,6 +178,11 @@ QString deliveryProblem(const records::RecordProblem& problem, const QString& pa
             .arg(path);
     case Kind::GivenUp:
         return RecordWords::tr("程式正在結束，不再等待 %1。").arg(path);
+    case Kind::OtherResults:
+        if (problem.detail.isEmpty())
+            return RecordWords::tr("這次啟動不寫成績，所以沒有送出；用 --results %1 啟動時才會送出。").arg(path);
+        return RecordWords::tr("這次啟動的成績寫到 %1，不是它們要去的地方；用 --results %2 啟動時才會送出。")
+            .arg(records::withoutPassword(problem.detail), path);
     default:
         break;
     }
@@ -227,11 +232,14 @@ QString RecordWords::recordKept(const records::RecordFailure& failure)
 
 QString RecordWords::recordsWaiting(const records::WaitingRecords& waiting)
 {
-    return tr("本機的暫存區 %2 有 %n 筆成績還沒有寫進 %3，最早的一筆暫存於 %4：%5 "
-              "程式每 30 秒、以及下次啟動時，都會再試。",
-              nullptr, waiting.count)
-        .arg(waiting.spoolFolder, records::withoutPassword(waiting.where),
-             waiting.since.toString(QStringLiteral("yyyy-MM-dd HH:mm")), problem(waiting.problem));
+    const QString said =
+        tr("本機的暫存區 %2 有 %n 筆成績還沒有寫進 %3，最早的一筆暫存於 %4：%5", nullptr, waiting.count)
+            .arg(waiting.spoolFolder, records::withoutPassword(waiting.where),
+                 waiting.since.toString(QStringLiteral("yyyy-MM-dd HH:mm")), problem(waiting.problem));
+    // Only what this run writes to is tried again.
+    if (waiting.problem.kind == records::RecordProblem::Kind::OtherResults)
+        return said;
+    return said + tr(" 程式每 30 秒、以及下次啟動時，都會再試。");
 }
 
 QString RecordWords::unreadableRows(const QString& source, int rows)

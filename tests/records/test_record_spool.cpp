@@ -245,6 +245,47 @@ private slots:
         QCOMPARE(rowsOf(path).size(), 2);
     }
 
+    // What waits for results other than a run's own, by destination, the
+    // oldest first: counted with the time its oldest was kept, a record a
+    // live program holds left out; with no results of its own, everything.
+    void recordsKeptElsewhereAreCounted()
+    {
+        QTemporaryDir dir;
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        const QString own = dir.filePath(QStringLiteral("own.csv"));
+        const QString other = dir.filePath(QStringLiteral("other.csv"));
+        const QString server = QStringLiteral("postgresql://lab@db/exams");
+        QVERIFY(setKeptAt(spool.keep(own, recordOf(0)), 1'800'000'000));
+        QVERIFY(setKeptAt(spool.keep(other, recordOf(1)), 1'800'000'300));
+        QVERIFY(setKeptAt(spool.keep(other, recordOf(2)), 1'800'000'200));
+        QVERIFY(setKeptAt(spool.keep(server, recordOf(3)), 1'800'000'100));
+        const records::ExamRecord running = recordOf(4);
+        const std::unique_ptr<QLockFile> held = spool.hold(running.examId);
+        QVERIFY(held);
+        QVERIFY(setKeptAt(spool.keep(other, running), 1'800'000'050));
+
+        const QList<records::WaitingRecords> elsewhere = RecordSpool(spool.folder()).keptElsewhere(own);
+        QCOMPARE(elsewhere.size(), 2);
+        QCOMPARE(elsewhere[0].where, server);
+        QCOMPARE(elsewhere[0].count, 1);
+        QCOMPARE(elsewhere[0].since, QDateTime::fromSecsSinceEpoch(1'800'000'100));
+        QCOMPARE(elsewhere[1].where, other);
+        QCOMPARE(elsewhere[1].count, 2);
+        QCOMPARE(elsewhere[1].since, QDateTime::fromSecsSinceEpoch(1'800'000'200));
+        QCOMPARE(elsewhere[1].spoolFolder, spool.folder());
+        // A relative name for the run's own file is the same file.
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QCOMPARE(spool.keptElsewhere(QStringLiteral("own.csv")).size(), 2);
+        QVERIFY(QDir::setCurrent(saved));
+        QCOMPARE(spool.keptElsewhere(server).size(), 2);
+
+        const QList<records::WaitingRecords> all = spool.keptElsewhere(QString());
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all[0].where, own);
+        QCOMPARE(all[0].count, 1);
+    }
+
     // A record its program holds (its exam still running) is passed over by
     // every delivery, its own and another program's, without stopping the
     // others; once the holder has died without a word, the record it kept

@@ -163,11 +163,14 @@ bool PostgresqlSink::rightsOnTable(const QDeadlineTimer& deadline)
                      .detail = PostgresqlConnection::errorOf(result.get())});
     const QString user = QString::fromUtf8(PQuser(connection_.handle()));
     // A login that may not insert every column loses every exam's record.
-    if (PQgetisnull(result.get(), 0, 0) == 0)
+    // The columns are named when it may insert some: none, it is no writer.
+    if (PQgetisnull(result.get(), 0, 0) == 0) {
+        const QString columns = QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
         return fail({.kind = RecordProblem::Kind::NotWriter,
                      .server = connection_.server(),
                      .user = user,
-                     .detail = QString::fromUtf8(PQgetvalue(result.get(), 0, 0))});
+                     .detail = columns.count(u',') + 1 == recordColumnCount ? QString() : columns});
+    }
     // A login that may change or remove rows would let a candidate's machine
     // rewrite everyone's results: the table is set up wrong.
     if (qstrcmp(PQgetvalue(result.get(), 0, 1), "t") == 0)

@@ -48,7 +48,7 @@ struct RecordProblem {
         ServerRefused,   // the server refused the login otherwise (no such database...): detail
         NoTable,         // no table exam_results on server
         MissingColumn,   // the table lacks a column the records fill: detail, the server's words
-        NotWriter,       // user may not insert into the columns `detail` lists: not in kestrand_writer
+        NotWriter,       // user may not insert into the columns `detail` lists (empty: any): not in kestrand_writer
         Unprotected,     // user may also change or remove rows (UPDATE, DELETE or TRUNCATE): the table is open
         InsertFailed,    // the server did not take a record: detail
         NoAnswer,        // server, connected, did not answer within `waited`: the connection is dropped

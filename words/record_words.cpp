@@ -121,6 +121,10 @@ QString serverProblem(const records::RecordProblem& problem, const QString& path
     case Kind::MissingColumn:
         return RecordWords::tr("成績資料庫 %1 的 exam_results 資料表欄位不符：%2").arg(problem.server, problem.detail);
     case Kind::NotWriter:
+        if (problem.detail.isEmpty())
+            return RecordWords::tr("使用者 %1 不能把紀錄寫進成績資料庫 %2 的 exam_results 資料表（沒有 INSERT 權限）；"
+                                   "請管理者把 kestrand_writer 角色授予它：GRANT kestrand_writer TO %1;")
+                .arg(problem.user, problem.server);
         return RecordWords::tr(
                    "使用者 %1 不能把紀錄寫進成績資料庫 %2 的 exam_results 資料表（沒有 INSERT 權限的欄位：%3）；"
                    "請管理者把 kestrand_writer 角色授予它：GRANT kestrand_writer TO %1;")

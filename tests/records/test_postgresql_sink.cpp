@@ -653,7 +653,7 @@ private slots:
         // Prepared as any login's insert is: only the rights tell them apart.
         QTest::newRow("a reader's login")
             << QStringLiteral("postgresql://teacher@127.0.0.1:%1/exams").arg(port()) << Kind::NotWriter
-            << QStringList{server + u"/exams"_qs, u"teacher"_qs, u"candidate, passage_path"_qs, u"exam_id"_qs,
+            << QStringList{server + u"/exams"_qs, u"teacher"_qs, u"資料表（沒有 INSERT 權限）"_qs,
                            u"GRANT kestrand_writer TO teacher;"_qs};
         QTest::newRow("a login that may insert a few columns")
             << QStringLiteral("postgresql://partial@127.0.0.1:%1/exams").arg(port()) << Kind::NotWriter

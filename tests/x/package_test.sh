@@ -7,9 +7,10 @@
 # SQL in its doc folder) and what it depends on, then starts the
 # unpacked program through its bin/ symlink under an X server: it must come
 # up, start an exam from the bundled passage beside its binary, record it,
-# and end with status 0 when its window is closed; then its plug-ins beside
-# it are loaded: --summary of that record writes a PDF, and --check-results
-# reaches for a server.
+# and end with status 0 when its window is closed, the exam's start having
+# loaded the sound plug-in beside it; then its other plug-ins beside it are
+# loaded: --summary of that record writes a PDF, and --check-results reaches
+# for a server.
 # Usage: package_test.sh BUILD_DIR
 set -u
 build=$1
@@ -48,8 +49,8 @@ cmp -s "$root/usr/lib/kestrand/data.txt" "$source_dir/data/data.txt" \
     || x_fail "usr/lib/kestrand/data.txt is missing or differs from data/data.txt"
 # The plug-ins, not executable, as shared objects loaded by a program are.
 plugins=$(cd "$root/usr/lib/kestrand/plugins" 2>/dev/null && ls)
-[ "$(tr '\n' ' ' <<<"$plugins")" = "postgresql.so print_dialog.so summary.so " ] \
-    || x_fail "usr/lib/kestrand/plugins holds '$plugins', not the three plug-ins"
+[ "$(tr '\n' ' ' <<<"$plugins")" = "postgresql.so print_dialog.so sound.so summary.so " ] \
+    || x_fail "usr/lib/kestrand/plugins holds '$plugins', not the four plug-ins"
 for plugin in "$root"/usr/lib/kestrand/plugins/*.so; do
     [ "$(stat -c %a "$plugin")" = 644 ] || x_fail "$plugin has mode $(stat -c %a "$plugin"), not 644"
 done
@@ -94,6 +95,13 @@ sleep 1.5
 kill -0 "$pid" 2>/dev/null || x_fail "the program ended after Enter"
 windows=$(xdotool search --onlyvisible --name '^Kestrand$' | wc -l)
 [ "$windows" -eq 1 ] || x_fail "$windows windows titled Kestrand after Enter; a fatal report is showing"
+# The exam's start loads the sound plug-in from beside the installed binary.
+for _ in $(seq 50); do
+    grep -qF "$root/usr/lib/kestrand/plugins/sound.so" "/proc/$pid/maps" && break
+    sleep 0.1
+done
+grep -qF "$root/usr/lib/kestrand/plugins/sound.so" "/proc/$pid/maps" \
+    || x_fail "the exam's start did not load usr/lib/kestrand/plugins/sound.so"
 
 x_close_expect "$pid" 0
 grep -q ',中止,' "$x_dir/results.csv" || x_fail "no 中止 row of the exam closed: $(cat "$x_dir/results.csv")"

@@ -175,7 +175,9 @@ QList<WaitingRecords> RecordSpool::keptElsewhere(const QString& destination) con
         if (where.isEmpty() || where == own || seen.contains(where))
             continue;
         seen.append(where);
-        WaitingRecords each{.where = where, .spoolFolder = folder_};
+        WaitingRecords each;
+        each.where = where;
+        each.spoolFolder = folder_;
         for (const Kept& kept : keptFor(where)) {
             // A live program's running exam is its own to deliver.
             const std::unique_ptr<QLockFile> lock = lockFor(folder_, kept.examId);

@@ -67,6 +67,11 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         }
         if (!results) {
             printLine(stderr, RecordWords::problem(problem));
+            // Nor can what an earlier run kept for it go there.
+            const records::RecordSpool spool(records::RecordSpool::stateFolder());
+            if (const QList<records::RecordSpool::Kept> kept = spool.keptFor(line.resultsPath); !kept.isEmpty())
+                printLine(stderr, RecordWords::recordsWaiting({line.resultsPath, int(kept.size()), kept.first().keptAt,
+                                                               problem, 0, spool.folder()}));
             return 2;
         }
     }
@@ -115,13 +120,31 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         QObject::connect(
             &*recorder, &records::ExamRecorder::progressNotKept, &window,
             [](const QString& folder, int error) { printLine(stderr, RecordWords::progressNotKept(folder, error)); });
-        // Those an earlier run kept for this results file go first, oldest first.
+        // Those an earlier run kept for this results file go first, oldest
+        // first; what cannot go is said at every start, where it is logged
+        // and where it is seen. Later deliveries' boxes are the records'.
+        QObject::connect(&*recorder, &records::ExamRecorder::keptWaiting, &window,
+                         [&window, &recorder](const records::WaitingRecords& waiting) {
+                             if (waiting.delivery != 1)
+                                 return;
+                             printLine(stderr, RecordWords::recordsWaiting(waiting));
+                             openRecordsWaitingBox(&window, &*recorder, waiting);
+                         });
         recorder->deliverKept();
     }
     QObject::connect(&window, &ExamWindow::ended, qApp, &QCoreApplication::exit);
     // A shutdown, a logout or Ctrl+C ends the exam as a close does.
     QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);
     window.showMaximized();
+    // What an earlier run kept for other results waits for a run that
+    // writes there: said at every start too, not delivered.
+    for (records::WaitingRecords& waiting : spool.keptElsewhere(results ? line.resultsPath : QString())) {
+        waiting.problem = {.kind = records::RecordProblem::Kind::OtherResults,
+                           .path = waiting.where,
+                           .detail = results ? line.resultsPath : QString()};
+        printLine(stderr, RecordWords::recordsWaiting(waiting));
+        openRecordsWaitingBox(&window, nullptr, waiting);
+    }
     if (line.checkInput)
         window.openInputCheck();
     return QApplication::exec();

@@ -9,6 +9,7 @@
 #include "records/record_spool.h"
 #include "records/row_fault.h"
 #include "records/server_uri.h"
+#include "records/waiting_records.h"
 #include "words/plugin_words.h"
 #include "words/system_words.h"
 
@@ -120,6 +121,15 @@ QString serverProblem(const records::RecordProblem& problem, const QString& path
             .arg(problem.server);
     case Kind::MissingColumn:
         return RecordWords::tr("成績資料庫 %1 的 exam_results 資料表欄位不符：%2").arg(problem.server, problem.detail);
+    case Kind::NotWriter:
+        if (problem.detail.isEmpty())
+            return RecordWords::tr("使用者 %1 不能把紀錄寫進成績資料庫 %2 的 exam_results 資料表（沒有 INSERT 權限）；"
+                                   "請管理者把 kestrand_writer 角色授予它：GRANT kestrand_writer TO %1;")
+                .arg(problem.user, problem.server);
+        return RecordWords::tr(
+                   "使用者 %1 不能把紀錄寫進成績資料庫 %2 的 exam_results 資料表（沒有 INSERT 權限的欄位：%3）；"
+                   "請管理者把 kestrand_writer 角色授予它：GRANT kestrand_writer TO %1;")
+            .arg(problem.user, problem.server, problem.detail);
     case Kind::Unprotected:
         return RecordWords::tr("成績資料庫 %1 的 exam_results 資料表沒有保護：使用者 %2 還能修改或刪除紀錄"
                                "（UPDATE、DELETE 或 TRUNCATE）；請管理者讓它只屬於 kestrand_writer 角色。")
@@ -173,6 +183,11 @@ QString deliveryProblem(const records::RecordProblem& problem, const QString& pa
             .arg(path);
     case Kind::GivenUp:
         return RecordWords::tr("程式正在結束，不再等待 %1。").arg(path);
+    case Kind::OtherResults:
+        if (problem.detail.isEmpty())
+            return RecordWords::tr("這次啟動不寫成績，所以沒有送出；用 --results %1 啟動時才會送出。").arg(path);
+        return RecordWords::tr("這次啟動的成績寫到 %1，不是它們要去的地方；用 --results %2 啟動時才會送出。")
+            .arg(records::withoutPassword(problem.detail), path);
     default:
         break;
     }
@@ -218,6 +233,18 @@ QString RecordWords::recordKept(const records::RecordFailure& failure)
             .arg(failure.spoolFolder, SystemWords::writingReason(failure.keepError));
     return tr("成績已暫存在 %1；程式每 30 秒、以及下次啟動時，都會再試著把它寫進成績檔 %2。")
         .arg(failure.keptIn, failure.where);
+}
+
+QString RecordWords::recordsWaiting(const records::WaitingRecords& waiting)
+{
+    const QString said =
+        tr("本機的暫存區 %2 有 %n 筆成績還沒有寫進 %3，最早的一筆暫存於 %4：%5", nullptr, waiting.count)
+            .arg(waiting.spoolFolder, records::withoutPassword(waiting.where),
+                 waiting.since.toString(QStringLiteral("yyyy-MM-dd HH:mm")), problem(waiting.problem));
+    // Only what this run writes to is tried again.
+    if (waiting.problem.kind == records::RecordProblem::Kind::OtherResults)
+        return said;
+    return said + tr(" 程式每 30 秒、以及下次啟動時，都會再試。");
 }
 
 QString RecordWords::unreadableRows(const QString& source, int rows, const std::optional<records::RowFault>& first)

@@ -12,6 +12,7 @@ namespace records {
 struct RecordFailure;
 struct RecordProblem;
 struct RowFault;
+struct WaitingRecords;
 }  // namespace records
 
 // What becomes of the records, in words: why they cannot go where they are
@@ -36,6 +37,10 @@ public:
     static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.
     static QString recordNotWritten(const QString& where);
+    // That records the spool keeps could not be handed to their results
+    // file or server: how many, since when, why, and that they are tried
+    // again. One line.
+    static QString recordsWaiting(const records::WaitingRecords& waiting);
     // Where a record that could not be written is kept until it can be, or
     // that it could not be kept either.
     static QString recordKept(const records::RecordFailure& failure);

@@ -211,7 +211,9 @@ private slots:
     }
 
     // A results file that still cannot take a row stops the delivery: every
-    // record stays kept, and goes once it can.
+    // record stays kept, counted with the time the oldest was kept (one a
+    // live program holds and one for another file left out), and goes once
+    // it can.
     void aRefusedDeliveryKeepsEveryRecord()
     {
         QTemporaryDir dir;
@@ -219,18 +221,69 @@ private slots:
         records::ResultsFile file(path);
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        QVERIFY(!spool.keep(path, recordOf(0)).isEmpty());
-        QVERIFY(!spool.keep(path, recordOf(1)).isEmpty());
+        QVERIFY(setKeptAt(spool.keep(path, recordOf(0)), 1'800'000'300));
+        QVERIFY(setKeptAt(spool.keep(path, recordOf(1)), 1'800'000'100));
+        QVERIFY(setKeptAt(spool.keep(dir.filePath(QStringLiteral("other.csv")), recordOf(2)), 1'800'000'000));
+        const records::ExamRecord running = recordOf(3);
+        const std::unique_ptr<QLockFile> held = spool.hold(running.examId);
+        QVERIFY(held);
+        QVERIFY(setKeptAt(spool.keep(path, running), 1'800'000'050));
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
 
-        QCOMPARE(spool.deliver(file).delivered, QStringList());
+        const RecordSpool::Delivery refused = RecordSpool(spool.folder()).deliver(file);
+        QCOMPARE(refused.delivered, QStringList());
+        QVERIFY(refused.stopped);
+        QCOMPARE(refused.waiting, 2);
+        QCOMPARE(refused.since, QDateTime::fromSecsSinceEpoch(1'800'000'100));
         QCOMPARE(file.problem().error, ENOSPC);
-        QCOMPARE(spool.keptFor(path).size(), 2);
+        QCOMPARE(spool.keptFor(path).size(), 3);
+        spool.discard(running.examId);
 
         QVERIFY(QFile::remove(path));
         QCOMPARE(spool.deliver(file).delivered.size(), 2);
         QCOMPARE(rowsOf(path).size(), 2);
+    }
+
+    // What waits for results other than a run's own, by destination, the
+    // oldest first: counted with the time its oldest was kept, a record a
+    // live program holds left out; with no results of its own, everything.
+    void recordsKeptElsewhereAreCounted()
+    {
+        QTemporaryDir dir;
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        const QString own = dir.filePath(QStringLiteral("own.csv"));
+        const QString other = dir.filePath(QStringLiteral("other.csv"));
+        const QString server = QStringLiteral("postgresql://lab@db/exams");
+        QVERIFY(setKeptAt(spool.keep(own, recordOf(0)), 1'800'000'000));
+        QVERIFY(setKeptAt(spool.keep(other, recordOf(1)), 1'800'000'300));
+        QVERIFY(setKeptAt(spool.keep(other, recordOf(2)), 1'800'000'200));
+        QVERIFY(setKeptAt(spool.keep(server, recordOf(3)), 1'800'000'100));
+        const records::ExamRecord running = recordOf(4);
+        const std::unique_ptr<QLockFile> held = spool.hold(running.examId);
+        QVERIFY(held);
+        QVERIFY(setKeptAt(spool.keep(other, running), 1'800'000'050));
+
+        const QList<records::WaitingRecords> elsewhere = RecordSpool(spool.folder()).keptElsewhere(own);
+        QCOMPARE(elsewhere.size(), 2);
+        QCOMPARE(elsewhere[0].where, server);
+        QCOMPARE(elsewhere[0].count, 1);
+        QCOMPARE(elsewhere[0].since, QDateTime::fromSecsSinceEpoch(1'800'000'100));
+        QCOMPARE(elsewhere[1].where, other);
+        QCOMPARE(elsewhere[1].count, 2);
+        QCOMPARE(elsewhere[1].since, QDateTime::fromSecsSinceEpoch(1'800'000'200));
+        QCOMPARE(elsewhere[1].spoolFolder, spool.folder());
+        // A relative name for the run's own file is the same file.
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QCOMPARE(spool.keptElsewhere(QStringLiteral("own.csv")).size(), 2);
+        QVERIFY(QDir::setCurrent(saved));
+        QCOMPARE(spool.keptElsewhere(server).size(), 2);
+
+        const QList<records::WaitingRecords> all = spool.keptElsewhere(QString());
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all[0].where, own);
+        QCOMPARE(all[0].count, 1);
     }
 
     // A record its program holds (its exam still running) is passed over by

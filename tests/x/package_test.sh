@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the .deb from a build tree, unpacks it into a scratch root as dpkg
 # would install it, checks what it lays out (the program, its passage and its
-# plug-ins in one program directory) and what it depends on, then starts the
+# plug-ins in one program directory, the database administrator's page and
+# SQL in its doc folder) and what it depends on, then starts the
 # unpacked program through its bin/ symlink under an X server: it must come
 # up, start an exam from the bundled passage beside its binary, record it,
 # and end with status 0 when its window is closed, the exam's start having
@@ -27,7 +28,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # The plug-ins' libraries too: the package is the whole program.
 for needed in 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'libicu[0-9]+' 'libcanberra0' \
               'libqt6charts6' 'libqt6printsupport6' 'libpq5' \
-              'fonts-noto-cjk \| fonts-arphic-uming' 'sound-theme-freedesktop'; do
+              'fonts-noto-cjk \| fonts-arphic-uming' 'sound-theme-freedesktop' 'qt6-translations-l10n'; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || x_fail "Depends lacks $needed: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -53,6 +54,14 @@ plugins=$(cd "$root/usr/lib/kestrand/plugins" 2>/dev/null && ls)
 for plugin in "$root"/usr/lib/kestrand/plugins/*.so; do
     [ "$(stat -c %a "$plugin")" = 644 ] || x_fail "$plugin has mode $(stat -c %a "$plugin"), not 644"
 done
+
+# What a centre's database administrator runs, as in the tree, where the
+# page's links find it.
+doc=$root/usr/share/doc/kestrand
+for file in postgresql.md postgresql/setup.sql postgresql/upgrade-interrupted.sql; do
+    cmp -s "$doc/$file" "$source_dir/docs/$file" || x_fail "usr/share/doc/kestrand/$file is missing or differs"
+done
+grep -qF '](postgresql/setup.sql)' "$doc/postgresql.md" || x_fail "postgresql.md no longer links postgresql/setup.sql"
 
 desktop=$root/usr/share/applications/kestrand.desktop
 [ -f "$desktop" ] || x_fail "no usr/share/applications/kestrand.desktop"

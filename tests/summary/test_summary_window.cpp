@@ -213,28 +213,47 @@ private slots:
         QFETCH(QString, figures);
         QList<records::ExamRecord> records = classRecords();
         records[10].notes = u"拒絕貼上 1 次"_s;
-        SummaryWindow window(records, {u"class.csv"_s}, {});
-        auto* statistics = part<QLabel>(window, "statistics");
-        auto* table = part<QTableView>(window, "table");
-        auto* filter = qobject_cast<SummaryFilter*>(table->model());
-        QVERIFY(filter);
-        QVERIFY(statistics->text().startsWith(u"顯示 12 筆考試，完成 10 筆，合格 9 筆"_s));
-        QSignalSpy changes(filter, &SummaryFilter::shownChanged);
+        // The records as a results file gives them back too, an abandoned
+        // exam's verdict not kept: the class's hold the speed's.
+        const QTemporaryDir folder;
+        const QString source = folder.filePath(u"class.csv"_s);
+        QByteArray bytes = resultsFileStart();
+        for (const records::ExamRecord& record : records)
+            bytes += csvRow(record);
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        records::RecordProblem problem;
+        const std::optional<records::ResultsRead> read =
+            records::readResults(source, problem, records::BoardReading::Skipped);
+        QVERIFY(read && read->unreadableRows == 0 && read->records.size() == records.size());
 
-        part<QLineEdit>(window, "filterText")->setText(text);
-        auto* outcomes = part<QComboBox>(window, "outcome");
-        outcomes->setCurrentIndex(outcomes->findData(int(outcome)));
-        if (firstDay.isValid()) {
-            part<QDateEdit>(window, "firstDay")->setDate(firstDay);
-            part<QDateEdit>(window, "lastDay")->setDate(lastDay);
-            part<QCheckBox>(window, "daysChosen")->setChecked(true);
+        for (const QList<records::ExamRecord>* shownFrom : {&std::as_const(records), &read->records}) {
+            const bool readBack = shownFrom != &records;
+            SummaryWindow window(*shownFrom, {u"class.csv"_s}, {});
+            auto* statistics = part<QLabel>(window, "statistics");
+            auto* table = part<QTableView>(window, "table");
+            auto* filter = qobject_cast<SummaryFilter*>(table->model());
+            QVERIFY(filter);
+            QVERIFY(statistics->text().startsWith(u"顯示 12 筆考試，完成 10 筆，合格 9 筆"_s));
+            QSignalSpy changes(filter, &SummaryFilter::shownChanged);
+
+            part<QLineEdit>(window, "filterText")->setText(text);
+            auto* outcomes = part<QComboBox>(window, "outcome");
+            outcomes->setCurrentIndex(outcomes->findData(int(outcome)));
+            if (firstDay.isValid()) {
+                part<QDateEdit>(window, "firstDay")->setDate(firstDay);
+                part<QDateEdit>(window, "lastDay")->setDate(lastDay);
+                part<QCheckBox>(window, "daysChosen")->setChecked(true);
+            }
+
+            const char* from = readBack ? "the records read back" : "the records as made";
+            const int changed = int(!text.isEmpty()) + int(outcome != Outcome::All) + int(firstDay.isValid());
+            QVERIFY2(changes.size() == changed, from);
+            QVERIFY2(table->model()->rowCount() == shown, from);
+            QCOMPARE(statistics->text(), figures);
+            QVERIFY2(filter->shownRecords().size() == shown, from);
         }
-
-        const int changed = int(!text.isEmpty()) + int(outcome != Outcome::All) + int(firstDay.isValid());
-        QCOMPARE(changes.size(), changed);
-        QCOMPARE(table->model()->rowCount(), shown);
-        QCOMPARE(statistics->text(), figures);
-        QCOMPARE(filter->shownRecords().size(), shown);
     }
 
     // The histogram shows what the filter shows; the candidate's chart the

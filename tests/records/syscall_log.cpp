@@ -3,21 +3,22 @@
 
 // A test-only library, preloaded (LD_PRELOAD) into a test: while the
 // variable KESTRAND_SYSCALL_LOG names a file, every write(2), fsync(2),
-// fdatasync(2), close(2), unlink(2) and rename(2) the process makes is logged
-// to it, one line each, "call<TAB>path" with the path the descriptor stands
-// for ("rename<TAB>from<TAB>to" for a rename), so the test can tell the order
-// in which a row or a spool file reaches the disk and its lock goes. The log
-// is written with raw system calls, which it does not log itself.
+// fdatasync(2), close(2), unlink(2), rename(2) and renameat(2) the process
+// makes is logged to it, one line each, "call<TAB>path" with the path the
+// descriptor stands for ("rename<TAB>from<TAB>to", as given, for a rename),
+// so the test can tell the order in which a row or a spool file reaches the
+// disk and its lock goes. The log is written with raw system calls, which it
+// does not log itself.
 //
-// While KESTRAND_SYSCALL_KILL_AFTER names one of those calls, the process
-// kills itself (SIGKILL) as soon as the first such call returns: a writer
-// cut off between two steps, as by a crash.
+// While KESTRAND_SYSCALL_KILL_AFTER names write, fsync, rename or renameat,
+// the process kills itself (SIGKILL) as soon as the first such call returns:
+// a writer cut off between two steps, as by a crash.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -197,8 +197,8 @@ private slots:
 
     // The prompts and answers stand in their cells; every cell the exam
     // scored wrong, a blank's "X" among them (under an "X" prompt too), is
-    // red and framed so that the frame is still dark in grey, where a right
-    // one (a typed "X" under an "X" prompt too) has neither.
+    // written in red and framed so that the frame is still dark in grey,
+    // where a right one (a typed "X" under an "X" prompt too) has neither.
     void wrongCellsAreRedAndFramed()
     {
         QFETCH(records::ExamRecord, record);
@@ -216,14 +216,16 @@ private slots:
             const QRectF cell = ResultSlip::answerArea(page, k);
             const QRect prompt = pixelsOf(cell.translated(0, -cell.height()));
             const int red = countIn(colour, pixelsOf(cell), isRed);
+            const int redText = countIn(colour, insideTheFrame(colour, cell), isRed);
             const double frame = darkShareOfRing(grey, cell, 0.45, 0.85);
-            const QString where = u"cell %1: %2 red pixels, ring %3 dark"_s.arg(k).arg(red).arg(frame);
+            const QString where =
+                u"cell %1: %2 red pixels, %3 inside its frame, ring %4 dark"_s.arg(k).arg(red).arg(redText).arg(frame);
             QVERIFY2(countIn(colour, prompt, isRed) == 0, qPrintable(where + u", its prompt red"_s));
             QVERIFY2(countIn(grey, prompt.adjusted(5, 5, -5, -5), isDark) > 0, qPrintable(where + u", no prompt"_s));
             QVERIFY2(countIn(grey, pixelsOf(cell).adjusted(8, 8, -8, -8), isDark) > 0,
                      qPrintable(where + u", no answer"_s));
             if (wrong) {
-                QVERIFY2(red > 20, qPrintable(where));
+                QVERIFY2(redText > 20, qPrintable(where));
                 QVERIFY2(frame > 0.8, qPrintable(where));
             } else {
                 QVERIFY2(red == 0, qPrintable(where));

@@ -38,9 +38,9 @@ records::ExamRecord recordOf(int minute)
 
 // Dates a spool file, so the order of records kept does not rest on the
 // file system's clock step.
-bool setKeptAt(const QString& file, time_t seconds)
+bool setKeptAt(const QString& file, time_t seconds, long nanoseconds = 0)
 {
-    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
 }
 
@@ -58,6 +58,35 @@ QByteArrayList rowsOf(const QString& path)
         row += '\n';
     return rows;
 }
+
+// A plain record whose exam's id sorts after `other`'s by name, so that an
+// order by name is told from the order kept.
+records::ExamRecord recordNamedAfter(const records::ExamRecord& other, int minute)
+{
+    records::ExamRecord record = recordOf(minute);
+    while (idOf(record) < idOf(other))
+        record.examId = QUuid::createUuid();
+    return record;
+}
+
+// Refuses the one exam it is told to, and appends the rest to a results file.
+class RefusingSink : public records::RecordSink {
+public:
+    RefusingSink(records::ResultsFile& file, QString refused) : file_(file), refused_(std::move(refused)) {}
+    bool append(const records::ExamRecord& record) override { return file_.append(record); }
+    bool appendOnce(const QByteArray& row, const QString& examId) override
+    {
+        return examId != refused_ && file_.appendOnce(row, examId);
+    }
+    std::optional<records::RecordProblem> takeChange() override { return file_.takeChange(); }
+    const records::RecordProblem& problem() const override { return file_.problem(); }
+    QString where() const override { return file_.where(); }
+    void giveUp() override { file_.giveUp(); }
+
+private:
+    records::ResultsFile& file_;
+    QString refused_;
+};
 
 // Appends as a results file does, then dies by SIGKILL before the spool
 // hears of it: a crash between the two steps of a delivery.
@@ -185,7 +214,8 @@ private slots:
     }
 
     // Delivered oldest first, each as an ordinary row, and removed; a second
-    // delivery finds nothing. Records for another results file stay.
+    // delivery finds nothing. Records for another results file stay. Two
+    // kept within one second go in the order kept, whatever their names.
     void deliversOldestFirstOnce()
     {
         QTemporaryDir dir;
@@ -193,21 +223,25 @@ private slots:
         records::ResultsFile file(path);
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        const QList<records::ExamRecord> records{recordOf(2), recordOf(0), recordOf(1)};
-        const time_t keptAt[] = {1'800'000'300, 1'800'000'100, 1'800'000'200};
+        QList<records::ExamRecord> records{recordOf(2), recordOf(0), recordOf(1), recordOf(4)};
+        records.append(recordNamedAfter(records[3], 5));
+        const time_t keptAt[] = {1'800'000'300, 1'800'000'100, 1'800'000'200, 1'800'000'400, 1'800'000'400};
+        const long nanoseconds[] = {0, 0, 0, 900'000'000, 100'000'000};
         for (int k = 0; k < records.size(); ++k)
-            QVERIFY(setKeptAt(spool.keep(path, records[k]), keptAt[k]));
+            QVERIFY(setKeptAt(spool.keep(path, records[k]), keptAt[k], nanoseconds[k]));
         const QString elsewhere = spool.keep(dir.filePath(QStringLiteral("other.csv")), recordOf(3));
         QVERIFY(!elsewhere.isEmpty());
 
-        QCOMPARE(spool.deliver(file).delivered, (QStringList{idOf(records[1]), idOf(records[2]), idOf(records[0])}));
-        QCOMPARE(rowsOf(path), (QByteArrayList{records::csvRow(records[1]), records::csvRow(records[2]),
-                                               records::csvRow(records[0])}));
+        QCOMPARE(spool.deliver(file).delivered, (QStringList{idOf(records[1]), idOf(records[2]), idOf(records[0]),
+                                                             idOf(records[4]), idOf(records[3])}));
+        QCOMPARE(rowsOf(path),
+                 (QByteArrayList{records::csvRow(records[1]), records::csvRow(records[2]), records::csvRow(records[0]),
+                                 records::csvRow(records[4]), records::csvRow(records[3])}));
         QVERIFY(spool.keptFor(path).isEmpty());
         QVERIFY(QFileInfo::exists(elsewhere));
 
         QCOMPARE(spool.deliver(file).delivered, QStringList());
-        QCOMPARE(rowsOf(path).size(), 3);
+        QCOMPARE(rowsOf(path).size(), 5);
     }
 
     // A results file that still cannot take a row stops the delivery: every
@@ -243,6 +277,20 @@ private slots:
         QVERIFY(QFile::remove(path));
         QCOMPARE(spool.deliver(file).delivered.size(), 2);
         QCOMPARE(rowsOf(path).size(), 2);
+
+        // A sink that refuses only the oldest: the delivery stops there, the
+        // next one kept, not delivered before it.
+        const records::ExamRecord older = recordOf(2);
+        const records::ExamRecord newer = recordOf(3);
+        QVERIFY(setKeptAt(spool.keep(path, older), 1'800'000'100));
+        QVERIFY(setKeptAt(spool.keep(path, newer), 1'800'000'200));
+        RefusingSink refusing(file, idOf(older));
+        const RecordSpool::Delivery oldestRefused = spool.deliver(refusing);
+        QCOMPARE(oldestRefused.delivered, QStringList());
+        QVERIFY(oldestRefused.stopped);
+        QCOMPARE(spool.keptFor(path).size(), 2);
+        QCOMPARE(rowsOf(path).size(), 2);
+        QCOMPARE(spool.deliver(file).delivered, (QStringList{idOf(older), idOf(newer)}));
     }
 
     // What waits for results other than a run's own, by destination, the

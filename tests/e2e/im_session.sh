@@ -119,10 +119,14 @@ im_start_program() {
     local i
     for i in $(seq 200); do
         kill -0 "$im_program_pid" 2>/dev/null || x_fail "$name ended at start-up: $(im_log program)"
-        # A window the window manager mapped without the focus (seen on a
-        # loaded machine) never gets an input context: activate it, as a
-        # click would.
-        [ $((i % 40)) -eq 0 ] && xdotool search --onlyvisible --name '^Kestrand$' windowactivate >/dev/null 2>&1
+        # On a loaded machine Fcitx 5's input context, made asynchronously,
+        # can come after the window took the focus, and is then never
+        # focused: the focus taken away and given back, as a click elsewhere
+        # and back would, focuses it.
+        if [ $((i % 40)) -eq 0 ]; then
+            xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')" >/dev/null 2>&1
+            xdotool search --onlyvisible --name '^Kestrand$' windowactivate --sync >/dev/null 2>&1
+        fi
         im_alive || x_fail "the input method (pid $im_pid) died: $(im_log im)"
         if [ "$im_framework" = ibus ]; then
             local now

@@ -105,9 +105,7 @@ def run(framework):
         ("characters noted as too fast, at least a third of the board", fast is not None and fast >= 50, True),
         ("characters noted as too fast, at most all but 45", fast is not None and fast <= arrived - 45, True),
     ]
-    for what, got, want in checks:
-        if got != want:
-            raise Failure(f"the record's {what} is {got!r}, expected {want!r} (備註 {row['備註']!r})")
+    driver.check_row(row, checks)
     log(f"ok   the 中止 row notes {row['備註']!r}")
     log(f"passed: {framework}, {refused} untyped commits refused, {arrived} characters from xdotool noted")
 
@@ -117,18 +115,7 @@ def main():
     driver.PROGRAM_PID = int(os.environ["E2E_PROGRAM_PID"])
     driver.IM_PID = int(os.environ["E2E_IM_PID"]) if os.environ.get("E2E_IM_PID") else None
     driver.RESULTS = os.environ["E2E_RESULTS"]
-    try:
-        run(framework)
-    except driver.DaemonDied:
-        log("FAIL: fcitx5 died during the run")
-        return 1
-    except driver.ProgramEnded:
-        log("FAIL: the program ended during the run")
-        return 1
-    except Failure as failure:
-        log(f"FAIL: {failure}")
-        return 1
-    return 0
+    return driver.exit_status(run, framework)
 
 
 if __name__ == "__main__":

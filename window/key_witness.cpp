@@ -24,10 +24,6 @@ constexpr std::size_t keptKeys = 64;
 
 constexpr quint16 chordMask = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;  // Ctrl, Alt, Super
 
-}  // namespace
-
-namespace {
-
 KeyWitness::Platform qtPlatform()
 {
     const QString name = QGuiApplication::platformName();

@@ -26,6 +26,9 @@ namespace exam {
 // them is let through but unverified: a list was open. Of the keys left over
 // after a commit, one counts towards the next (IBus's Quick commits a space
 // after the character its Space committed).
+//
+// On Wayland the keys an input method takes never show; each change of the
+// preedit it shows stands in for one (composing keys, no shortcuts).
 class TypedCommits {
 public:
     enum class Key {

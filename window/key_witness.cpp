@@ -4,12 +4,15 @@
 #include "window/key_witness.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using exam::TypedCommits;
 
@@ -21,18 +24,24 @@ constexpr std::size_t keptKeys = 64;
 
 constexpr quint16 chordMask = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;  // Ctrl, Alt, Super
 
-}  // namespace
-
-KeyWitness::KeyWitness(QObject* parent) : QObject(parent)
+KeyWitness::Platform qtPlatform()
 {
     const QString name = QGuiApplication::platformName();
-    platform_ = name == QLatin1String("xcb")                ? Platform::X11
-                : name.startsWith(QLatin1String("wayland")) ? Platform::Wayland
-                                                            : Platform::Other;
-    if (platform_ == Platform::X11) {
+    return name == QLatin1String("xcb")                ? KeyWitness::Platform::X11
+           : name.startsWith(QLatin1String("wayland")) ? KeyWitness::Platform::Wayland
+                                                       : KeyWitness::Platform::Other;
+}
+
+}  // namespace
+
+KeyWitness::KeyWitness(QObject* parent) : KeyWitness(parent, qtPlatform()) {}
+
+KeyWitness::KeyWitness(QObject* parent, Platform platform) : QObject(parent), platform_(platform)
+{
+    if (platform_ == Platform::X11)
         qApp->installNativeEventFilter(this);
+    if (platform_ != Platform::Other)
         qApp->installEventFilter(this);
-    }
 }
 
 KeyWitness::~KeyWitness()
@@ -45,6 +54,22 @@ void KeyWitness::clear()
 {
     pressed_.clear();
     rule_.clear();
+    preedit_.clear();
+    preeditSeen_ = false;
+    changes_ = 0;
+    afterCommit_.reset();
+}
+
+void KeyWitness::preeditShown(const QString& preedit)
+{
+    // A preedit emptied (a commit coming, or the composition cancelled)
+    // counts for nothing: IBus empties it before each commit.
+    if (preedit != preedit_ && !preedit.isEmpty()) {
+        preeditSeen_ = true;
+        rule_.keyTaken(TypedCommits::Key::Composing);
+        ++changes_;
+    }
+    preedit_ = preedit;
 }
 
 void KeyWitness::takeOldest()
@@ -60,8 +85,24 @@ TypedCommits::Verdict KeyWitness::commit(int characters)
         while (!pressed_.empty())
             takeOldest();
         return rule_.commit(characters);
-    case Platform::Wayland:
-        return TypedCommits::Verdict::Unverified;
+    case Platform::Wayland: {
+        auto verdict = TypedCommits::Verdict::Unverified;
+        int carried = 0;
+        if (preeditSeen_) {
+            verdict = rule_.commit(characters);
+            // A commit of the front of a long composition (Chewing's buffer
+            // once full) leaves the rest shown: the changes that composed it
+            // count towards the commit that takes it.
+            if (verdict != TypedCommits::Verdict::Untyped)
+                carried = std::max(std::min(int(preedit_.toUcs4().size()), changes_) - characters, 0);
+            for (int i = 0; i < carried; ++i)
+                rule_.keyTaken(TypedCommits::Key::Composing);
+        }
+        changes_ = carried;
+        if (afterCommit_)
+            preeditShown(*std::exchange(afterCommit_, std::nullopt));
+        return verdict;
+    }
     case Platform::Other:
         break;
     }
@@ -70,6 +111,20 @@ TypedCommits::Verdict KeyWitness::commit(int characters)
 
 bool KeyWitness::eventFilter(QObject* watched, QEvent* event)
 {
+    if (platform_ == Platform::Wayland) {
+        if (event->type() == QEvent::InputMethod) {
+            // A commit that was never judged (not in an answer cell) leaves
+            // its preedit to show now.
+            if (afterCommit_)
+                preeditShown(*std::exchange(afterCommit_, std::nullopt));
+            const auto* input = static_cast<const QInputMethodEvent*>(event);
+            if (input->commitString().isEmpty())
+                preeditShown(input->preeditString());
+            else
+                afterCommit_ = input->preeditString();
+        }
+        return QObject::eventFilter(watched, event);
+    }
     // Qt sends a key first to the window, then to its focus widget: the
     // window's copy alone is counted.
     if (event->type() == QEvent::KeyPress && event->spontaneous() && qobject_cast<QWindow*>(watched)) {

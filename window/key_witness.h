@@ -8,20 +8,29 @@
 #include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <deque>
+#include <optional>
 
 // Sees every key pressed in the program's windows, those an input method
 // takes too, and from them judges each input-method commit
 // (exam::TypedCommits). On X11 the server delivers each key press to the
 // window before Qt hands it to the input method; a key that then reaches the
 // window as a key event was not taken. On Wayland the keys an input method
-// takes never show, so no commit can be vouched for: each is unverified.
-// Elsewhere (the offscreen platform) there is no input method to judge.
+// takes never show, but with the preedit shown in the window each key of a
+// composition changes it (docs/input-methods.md): each change to a new,
+// non-empty preedit counts as a key taken. Where no preedit has shown at all
+// since clear() (the preedit is off), no commit can be vouched for: each is
+// unverified. Elsewhere (the offscreen platform) there is no input method to
+// judge.
 class KeyWitness final : public QObject, public QAbstractNativeEventFilter {
 public:
-    // Installed on the application while it lives.
+    enum class Platform { X11, Wayland, Other };
+
+    // Installed on the application while it lives; the platform is Qt's.
     explicit KeyWitness(QObject* parent);
+    KeyWitness(QObject* parent, Platform platform);
     ~KeyWitness() override;
 
     exam::TypedCommits::Verdict commit(int characters);
@@ -34,7 +43,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Platform { X11, Wayland, Other };
     struct Pressed {
         quint32 keycode;
         exam::TypedCommits::Key key;
@@ -43,6 +51,7 @@ private:
     exam::TypedCommits::Key kindOf(quint8 keycode, quint16 state);
     quint32 keysymOf(quint8 keycode);
     void takeOldest();
+    void preeditShown(const QString& preedit);
 
     Platform platform_;
     std::deque<Pressed> pressed_;  // not yet known to have reached the window
@@ -52,4 +61,11 @@ private:
     QList<quint32> keysyms_;
     int minKeycode_ = 0;
     bool mappingStale_ = true;
+    // Wayland: the preedit shown last, whether any has shown, the preedit
+    // changes counted since the last commit, and the preedit an event that
+    // commits brings along, shown once its commit is judged.
+    QString preedit_;
+    bool preeditSeen_ = false;
+    int changes_ = 0;
+    std::optional<QString> afterCommit_;
 };

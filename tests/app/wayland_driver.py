@@ -3,13 +3,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the program started by wayland_test.sh on sway: Enter starts the
 exam, the input method's keys for 中 (Chewing on Fcitx 5, Cangjie on IBus)
-must put the character, not the keys' letters, into cell 0, and closing the
-window ends the program. Reads the board through the accessibility interface.
+must put the character, not the keys' letters, into cell 0; with Fcitx 5 a
+clip of 10 characters committed from its clipboard add-on is refused; 中 typed
+again goes into cell 1, and closing the window ends the program. Reads the
+board through the accessibility interface, and the 中止 row's 備註: the typed
+commits carry no note, the refused clip is counted.
 
 Usage: wayland_driver.py fcitx5|ibus; WAYLAND_PROGRAM_PID and WAYLAND_IM_PID
 name the program and the input method's daemon, WAYLAND_IBUS_CONTEXT is
-IBus's input context from before the program started. Exit status 0 passed,
-1 failed.
+IBus's input context from before the program started, WAYLAND_RESULTS the
+results file. Exit status 0 passed, 1 failed.
 """
 
 import json
@@ -27,7 +30,7 @@ from gi.repository import Atspi  # noqa: E402
 # the same way.
 sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")]
-from driver import alive, find_window, parts  # noqa: E402
+from driver import alive, find_window, input_notes, parts, results_row  # noqa: E402
 
 CELLS = 150
 KEY_DELAY_MS = 60
@@ -141,6 +144,42 @@ def wtype(*args):
     subprocess.run(["wtype", "-d", str(KEY_DELAY_MS), *args], check=True)
 
 
+def type_zhong():
+    """The input method's keys for 中: Chewing's 5 j / Space, Return
+    commits it; Cangjie's l, Space commits it. One string: wtype puts a
+    space between arguments."""
+    if FRAMEWORK == "ibus":
+        wtype("l ")
+    else:
+        wtype("5j/ ")
+        wtype("-k", "Return")
+
+
+def expect(board, what, want, focus, settle=0.5):
+    try:
+        wait_for(what, lambda: board.shows(want, focus), timeout=5)
+        time.sleep(settle)  # a doubled or late commit arrives late
+        if not board.shows(want, focus):
+            raise Failure("a moment later")
+    except Failure as failure:
+        raise Failure(f"{failure}: {board.describe()}; expected {what}")
+
+
+def clip(board, want):
+    """A clip of 10 characters another program holds, committed from Fcitx
+    5's clipboard add-on (Ctrl+; then 1): refused, the board as it was."""
+    source = subprocess.Popen(["wl-copy", "--foreground", "中" * 10], stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)  # Fcitx 5 reads a new clipboard when told it changed
+        wtype("-M", "ctrl", "-k", "semicolon", "-m", "ctrl")
+        time.sleep(0.4)
+        wtype("1")
+        expect(board, "the board and the focus as they were", want, 1)
+    finally:
+        source.terminate()
+        source.wait()
+
+
 def run():
     window = wait_for("the window in sway's tree", sway_window)
     if window.get("app_id") != "kestrand" or window.get("shell") != "xdg_shell":
@@ -168,22 +207,19 @@ def run():
         raise Failure(f"the clock reads {text(board.clock)!r} right after the start")
     log("ok   Enter starts the exam: the passage's prompts dealt, empty cells, the focus in cell 0")
 
-    # Chewing: 5 j / space picks 中, Return commits it; Cangjie: l, then
-    # space commits 中. One string: wtype puts a space between arguments.
-    if FRAMEWORK == "ibus":
-        wtype("l ")
-    else:
-        wtype("5j/ ")
-        wtype("-k", "Return")
+    type_zhong()
     want = ["中"] + [""] * (CELLS - 1)
-    try:
-        wait_for("中 in cell 0", lambda: board.shows(want, 1), timeout=5)
-        time.sleep(0.5)  # a doubled commit arrives late
-        if not board.shows(want, 1):
-            raise Failure("a moment later")
-    except Failure as failure:
-        raise Failure(f"{failure}: {board.describe()}; expected 中 in cell 0 and the focus in cell 1")
+    expect(board, "中 in cell 0 and the focus in cell 1", want, 1)
     log(f"ok   {IM_NAME[FRAMEWORK]}'s keys for 中 commit 中 into cell 0, the focus in cell 1")
+    refused = []
+    if FRAMEWORK == "fcitx5":
+        clip(board, want)
+        refused = ["拒絕未經打字的輸入法文字 1 次"]
+        log("ok   a clip of 10 characters from Fcitx 5's clipboard add-on is refused")
+    type_zhong()
+    want[1] = "中"
+    expect(board, "中 in cells 0 and 1 and the focus in cell 2", want, 2)
+    log("ok   中 typed again goes into cell 1")
 
     subprocess.run(["swaymsg", f"[pid={PROGRAM_PID}] kill"], check=True, capture_output=True)
     deadline = time.monotonic() + 5
@@ -192,6 +228,11 @@ def run():
             raise Failure("the program still runs 5 s after its window was closed")
         time.sleep(0.05)
     log("ok   closing the window ends the program")
+    row = results_row(os.environ["WAYLAND_RESULTS"])
+    if row["狀態"] != "中止" or input_notes(row) != refused:
+        raise Failure(f"the record's 狀態 is {row['狀態']!r} and 備註 {row['備註']!r}: expected 中止, "
+                      f"and of the input {refused or 'nothing'}")
+    log(f"ok   the 中止 row's 備註 {row['備註']!r}")
 
 
 def main():

@@ -7,8 +7,9 @@
 # input method reach the cells. Fcitx 5 (Chewing) is named by XMODIFIERS;
 # IBus (table:cangjie5) runs with no XMODIFIERS and is found on the session
 # bus. A headless sway, a private session bus, the accessibility bus and the
-# input method; wtype types, wayland_driver.py reads the board through the
-# accessibility interface and closes the window.
+# input method; wtype types, wl-copy holds Fcitx 5's clip, wayland_driver.py
+# reads the board through the accessibility interface, closes the window and
+# reads the 中止 row's 備註.
 #
 # Usage: wayland_test.sh fcitx5|ibus PROGRAM
 # sway refuses to run as root: as root the run goes to the unprivileged
@@ -121,9 +122,10 @@ fcitx5)
     # Chewing as the default input method, active from the start, as the X runs have it.
     mkdir -p "$XDG_CONFIG_HOME/fcitx5"
     cp "$dir/fcitx5/profile" "$dir/fcitx5/config" "$XDG_CONFIG_HOME/fcitx5/"
-    # Its Wayland add-ons would add a keyboard of their own: left out, so
-    # the keys reach the program only as wtype sends them.
-    fcitx5 --disable=wayland,waylandim,kimpanel,notificationitem >"$dir/im.log" 2>&1 &
+    # Its Wayland input-method front end would add a keyboard of its own:
+    # left out, so the keys reach the program only as wtype sends them. Its
+    # Wayland connection stays, for its clipboard add-on to see the clips.
+    fcitx5 --disable=waylandim,kimpanel,notificationitem >"$dir/im.log" 2>&1 &
     im_pid=$!
     pids+=($im_pid)
     for _ in $(seq 100); do
@@ -159,11 +161,11 @@ esac
 # As a sway session starts a program: Qt picks Wayland from WAYLAND_DISPLAY
 # and the session type; QT_IM_MODULE is left to the program.
 env -u QT_QPA_PLATFORM -u QT_IM_MODULE -u XMODIFIERS "${xmodifiers[@]}" XDG_SESSION_TYPE=wayland \
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$dir/program.log" 2>&1 &
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" --results "$dir/results.csv" >"$dir/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
 
-WAYLAND_PROGRAM_PID=$program_pid WAYLAND_IM_PID=$im_pid WAYLAND_IBUS_CONTEXT=${ibus_context:-} PYTHONDONTWRITEBYTECODE=1 \
+WAYLAND_PROGRAM_PID=$program_pid WAYLAND_IM_PID=$im_pid WAYLAND_RESULTS=$dir/results.csv WAYLAND_IBUS_CONTEXT=${ibus_context:-} PYTHONDONTWRITEBYTECODE=1 \
     /usr/bin/python3 "$dir/wayland_driver.py" "$framework"
 status=$?
 if [ "$status" -eq 0 ]; then

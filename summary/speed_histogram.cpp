@@ -138,8 +138,10 @@ void SpeedHistogram::styleBars()
 QString SpeedHistogram::bandName(records::SpeedBand band)
 {
     switch (band) {
-    case records::SpeedBand::Under15:
-        return tr("未滿 15 字");
+    case records::SpeedBand::BelowPass:
+        return tr("未滿 %1 字（不合格）").arg(exam::passSpeed);
+    case records::SpeedBand::PassTo14:
+        return tr("%1 至 14 字").arg(exam::passSpeed);
     case records::SpeedBand::From15To29:
         return tr("15 至 29 字");
     case records::SpeedBand::From30To49:
@@ -152,16 +154,19 @@ QString SpeedHistogram::bandName(records::SpeedBand band)
 
 QColor SpeedHistogram::bandColor(records::SpeedBand band)
 {
-    // Four hues told apart in colour and as greys.
+    // Red says fail and only fail; the passing bands go from light to dark,
+    // so that each is told from the others as a grey too.
     switch (band) {
-    case records::SpeedBand::Under15:
+    case records::SpeedBand::BelowPass:
         return QColor(0xc6, 0x28, 0x28);
+    case records::SpeedBand::PassTo14:
+        return QColor(0xfd, 0xd8, 0x35);
     case records::SpeedBand::From15To29:
-        return QColor(0xef, 0x8f, 0x00);
+        return QColor(0x7c, 0xb3, 0x42);
     case records::SpeedBand::From30To49:
-        return QColor(0x15, 0x65, 0xc0);
+        return QColor(0x1e, 0x88, 0xe5);
     case records::SpeedBand::From50:
-        return QColor(0x2e, 0x7d, 0x32);
+        return QColor(0x1a, 0x23, 0x7e);
     }
     return QColor();
 }

@@ -250,7 +250,7 @@ private slots:
         const QList<QAbstractSeries*> histogramSeries = histogramChart->series();
         const QChart* candidateChart = candidate->chart();
         const QList<QAbstractSeries*> candidateSeries = candidateChart->series();
-        QCOMPARE(bandTotals(*histogram), (QList<int>{3, 3, 2, 2}));
+        QCOMPARE(bandTotals(*histogram), (QList<int>{1, 2, 3, 2, 2}));
         QCOMPARE(candidateSpeeds(*candidate), QList<int>());
 
         table->setCurrentIndex(table->model()->index(5, int(Column::Speed)));
@@ -258,17 +258,17 @@ private slots:
         QCOMPARE(candidateSpeeds(*candidate), (QList<int>{30, 49, 50, 9}));
 
         part<QLineEdit>(window, "filterText")->setText(u"林美玲"_s);
-        QCOMPARE(bandTotals(*histogram), (QList<int>{1, 0, 2, 1}));
+        QCOMPARE(bandTotals(*histogram), (QList<int>{1, 0, 0, 2, 1}));
         part<QDateEdit>(window, "firstDay")->setDate(QDate(2026, 12, 2));
         part<QDateEdit>(window, "lastDay")->setDate(QDate(2026, 12, 3));
         part<QCheckBox>(window, "daysChosen")->setChecked(true);
-        QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 1, 1}));
+        QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 0, 1, 1}));
         table->setCurrentIndex(table->model()->index(0, int(Column::Candidate)));
         QCOMPARE(candidateSpeeds(*candidate), (QList<int>{49, 50}));
 
         part<QLineEdit>(window, "filterText")->setText(u"張志強"_s);
         // The 60 abandoned on the second day counts nowhere.
-        QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 0, 1}));
+        QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 0, 0, 1}));
         table->setCurrentIndex(table->model()->index(1, int(Column::Candidate)));
         QCOMPARE(candidateSpeeds(*candidate), (QList<int>{75}));
 

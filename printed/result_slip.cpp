@@ -18,6 +18,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -152,6 +153,18 @@ void drawCellText(QPainter& painter, const Scale& scale, const QRectF& cell, con
     drawElided(painter, cell, text, Qt::ElideRight, Qt::AlignCenter);
 }
 
+// Only a completed exam's speed counts; another's slip says how long it ran
+// instead, as its record measured it.
+QString speedText(const records::ExamRecord& record)
+{
+    if (record.status == records::ExamRecord::Status::Completed)
+        return ResultSlip::tr("每分鐘 %1 字").arg(record.speed);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(record.elapsed).count();
+    const QString ran = seconds < 60 ? ResultSlip::tr("%1 秒").arg(seconds)
+                                     : ResultSlip::tr("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60);
+    return ResultSlip::tr("不計（考了 %1）").arg(ran);
+}
+
 QString timeText(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 void paintBoard(QPainter& painter, const Scale& scale, const QRectF& page, const records::ExamRecord& record)
@@ -233,8 +246,7 @@ void ResultSlip::paint(QPainter& painter, const QRectF& page, const records::Exa
     const qreal third = contentWidth / 3;
     drawDetail(painter, scale, scale.box(margin, resultTop, third, 10), tr("正確字數："),
                tr("%1 / %2").arg(record.hits).arg(exam::cellCount));
-    drawDetail(painter, scale, scale.box(margin + third, resultTop, third, 10), tr("速度："),
-               tr("每分鐘 %1 字").arg(record.speed));
+    drawDetail(painter, scale, scale.box(margin + third, resultTop, third, 10), tr("速度："), speedText(record));
     painter.setFont(scale.font(textSize, true));
     const QString verdictLabel = tr("評定：");
     const qreal labelWidth = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(verdictLabel);

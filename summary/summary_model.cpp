@@ -27,7 +27,8 @@ QString SummaryModel::text(const records::ExamRecord& record, Column column) con
         // In the zone the machine kept it in, as the results file says it.
         return record.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case Column::Speed:
-        return QString::number(record.speed);
+        // Only a completed exam's speed counts: another's is no figure to compare.
+        return record.status == Status::Completed ? QString::number(record.speed) : QString();
     case Column::Hits:
         return QString::number(record.hits);
     case Column::Verdict:
@@ -62,7 +63,7 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
         case Column::Started:
             return record.started;
         case Column::Speed:
-            return record.speed;
+            return record.status == Status::Completed ? QVariant(record.speed) : QVariant();
         case Column::Hits:
             return record.hits;
         default:

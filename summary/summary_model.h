@@ -12,7 +12,8 @@
 // candidate, seat, start, speed, right cells, verdict, status, notes. Every
 // cell is worked out when it is asked for, so a file of a year's exams costs
 // its records and nothing per row besides. SortRole gives numbers as numbers
-// and times as times.
+// and times as times, and nothing for a cell with no figure (the speed of an
+// exam not completed).
 class SummaryModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -87,9 +87,14 @@ private slots:
         QTest::addColumn<bool>("passed");
         QTest::addColumn<int>("speed");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("passed") << Status::Completed << true << 50 << u"合格"_s;
-        QTest::newRow("failed") << Status::Completed << false << 7 << u"不合格"_s;
-        QTest::newRow("abandoned") << Status::Abandoned << false << 3 << u"中止"_s;
+        QTest::addColumn<int>("elapsedSeconds");
+        QTest::addColumn<QString>("speedText");  // what the slip gives for the speed
+        QTest::newRow("passed") << Status::Completed << true << 50 << u"合格"_s << 120 << u"每分鐘 50 字"_s;
+        QTest::newRow("failed") << Status::Completed << false << 7 << u"不合格"_s << 120 << u"每分鐘 7 字"_s;
+        // Scored as it stood, but its speed counts for nothing: how long it ran is said instead.
+        QTest::newRow("abandoned") << Status::Abandoned << false << 3 << u"中止"_s << 65 << u"不計（考了 1 分 5 秒）"_s;
+        QTest::newRow("abandoned within a minute")
+            << Status::Abandoned << false << 3 << u"中止"_s << 42 << u"不計（考了 42 秒）"_s;
     }
 
     // Everything the record says of the exam reads back from the PDF's text.
@@ -99,7 +104,10 @@ private slots:
         QFETCH(bool, passed);
         QFETCH(int, speed);
         QFETCH(QString, verdict);
+        QFETCH(int, elapsedSeconds);
+        QFETCH(QString, speedText);
         records::ExamRecord record = slipRecord();
+        record.elapsed = std::chrono::seconds(elapsedSeconds);
         record.status = status;
         record.passed = passed;
         record.speed = speed;
@@ -119,13 +127,15 @@ private slots:
                                    u"/home/teacher/題目.txt"_s,
                                    u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s,
                                    u"%1 / 150"_s.arg(record.hits),
-                                   u"每分鐘 %1 字"_s.arg(speed),
+                                   u"速度："_s + speedText,
                                    u"評定："_s + verdict,
                                    u"拒絕貼上 2 次；視窗不在前景 3.5 秒"_s,
                                    u"考生簽名"_s,
                                    u"監考人員簽名"_s};
         for (const QString& words : expected)
             QVERIFY2(text.contains(words), qPrintable(u"no \"%1\" in:\n%2"_s.arg(words, text)));
+        if (status != Status::Completed)
+            QVERIFY2(!text.contains(u"每分鐘"_s), qPrintable(text));
         for (const QString& other : {u"合格"_s, u"不合格"_s, u"中止"_s}) {
             if (!verdict.contains(other))
                 QVERIFY2(!text.contains(other), qPrintable(u"\"%1\" on the slip of a %2 exam"_s.arg(other, verdict)));

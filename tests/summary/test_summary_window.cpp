@@ -139,6 +139,39 @@ private slots:
         QCOMPARE(candidatesShown(*table->model()), candidates);
     }
 
+    void abandonedAfterCompleted_data()
+    {
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<QStringList>("speeds");
+        QTest::newRow("slowest first") << Qt::AscendingOrder
+                                       << QStringList{u"9"_s,  u"10"_s, u"14"_s, u"15"_s, u"20"_s,   u"29"_s,
+                                                      u"30"_s, u"49"_s, u"50"_s, u"75"_s, QString(), QString()};
+        QTest::newRow("fastest first") << Qt::DescendingOrder
+                                       << QStringList{u"75"_s, u"50"_s, u"49"_s, u"30"_s, u"29"_s,   u"20"_s,
+                                                      u"15"_s, u"14"_s, u"10"_s, u"9"_s,  QString(), QString()};
+    }
+
+    // Sorted by speed, in either order, the class's two abandoned exams (at
+    // 30 and 60 as they stood) show no speed and come after every completed one.
+    void abandonedAfterCompleted()
+    {
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(QStringList, speeds);
+        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+        auto* table = part<QTableView>(window, "table");
+
+        table->sortByColumn(int(Column::Speed), order);
+
+        QStringList shown;
+        QStringList statuses;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            shown.append(table->model()->index(row, int(Column::Speed)).data().toString());
+            statuses.append(table->model()->index(row, int(Column::Status)).data().toString());
+        }
+        QCOMPARE(shown, speeds);
+        QCOMPARE(statuses.mid(10), (QStringList{u"中止"_s, u"中止"_s}));
+    }
+
     // What each column shows of a record, the verdict and status in words.
     void cells()
     {
@@ -158,6 +191,9 @@ private slots:
         QCOMPARE(cell(0, Column::Status), u"完成"_s);
         QCOMPARE(cell(1, Column::Verdict), QString());
         QCOMPARE(cell(1, Column::Status), u"中止"_s);
+        // Scored as it stood, but its speed is no figure to compare.
+        QCOMPARE(cell(1, Column::Speed), QString());
+        QCOMPARE(cell(1, Column::Hits), u"20"_s);
         QCOMPARE(cell(2, Column::Verdict), u"合格"_s);
         QCOMPARE(cell(2, Column::Notes), u"拒絕貼上 2 次"_s);
     }

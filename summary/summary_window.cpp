@@ -192,6 +192,9 @@ void SummaryWindow::createTable(QWidget* page)
     createCharts(splitter);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    // The same shares from the start: by their size hints alone, the table's
+    // columns would leave the charts too narrow for their labels.
+    splitter->setSizes({3000, 2000});
     // The table and the charts take whatever height the bars above leave.
     qobject_cast<QVBoxLayout*>(page->layout())->addWidget(splitter, 1);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SummaryWindow::showCandidate);
@@ -205,6 +208,9 @@ void SummaryWindow::createCharts(QSplitter* splitter)
     histogram_->setObjectName(QStringLiteral("histogram"));
     candidateSpeeds_ = new CandidateSpeeds(charts);
     candidateSpeeds_->setObjectName(QStringLiteral("candidateSpeeds"));
+    // Half the height each: by their size hints the candidate's chart would
+    // be left too low for its axes' labels.
+    charts->setSizes({1000, 1000});
     splitter->addWidget(charts);
 }
 

@@ -103,8 +103,13 @@ private slots:
         QCOMPARE(xAxis->min(), -0.5);
         QCOMPARE(xAxis->max(), bins - 0.5);
         QCOMPARE(xAxis->categoriesLabels().first(), QStringLiteral("0"));
-        QCOMPARE(xAxis->endValue(QStringLiteral("10")), 10.0 / SpeedHistogram::binWidth - 0.5);
-        QCOMPARE(xAxis->endValue(QStringLiteral("50")), 50.0 / SpeedHistogram::binWidth - 0.5);
+        // Labels on round speeds only, every 20, few enough to be drawn whole.
+        QStringList labels;
+        for (int speed = 0; speed <= bins * SpeedHistogram::binWidth; speed += 20)
+            labels << QString::number(speed);
+        QCOMPARE(xAxis->categoriesLabels(), labels);
+        QCOMPARE(xAxis->endValue(QStringLiteral("20")), 20.0 / SpeedHistogram::binWidth - 0.5);
+        QCOMPARE(xAxis->endValue(QStringLiteral("80")), 80.0 / SpeedHistogram::binWidth - 0.5);
         for (const records::SpeedBand band : SpeedHistogram::bands) {
             QBarSet* set = bandSet(histogram, band);
             QCOMPARE(set->color(), SpeedHistogram::bandColor(band));
@@ -156,6 +161,9 @@ private slots:
         QTest::newRow("nothing") << QList<int>() << 0;
         QTest::newRow("one") << QList<int>{40} << 1;
         QTest::newRow("thirteen in a bin") << QList<int>(13, 10) << 13;
+        QTest::newRow("fifteen in a bin") << QList<int>(15, 10) << 15;
+        QTest::newRow("seven") << QList<int>(7, 40) << 7;
+        QTest::newRow("a centre's year in a bin") << QList<int>(6317, 12) << 6317;
     }
 
     void passMarkAndScale()
@@ -173,6 +181,13 @@ private slots:
         QCOMPARE(yAxis->min(), 0.0);
         QVERIFY(yAxis->max() >= std::max(tallest, 1));
         QVERIFY(yAxis->max() < 2 * std::max(tallest, 1) + 1);
+        // At most six ticks, each on a round number: a step of 1, 2 or 5 times a power of ten.
+        QVERIFY(yAxis->tickCount() >= 2 && yAxis->tickCount() <= 6);
+        const qreal step = (yAxis->max() - yAxis->min()) / (yAxis->tickCount() - 1);
+        qreal power = 1;
+        while (power * 10 <= step)
+            power *= 10;
+        QVERIFY2(step == power || step == 2 * power || step == 5 * power, qPrintable(QString::number(step)));
         // Bin k spans k - 0.5 to k + 0.5 on the category axis.
         const qreal x = qreal(exam::passSpeed) / SpeedHistogram::binWidth - 0.5;
         QCOMPARE(passMark->points(), (QList<QPointF>{{x, 0}, {x, yAxis->max()}}));

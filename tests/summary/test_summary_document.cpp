@@ -75,22 +75,21 @@ private slots:
         QTest::addColumn<QString>("filterText");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("the class") << classRecords() << QStringLiteral("考生含「王」以外皆顯示")
-                                   << QStringList{
-                                          QStringLiteral("篩選：考生含「王」以外皆顯示"),
-                                          QStringLiteral("顯示 12 場考試，完成 10 場，合格 9 場"),
-                                          QStringLiteral("合格率：90.0%"),
-                                          QStringLiteral("速度中位數：每分鐘 24.5 字"),
-                                          QStringLiteral("各速度段：未滿 10 字（不合格） 1 場，10 至 14 字 2 場，15 至 "
-                                                         "29 字 3 場，30 至 49 字 2 場，50 字以上 2 場"),
-                                          QStringLiteral("陳大文"),
-                                          QStringLiteral("林美玲"),
-                                          QStringLiteral("張志強"),
-                                          QStringLiteral("2026-12-02 09:10:00"),
-                                          QStringLiteral("每分鐘字數"),
-                                          QStringLiteral("正確字數"),
-                                          QStringLiteral("不合格"),
-                                          QStringLiteral("中止"),
-                                          QStringLiteral("第 1 頁，共 1 頁")};
+                                   << QStringList{QStringLiteral("篩選：考生含「王」以外皆顯示"),
+                                                  QStringLiteral("顯示 12 場考試，完成 10 場，合格 9 場"),
+                                                  QStringLiteral("合格率：90.0%"),
+                                                  QStringLiteral("速度中位數：每分鐘 24.5 字"),
+                                                  QStringLiteral("各速度段：未滿 10 字 1 場，10 至 14 字 2 場，15 至 "
+                                                                 "29 字 3 場，30 至 49 字 2 場，50 字以上 2 場"),
+                                                  QStringLiteral("陳大文"),
+                                                  QStringLiteral("林美玲"),
+                                                  QStringLiteral("張志強"),
+                                                  QStringLiteral("2026-12-02 09:10:00"),
+                                                  QStringLiteral("每分鐘字數"),
+                                                  QStringLiteral("正確字數"),
+                                                  QStringLiteral("不合格"),
+                                                  QStringLiteral("中止"),
+                                                  QStringLiteral("第 1 頁，共 1 頁")};
         QList<records::ExamRecord> one{afternoonExam(QStringLiteral("李四"), 33)};
         one[0].notes = QStringLiteral("貼上被拒 2 次");
         one[0].seat = QStringLiteral("三號機");
@@ -109,8 +108,7 @@ private slots:
                                                        QStringLiteral("合格率：—（沒有完成的考試）"),
                                                        QStringLiteral("速度中位數：—（沒有完成的考試）"),
                                                        // A digit after a letter reads back: the text is unshaped.
-                                                       QStringLiteral("B07"),
-                                                       QStringLiteral("未滿 10 字（不合格） 0 場")};
+                                                       QStringLiteral("B07"), QStringLiteral("未滿 10 字 0 場")};
         // Names whose characters a CJK face draws with the glyph of a
         // radical or stroke, which Qt's writer alone maps back to the radical.
         QList<records::ExamRecord> radicals;

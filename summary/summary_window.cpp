@@ -15,9 +15,11 @@
 #include "summary/summary_model.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,7 +40,7 @@ namespace {
 
 // The table's columns, in characters of the window's font: a fixed width
 // each, so that no row is measured, however many there are.
-constexpr int columnCharacters[SummaryModel::columns] = {8, 6, 16, 6, 6, 5, 4, 30};
+constexpr int columnCharacters[SummaryModel::columns] = {8, 6, 16, 7, 7, 5, 4, 30};
 
 // A label for `buddy`, which its mnemonic focuses.
 QLabel* labelFor(QWidget* buddy, const QString& text)
@@ -198,6 +200,7 @@ void SummaryWindow::createTable(QWidget* page)
     // The table and the charts take whatever height the bars above leave.
     qobject_cast<QVBoxLayout*>(page->layout())->addWidget(splitter, 1);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SummaryWindow::showCandidate);
+    table_->installEventFilter(this);
 }
 
 void SummaryWindow::createCharts(QSplitter* splitter)
@@ -232,6 +235,63 @@ void SummaryWindow::createMenu()
     file->addSeparator();
     QAction* close = file->addAction(tr("關閉(&X)"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
+    createSortMenu();
+}
+
+void SummaryWindow::createSortMenu()
+{
+    // What a click on the table's header does, from the keyboard: a column
+    // chosen sorts by it, the one sorted by already turns its order round.
+    QMenu* menu = menuBar()->addMenu(tr("排序(&O)"));
+    auto* group = new QActionGroup(this);
+    QAction* unsorted =
+        menu->addAction(tr("原來的次序(&N)"), this, [this] { table_->sortByColumn(-1, Qt::AscendingOrder); });
+    unsorted->setObjectName(QStringLiteral("sortUnsorted"));
+    unsorted->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    unsorted->setCheckable(true);
+    group->addAction(unsorted);
+    menu->addSeparator();
+    for (int column = 0; column < SummaryModel::columns; ++column) {
+        QAction* action = menu->addAction(QString(), this, [this, column] {
+            const QHeaderView* header = table_->horizontalHeader();
+            const bool sorted = header->sortIndicatorSection() == column;
+            const Qt::SortOrder order =
+                sorted && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+            table_->sortByColumn(column, order);
+        });
+        action->setObjectName(QStringLiteral("sortBy%1").arg(column));
+        // Ctrl+1 to Ctrl+9, the columns from the left.
+        if (column < 9)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + column)));
+        action->setCheckable(true);
+        group->addAction(action);
+        sortActions_.append(action);
+    }
+    connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &SummaryWindow::showSortOrder);
+    showSortOrder(table_->horizontalHeader()->sortIndicatorSection(), table_->horizontalHeader()->sortIndicatorOrder());
+}
+
+void SummaryWindow::showSortOrder(int column, Qt::SortOrder order)
+{
+    // The menu says which column the table is sorted by, and which way, as
+    // the header's arrow shows it.
+    for (int k = 0; k < sortActions_.size(); ++k) {
+        const QString title = model_->headerData(k, Qt::Horizontal).toString();
+        const QString way = k != column ? QString() : order == Qt::AscendingOrder ? tr("（遞增）") : tr("（遞減）");
+        sortActions_[k]->setText(tr("依%1排序%2(&%3)").arg(title, way).arg(k + 1));
+        sortActions_[k]->setChecked(k == column);
+    }
+    findChild<QAction*>(QStringLiteral("sortUnsorted"))->setChecked(column < 0 || column >= sortActions_.size());
+}
+
+bool SummaryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The table taking the focus shows where it stands: with no row chosen,
+    // the first one is, highlighted, so that the arrow keys start from it.
+    if (watched == table_ && event->type() == QEvent::FocusIn && !table_->currentIndex().isValid()
+        && filter_->rowCount() > 0)
+        table_->setCurrentIndex(filter_->index(0, 0));
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void SummaryWindow::exportChosen(const QString& title, const QString& suffix,

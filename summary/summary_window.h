@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QSplitter;
@@ -30,7 +31,9 @@ class SummaryModel;
 // Its controls carry object names ("notes", "filterText", "outcome",
 // "daysChosen", "firstDay", "lastDay", "statistics", "table", the charts
 // "histogram" and "candidateSpeeds", and the actions "exportSummary",
-// "exportSlips", "exportTable") by which tests find them.
+// "exportSlips", "exportTable", "sortUnsorted" and "sortBy0" to "sortBy7")
+// by which tests find them. The sort menu does from the keyboard what the
+// table's header does by mouse.
 class SummaryWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,6 +56,11 @@ private:
     void createTable(QWidget* page);
     void createCharts(QSplitter* splitter);
     void createMenu();
+    void createSortMenu();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The sort menu's actions checked and worded as the table is sorted.
+    void showSortOrder(int column, Qt::SortOrder order);
 
     void applyDays();
     void showStatistics();
@@ -75,4 +83,5 @@ private:
     QTableView* table_ = nullptr;
     SpeedHistogram* histogram_ = nullptr;
     CandidateSpeeds* candidateSpeeds_ = nullptr;
+    QList<QAction*> sortActions_;  // one per column, in the columns' order
 };

@@ -3,7 +3,8 @@
 
 // The summary window maximized on a real X screen (x/summary_screen_test.sh
 // starts one of a laptop's 1366 x 768): every text its charts draw is whole
-// and inside the chart, and every label their axes give is drawn. Set
+// and inside the chart, and every label their axes give is drawn, with the
+// table sorted from the keyboard and its first row chosen by the focus. Set
 // KESTRAND_SCREENSHOT to a PNG path to keep a picture of the screen.
 
 #include "class_fixture.h"
@@ -18,6 +19,7 @@
 #include <QDateTimeAxis>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QHeaderView>
 #include <QLegendMarker>
 #include <QScreen>
 #include <QTableView>
@@ -143,10 +145,19 @@ private slots:
             window.frameGeometry().width() >= screen.width() - 2,
             qPrintable(
                 u"the window is %1 wide on a screen of %2"_s.arg(window.frameGeometry().width()).arg(screen.width())));
-        // A candidate chosen, as a teacher does: their chart draws its axes.
+        // Sorted fastest first from the keyboard, and the table given the
+        // focus, as a teacher does: the first row's candidate is chosen, and
+        // their chart draws its axes.
         auto* table = window.findChild<QTableView*>(u"table"_s);
         QVERIFY(table);
-        table->setCurrentIndex(table->model()->index(0, int(SummaryModel::Column::Candidate)));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+        table->setFocus(Qt::TabFocusReason);
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(SummaryModel::Column::Speed));
+        QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(table->currentIndex().row(), 0);
+        QCOMPARE(table->model()->index(0, int(SummaryModel::Column::Speed)).data().toString(), u"75"_s);
         QTest::qWait(300);
 
         const QString shots = qEnvironmentVariable("KESTRAND_SCREENSHOT");

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -170,6 +171,73 @@ private slots:
         }
         QCOMPARE(shown, speeds);
         QCOMPARE(statuses.mid(10), (QStringList{u"中止"_s, u"中止"_s}));
+    }
+
+    // The sort menu's keys do what a click on the header does: a column
+    // chosen sorts by it from the smallest, chosen again the other way; the
+    // menu and the header's arrow say the same; Ctrl+0 gives back the
+    // sources' order.
+    void sortByKeyboard()
+    {
+        SummaryWindow window(zonedRecords(), {u"class.csv"_s}, {});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* table = part<QTableView>(window, "table");
+        const QHeaderView* header = table->horizontalHeader();
+        const auto sortedBy = [&](int column, Qt::SortOrder order, const QStringList& candidates) {
+            QCOMPARE(header->sortIndicatorSection(), column);
+            if (column >= 0)
+                QCOMPARE(header->sortIndicatorOrder(), order);
+            QCOMPARE(candidatesShown(*table->model()), candidates);
+            for (int k = 0; k < SummaryModel::columns; ++k) {
+                const QAction* action = part<QAction>(window, qPrintable(u"sortBy%1"_s.arg(k)));
+                QCOMPARE(action->isChecked(), k == column);
+                const QString way = order == Qt::AscendingOrder ? u"（遞增）"_s : u"（遞減）"_s;
+                QCOMPARE(action->text().contains(way), k == column);
+            }
+            QCOMPARE(part<QAction>(window, "sortUnsorted")->isChecked(), column < 0);
+        };
+        // 每分鐘字數 is the 4th column, 開始時間 the 3rd.
+        QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+        sortedBy(int(Column::Speed), Qt::AscendingOrder, {u"甲"_s, u"乙"_s, u"丙"_s});
+        QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+        sortedBy(int(Column::Speed), Qt::DescendingOrder, {u"丙"_s, u"乙"_s, u"甲"_s});
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        sortedBy(int(Column::Started), Qt::AscendingOrder, {u"甲"_s, u"丙"_s, u"乙"_s});
+        // A click on the header, then the key for its column, turns it round.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(int(Column::Hits)) + 5, header->height() / 2));
+        QCOMPARE(header->sortIndicatorSection(), int(Column::Hits));
+        const Qt::SortOrder clicked = header->sortIndicatorOrder();
+        QTest::keyClick(&window, Qt::Key_5, Qt::ControlModifier);
+        sortedBy(int(Column::Hits), clicked == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder,
+                 clicked == Qt::AscendingOrder ? QStringList{u"丙"_s, u"乙"_s, u"甲"_s}
+                                               : QStringList{u"甲"_s, u"乙"_s, u"丙"_s});
+        QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
+        sortedBy(-1, Qt::AscendingOrder, {u"甲"_s, u"乙"_s, u"丙"_s});
+    }
+
+    // The table taking the focus with no row chosen chooses the first, shown
+    // highlighted; a row chosen before stays chosen.
+    void focusShowsTheCurrentRow()
+    {
+        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* table = part<QTableView>(window, "table");
+        QVERIFY(!table->currentIndex().isValid());
+
+        table->setFocus(Qt::TabFocusReason);
+
+        QCOMPARE(table->currentIndex().row(), 0);
+        QVERIFY(table->selectionModel()->isRowSelected(0));
+        QCOMPARE(candidateSpeeds(*part<CandidateSpeeds>(window, "candidateSpeeds")), (QList<int>{14, 15, 29}));
+        table->setCurrentIndex(table->model()->index(5, 0));
+        part<QLineEdit>(window, "filterText")->setFocus();
+        table->setFocus(Qt::TabFocusReason);
+        QCOMPARE(table->currentIndex().row(), 5);
     }
 
     // What each column shows of a record, the verdict and status in words.

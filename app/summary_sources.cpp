@@ -15,10 +15,12 @@ SummarySources::SummarySources(const QStringList& sources)
         if (!read) {
             refusal_ = RecordWords::problem(problem);
             records_.clear();
+            counts_.clear();
             return;
         }
         if (read->unreadableRows > 0)
             notes_.append(RecordWords::unreadableRows(source, read->unreadableRows));
+        counts_.append(read->records.size());
         records_.append(std::move(read->records));
     }
 }

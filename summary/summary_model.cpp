@@ -5,6 +5,8 @@
 
 #include "words/result_words.h"
 
+#include <algorithm>
+
 using Status = records::ExamRecord::Status;
 
 SummaryModel::SummaryModel(QList<records::ExamRecord> records, QObject* parent)
@@ -14,7 +16,28 @@ SummaryModel::SummaryModel(QList<records::ExamRecord> records, QObject* parent)
 
 int SummaryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(records_.size()); }
 
-int SummaryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
+int SummaryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns + (hasSourceColumn() ? 1 : 0);
+}
+
+void SummaryModel::setSources(const QStringList& names, const QList<qsizetype>& counts)
+{
+    beginResetModel();
+    sourceNames_ = names;
+    sourceEnds_.clear();
+    qsizetype end = 0;
+    for (const qsizetype count : counts)
+        sourceEnds_.append(end += count);
+    endResetModel();
+}
+
+QString SummaryModel::sourceOf(int row) const
+{
+    const auto end = std::upper_bound(sourceEnds_.cbegin(), sourceEnds_.cend(), qsizetype(row));
+    const qsizetype source = end - sourceEnds_.cbegin();
+    return source < sourceNames_.size() ? sourceNames_[source] : QString();
+}
 
 QString SummaryModel::text(const records::ExamRecord& record, Column column) const
 {
@@ -38,6 +61,8 @@ QString SummaryModel::text(const records::ExamRecord& record, Column column) con
         return ResultWords::status(record.status);
     case Column::Notes:
         return record.notes;
+    case Column::Source:
+        return sourceOf(int(&record - records_.constData()));
     }
     return QString();
 }
@@ -76,7 +101,7 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
 
 QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (Column(section)) {
     case Column::Candidate:
@@ -95,6 +120,8 @@ QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int 
         return tr("狀態");
     case Column::Notes:
         return tr("備註");
+    case Column::Source:
+        return tr("來源");
     }
     return {};
 }

@@ -5,6 +5,7 @@
 
 #include "records/found_records.h"
 #include "records/results_summary.h"
+#include "records/server_uri.h"
 #include "summary/candidate_speeds.h"
 #include "words/record_words.h"
 #include "printed/result_slip.h"
@@ -21,6 +22,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +43,7 @@ namespace {
 // The table's columns, in characters of the window's font: a fixed width
 // each, so that no row is measured, however many there are.
 constexpr int columnCharacters[SummaryModel::columns] = {8, 6, 16, 7, 7, 5, 4, 30};
+constexpr int sourceCharacters = 12;
 
 // A label for `buddy`, which its mnemonic focuses.
 QLabel* labelFor(QWidget* buddy, const QString& text)
@@ -52,13 +55,29 @@ QLabel* labelFor(QWidget* buddy, const QString& text)
 
 QString percent(double rate) { return SummaryWindow::tr("%1%").arg(rate * 100.0, 0, 'f', 1); }
 
+// The sources as the table names them: a file by its name, or by its whole
+// path where two share a name; a server by its URI, with no password.
+QStringList sourceNames(const QStringList& sources)
+{
+    QStringList names;
+    for (const QString& source : sources)
+        names << (records::isServerUri(source) ? records::withoutPassword(source) : QFileInfo(source).fileName());
+    const QStringList fileNames = names;
+    for (qsizetype k = 0; k < sources.size(); ++k) {
+        if (!records::isServerUri(sources[k]) && fileNames.count(fileNames[k]) > 1)
+            names[k] = sources[k];
+    }
+    return names;
+}
+
 }  // namespace
 
 SummaryWindow::SummaryWindow(QList<records::ExamRecord> records, QStringList sources, QStringList notes,
-                             QWidget* parent)
+                             const QList<qsizetype>& counts, QWidget* parent)
     : QMainWindow(parent), sources_(std::move(sources)), model_(new SummaryModel(std::move(records), this)),
       filter_(new SummaryFilter(*model_, this))
 {
+    model_->setSources(sourceNames(sources_), counts);
     setWindowTitle(tr("Kestrand 成績摘要"));
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
@@ -184,6 +203,11 @@ void SummaryWindow::createTable(QWidget* page)
     const int character = table_->fontMetrics().horizontalAdvance(u'字');
     for (int column = 0; column < SummaryModel::columns; ++column)
         header->resizeSection(column, columnCharacters[column] * character);
+    if (model_->hasSourceColumn()) {
+        // Beside the seat, where it is seen without scrolling.
+        header->moveSection(int(Column::Source), int(Column::Seat) + 1);
+        header->resizeSection(int(Column::Source), sourceCharacters * character);
+    }
     // The sources' order until a column is clicked.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
@@ -251,7 +275,10 @@ void SummaryWindow::createSortMenu()
     unsorted->setCheckable(true);
     group->addAction(unsorted);
     menu->addSeparator();
-    for (int column = 0; column < SummaryModel::columns; ++column) {
+    // In the order shown, each by its column.
+    sortActions_.resize(model_->columnCount());
+    for (int shown = 0; shown < model_->columnCount(); ++shown) {
+        const int column = table_->horizontalHeader()->logicalIndex(shown);
         QAction* action = menu->addAction(QString(), this, [this, column] {
             const QHeaderView* header = table_->horizontalHeader();
             const bool sorted = header->sortIndicatorSection() == column;
@@ -260,12 +287,12 @@ void SummaryWindow::createSortMenu()
             table_->sortByColumn(column, order);
         });
         action->setObjectName(QStringLiteral("sortBy%1").arg(column));
-        // Ctrl+1 to Ctrl+9, the columns from the left.
-        if (column < 9)
-            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + column)));
+        // Ctrl+1 to Ctrl+9, the columns from the left as shown.
+        if (shown < 9)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + shown)));
         action->setCheckable(true);
         group->addAction(action);
-        sortActions_.append(action);
+        sortActions_[column] = action;
     }
     connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &SummaryWindow::showSortOrder);
     showSortOrder(table_->horizontalHeader()->sortIndicatorSection(), table_->horizontalHeader()->sortIndicatorOrder());
@@ -278,7 +305,8 @@ void SummaryWindow::showSortOrder(int column, Qt::SortOrder order)
     for (int k = 0; k < sortActions_.size(); ++k) {
         const QString title = model_->headerData(k, Qt::Horizontal).toString();
         const QString way = k != column ? QString() : order == Qt::AscendingOrder ? tr("（遞增）") : tr("（遞減）");
-        sortActions_[k]->setText(tr("依%1排序%2(&%3)").arg(title, way).arg(k + 1));
+        const int shown = table_->horizontalHeader()->visualIndex(k);
+        sortActions_[k]->setText(tr("依%1排序%2(&%3)").arg(title, way).arg(shown + 1));
         sortActions_[k]->setChecked(k == column);
     }
     findChild<QAction*>(QStringLiteral("sortUnsorted"))->setChecked(column < 0 || column >= sortActions_.size());

@@ -31,16 +31,17 @@ class SummaryModel;
 // Its controls carry object names ("notes", "filterText", "outcome",
 // "daysChosen", "firstDay", "lastDay", "statistics", "table", the charts
 // "histogram" and "candidateSpeeds", and the actions "exportSummary",
-// "exportSlips", "exportTable", "sortUnsorted" and "sortBy0" to "sortBy7")
+// "exportSlips", "exportTable", "sortUnsorted" and "sortBy0" on, one per column)
 // by which tests find them. The sort menu does from the keyboard what the
 // table's header does by mouse.
 class SummaryWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // The records of `sources`, read without their boards; `notes` says what
+    // The records of `sources`, read without their boards, `counts` of them
+    // from each in turn (none given: all from the first); `notes` says what
     // of the sources could not be read, one line each.
     SummaryWindow(QList<records::ExamRecord> records, QStringList sources, QStringList notes,
-                  QWidget* parent = nullptr);
+                  const QList<qsizetype>& counts = {}, QWidget* parent = nullptr);
     ~SummaryWindow() override;
 
     // The exports, as the menu does them once a file is chosen: false, and

@@ -240,6 +240,74 @@ private slots:
         QCOMPARE(table->currentIndex().row(), 5);
     }
 
+    void sourceColumn_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QList<qsizetype>>("counts");  // of the zoned records, from each source in turn
+        QTest::addColumn<QStringList>("shown");        // each record's source in the table; none: no such column
+        QTest::newRow("one file") << QStringList{u"/srv/exam/class.csv"_s} << QList<qsizetype>{3} << QStringList();
+        QTest::newRow("two rooms' files")
+            << QStringList{u"/srv/exam/room-a.csv"_s, u"/srv/exam/room-b.csv"_s} << QList<qsizetype>{2, 1}
+            << QStringList{u"room-a.csv"_s, u"room-a.csv"_s, u"room-b.csv"_s};
+        QTest::newRow("two files of one name, by their paths")
+            << QStringList{u"/srv/a/results.csv"_s, u"/srv/b/results.csv"_s} << QList<qsizetype>{1, 2}
+            << QStringList{u"/srv/a/results.csv"_s, u"/srv/b/results.csv"_s, u"/srv/b/results.csv"_s};
+        QTest::newRow("a server and a file, no password shown")
+            << QStringList{u"postgresql://reader:secret@db.example/exams"_s, u"/srv/exam/room-b.csv"_s}
+            << QList<qsizetype>{1, 2}
+            << QStringList{u"postgresql://reader:***@db.example/exams"_s, u"room-b.csv"_s, u"room-b.csv"_s};
+        QTest::newRow("an empty source among three")
+            << QStringList{u"a.csv"_s, u"b.csv"_s, u"c.csv"_s} << QList<qsizetype>{1, 0, 2}
+            << QStringList{u"a.csv"_s, u"c.csv"_s, u"c.csv"_s};
+    }
+
+    // With several sources the table has a column naming each exam's, which
+    // sorts from the keyboard as any other and goes into the table's CSV.
+    void sourceColumn()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QList<qsizetype>, counts);
+        QFETCH(QStringList, shown);
+        SummaryWindow window(zonedRecords(), sources, {}, counts);
+        auto* table = part<QTableView>(window, "table");
+        const QAbstractItemModel& model = *table->model();
+        if (shown.isEmpty()) {
+            QCOMPARE(model.columnCount(), SummaryModel::columns);
+            QVERIFY(!window.findChild<QAction*>(u"sortBy%1"_s.arg(int(Column::Source))));
+            return;
+        }
+        QCOMPARE(model.columnCount(), SummaryModel::columns + 1);
+        QCOMPARE(model.headerData(int(Column::Source), Qt::Horizontal).toString(), u"來源"_s);
+        QStringList cells;
+        for (int row = 0; row < model.rowCount(); ++row)
+            cells << model.index(row, int(Column::Source)).data().toString();
+        QCOMPARE(cells, shown);
+
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Shown third, beside the seat: Ctrl+3.
+        QCOMPARE(table->horizontalHeader()->visualIndex(int(Column::Source)), 2);
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(Column::Source));
+        QStringList sorted = shown;
+        sorted.sort();
+        cells.clear();
+        for (int row = 0; row < model.rowCount(); ++row)
+            cells << model.index(row, int(Column::Source)).data().toString();
+        QCOMPARE(cells, sorted);
+
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(u"table.csv"_s);
+        QString error;
+        QVERIFY2(window.exportTable(path, error), qPrintable(error));
+        const QList<QByteArrayList> rows = csvRows(fileBytes(path).mid(3));
+        QCOMPARE(rows[0].size(), SummaryModel::columns + 1);
+        QCOMPARE(rows[0].last(), "來源");
+        QCOMPARE(QString::fromUtf8(rows[1].last()), sorted[0]);
+        QVERIFY(!fileBytes(path).contains("secret"));
+    }
+
     // What each column shows of a record, the verdict and status in words.
     void cells()
     {

@@ -6,8 +6,8 @@
 #include "records/results_summary.h"
 #include "fonts/fonts.h"
 #include "printed/pdf_file.h"
+#include "summary/candidate_model.h"
 #include "summary/speed_histogram.h"
-#include "summary/summary_model.h"
 
 #include <QChart>
 #include <QGraphicsLayout>
@@ -23,7 +23,7 @@
 namespace {
 
 // The share of the page's width each of the table's columns takes.
-constexpr std::array<qreal, SummaryModel::columns> columnShares{0.13, 0.12, 0.18, 0.12, 0.10, 0.07, 0.05, 0.23};
+constexpr std::array<qreal, CandidateModel::columns> columnShares{0.24, 0.12, 0.12, 0.2, 0.18, 0.14};
 
 QStringList figureLines(const records::ResultsSummary& summary, const QStringList& sources, const QString& filterText)
 {
@@ -44,7 +44,10 @@ QStringList figureLines(const records::ResultsSummary& summary, const QStringLis
     for (const records::SpeedBand band : SpeedHistogram::bands)
         counts
             << SummaryDocument::tr("%1 %2 場").arg(SpeedHistogram::bandName(band)).arg(summary.bandCounts[int(band)]);
-    lines << SummaryDocument::tr("各速度段：%1").arg(counts.join(SummaryDocument::tr("，")));
+    // Failing and passing on lines of their own: five counts of a year's
+    // exams are more than one line of the page holds.
+    lines << SummaryDocument::tr("各速度段：%1（不合格）").arg(counts.takeFirst());
+    lines << SummaryDocument::tr("　　　　　%1").arg(counts.join(SummaryDocument::tr("，")));
     return lines;
 }
 
@@ -78,7 +81,7 @@ void paintRow(QPainter& painter, const QStringList& texts, const QList<Qt::Align
     const QFontMetricsF metrics(painter.font(), painter.device());
     const qreal padding = metrics.height() / 4;
     qreal left = 0;
-    for (int k = 0; k < SummaryModel::columns; ++k) {
+    for (int k = 0; k < CandidateModel::columns; ++k) {
         const qreal columnWidth = columnShares[k] * width;
         const QRectF cell(left + padding, top, columnWidth - 2 * padding, height);
         // A note is one line in the table.
@@ -126,12 +129,17 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
     const qreal rowHeight = QFontMetricsF(tableFont, &writer).height() * 1.4;
     const qreal footerHeight = QFontMetricsF(footerFont, &writer).height() * 2;
     const qreal histogramHeight = area.width() * 0.5;
-    const QStringList lines = figureLines(summary, sources, filterText);
     // The table's words are the summary window's.
-    const SummaryModel model(records);
+    CandidateModel model;
+    model.setRecords(shown);
+    QStringList lines = figureLines(summary, sources, filterText);
+    int passing = 0;
+    for (const records::CandidateResult& result : records::candidateResults(shown))
+        passing += result.passed ? 1 : 0;
+    lines << tr("考生 %1 人，曾合格 %2 人").arg(model.rowCount()).arg(passing);
     QStringList titles;
     QList<Qt::Alignment> alignments;
-    for (int k = 0; k < SummaryModel::columns; ++k) {
+    for (int k = 0; k < CandidateModel::columns; ++k) {
         titles << model.headerData(k, Qt::Horizontal).toString();
         const QVariant alignment = model.data(model.index(0, k), Qt::TextAlignmentRole);
         alignments << (alignment.isValid() ? Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask
@@ -147,7 +155,7 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
     const qreal tableRoom = area.height() - footerHeight - rowHeight;
     const int firstRows = std::max(0, int((tableRoom - headHeight) / rowHeight));
     const int pageRows = std::max(1, int(tableRoom / rowHeight));
-    const int later = std::max(0, int(records.size()) - firstRows);
+    const int later = std::max(0, model.rowCount() - firstRows);
     const int pageCount = 1 + (later + pageRows - 1) / pageRows;
 
     QPainter painter;
@@ -191,7 +199,7 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
             paintHeader();
         }
         QStringList texts;
-        for (int k = 0; k < SummaryModel::columns; ++k)
+        for (int k = 0; k < CandidateModel::columns; ++k)
             texts << model.data(model.index(row, k)).toString();
         paintRow(painter, texts, alignments, top, width, rowHeight);
         top += rowHeight;

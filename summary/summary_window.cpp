@@ -6,6 +6,7 @@
 #include "records/found_records.h"
 #include "records/results_summary.h"
 #include "records/server_uri.h"
+#include "summary/candidate_model.h"
 #include "summary/candidate_speeds.h"
 #include "words/record_words.h"
 #include "printed/result_slip.h"
@@ -29,7 +30,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -214,7 +217,12 @@ void SummaryWindow::createTable(QWidget* page)
 
     auto* splitter = new QSplitter(Qt::Horizontal, page);
     splitter->setObjectName(QStringLiteral("splitter"));
-    splitter->addWidget(table_);
+    // The exams, or the candidates one line each, in tabs over the table.
+    views_ = new QTabWidget(splitter);
+    views_->setObjectName(QStringLiteral("views"));
+    views_->addTab(table_, tr("每場考試(&E)"));
+    createCandidateTable(views_);
+    splitter->addWidget(views_);
     createCharts(splitter);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
@@ -225,6 +233,40 @@ void SummaryWindow::createTable(QWidget* page)
     qobject_cast<QVBoxLayout*>(page->layout())->addWidget(splitter, 1);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SummaryWindow::showCandidate);
     table_->installEventFilter(this);
+}
+
+void SummaryWindow::createCandidateTable(QTabWidget* views)
+{
+    candidateModel_ = new CandidateModel(this);
+    auto* sorted = new QSortFilterProxyModel(this);
+    sorted->setSourceModel(candidateModel_);
+    sorted->setSortRole(CandidateModel::SortRole);
+    candidateTable_ = new QTableView(views);
+    candidateTable_->setObjectName(QStringLiteral("candidateTable"));
+    candidateTable_->setAccessibleName(tr("考生一覽"));
+    candidateTable_->setModel(sorted);
+    candidateTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    candidateTable_->setSelectionMode(QAbstractItemView::SingleSelection);
+    candidateTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    candidateTable_->setWordWrap(false);
+    candidateTable_->setTabKeyNavigation(false);
+    candidateTable_->verticalHeader()->hide();
+    candidateTable_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    candidateTable_->verticalHeader()->setDefaultSectionSize(table_->verticalHeader()->defaultSectionSize());
+    candidateTable_->horizontalHeader()->setStretchLastSection(true);
+    candidateTable_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    candidateTable_->setSortingEnabled(true);
+    const int character = candidateTable_->fontMetrics().horizontalAdvance(u'字');
+    constexpr int characters[CandidateModel::columns] = {10, 6, 6, 12, 10, 5};
+    for (int column = 0; column < CandidateModel::columns; ++column)
+        candidateTable_->horizontalHeader()->resizeSection(column, characters[column] * character);
+    views->addTab(candidateTable_, tr("每位考生(&C)"));
+    candidateTable_->installEventFilter(this);
+    connect(candidateTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const QModelIndex current = candidateTable_->currentIndex();
+        if (current.isValid())
+            chartCandidate(current.data(CandidateModel::NameRole).toString());
+    });
 }
 
 void SummaryWindow::createCharts(QSplitter* splitter)
@@ -316,9 +358,10 @@ bool SummaryWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The table taking the focus shows where it stands: with no row chosen,
     // the first one is, highlighted, so that the arrow keys start from it.
-    if (watched == table_ && event->type() == QEvent::FocusIn && !table_->currentIndex().isValid()
-        && filter_->rowCount() > 0)
-        table_->setCurrentIndex(filter_->index(0, 0));
+    auto* table = qobject_cast<QTableView*>(watched);
+    if ((table == table_ || table == candidateTable_) && event->type() == QEvent::FocusIn
+        && !table->currentIndex().isValid() && table->model()->rowCount() > 0)
+        table->setCurrentIndex(table->model()->index(0, 0));
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -347,6 +390,7 @@ void SummaryWindow::showStatistics()
                              .arg(summary.passed)
                              .arg(rate, median));
     histogram_->setSummary(summary);
+    candidateModel_->setRecords(shown_);
     showCandidate();
 }
 
@@ -359,7 +403,11 @@ void SummaryWindow::showCandidate()
         candidateSpeeds_->setCandidate(QString(), {});
         return;
     }
-    const QString candidate = current.siblingAtColumn(int(Column::Candidate)).data().toString();
+    chartCandidate(current.siblingAtColumn(int(Column::Candidate)).data().toString());
+}
+
+void SummaryWindow::chartCandidate(const QString& candidate)
+{
     QList<const records::ExamRecord*> exams;
     for (const records::ExamRecord* record : std::as_const(shown_)) {
         if (record->candidate == candidate)

@@ -16,8 +16,10 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QSplitter;
+class QTabWidget;
 class QTableView;
 
+class CandidateModel;
 class CandidateSpeeds;
 class SpeedHistogram;
 class SummaryFilter;
@@ -29,7 +31,8 @@ class SummaryModel;
 // candidate, and the exports
 // (the summary to PDF, the shown exams' slips to one PDF, the table to CSV).
 // Its controls carry object names ("notes", "filterText", "outcome",
-// "daysChosen", "firstDay", "lastDay", "statistics", "table", the charts
+// "daysChosen", "firstDay", "lastDay", "statistics", "views" (the tabs),
+// "table" (the exams), "candidateTable" (one line a candidate), the charts
 // "histogram" and "candidateSpeeds", and the actions "exportSummary",
 // "exportSlips", "exportTable", "sortUnsorted" and "sortBy0" on, one per column)
 // by which tests find them. The sort menu does from the keyboard what the
@@ -55,6 +58,7 @@ private:
     void createNotes(QWidget* page, const QStringList& notes);
     void createFilterBar(QWidget* page);
     void createTable(QWidget* page);
+    void createCandidateTable(QTabWidget* views);
     void createCharts(QSplitter* splitter);
     void createMenu();
     void createSortMenu();
@@ -66,6 +70,8 @@ private:
     void applyDays();
     void showStatistics();
     void showCandidate();
+    // The chart of `candidate`'s exams among those shown.
+    void chartCandidate(const QString& candidate);
     // Asks where to write, in a file of `suffix`, then writes and says why it could not.
     void exportChosen(const QString& title, const QString& suffix,
                       bool (SummaryWindow::*write)(const QString&, QString&) const);
@@ -82,6 +88,9 @@ private:
     QDateEdit* lastDay_ = nullptr;
     QLabel* statistics_ = nullptr;
     QTableView* table_ = nullptr;
+    QTabWidget* views_ = nullptr;
+    CandidateModel* candidateModel_ = nullptr;
+    QTableView* candidateTable_ = nullptr;
     SpeedHistogram* histogram_ = nullptr;
     CandidateSpeeds* candidateSpeeds_ = nullptr;
     QList<QAction*> sortActions_;  // one per column, in the columns' order

@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QHeaderView>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -306,6 +307,53 @@ private slots:
         QCOMPARE(rows[0].last(), "來源");
         QCOMPARE(QString::fromUtf8(rows[1].last()), sorted[0]);
         QVERIFY(!fileBytes(path).contains("secret"));
+    }
+
+    // The candidates, one line each, of what the filter shows: the exams
+    // they sat, their best speed, their latest exam and whether one passed;
+    // Alt+C shows them, and a line chosen charts its candidate.
+    void candidateLines()
+    {
+        QList<records::ExamRecord> records = classRecords();
+        // 林美玲's verdicts all made fails: a line says whether any exam passed.
+        for (records::ExamRecord& record : records) {
+            if (record.candidate == u"林美玲"_s)
+                record.passed = false;
+        }
+        SummaryWindow window(records, {u"class.csv"_s}, {});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* views = part<QTabWidget>(window, "views");
+        auto* lines = part<QTableView>(window, "candidateTable");
+        QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(views->currentWidget(), lines);
+
+        const auto rows = [lines] {
+            QList<QStringList> texts;
+            for (int row = 0; row < lines->model()->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < lines->model()->columnCount(); ++column)
+                    cells << lines->model()->index(row, column).data().toString();
+                texts << cells;
+            }
+            return texts;
+        };
+        QCOMPARE(rows(), (QList<QStringList>{
+                             {u"陳大文"_s, u"4"_s, u"29"_s, u"2026-12-04 09:00"_s, u"中止"_s, u"合格"_s},
+                             {u"林美玲"_s, u"4"_s, u"50"_s, u"2026-12-04 09:10"_s, u"每分鐘 9 字"_s, u"不合格"_s},
+                             {u"張志強"_s, u"4"_s, u"75"_s, u"2026-12-04 09:20"_s, u"每分鐘 20 字"_s, u"合格"_s}}));
+
+        // Only the first two days: 張志強's 60 on the second was abandoned.
+        part<QDateEdit>(window, "firstDay")->setDate(QDate(2026, 12, 1));
+        part<QDateEdit>(window, "lastDay")->setDate(QDate(2026, 12, 2));
+        part<QCheckBox>(window, "daysChosen")->setChecked(true);
+        QCOMPARE(rows().value(2),
+                 (QStringList{u"張志強"_s, u"2"_s, u"10"_s, u"2026-12-02 09:20"_s, u"中止"_s, u"合格"_s}));
+
+        lines->setFocus(Qt::TabFocusReason);
+        lines->setCurrentIndex(lines->model()->index(1, 0));
+        QCOMPARE(candidateSpeeds(*part<CandidateSpeeds>(window, "candidateSpeeds")), (QList<int>{30, 49}));
     }
 
     // What each column shows of a record, the verdict and status in words.

@@ -24,11 +24,25 @@ int SummaryModel::columnCount(const QModelIndex& parent) const
 void SummaryModel::setSources(const QStringList& names, const QList<qsizetype>& counts)
 {
     beginResetModel();
+    assignSources(names, counts);
+    endResetModel();
+}
+
+void SummaryModel::assignSources(const QStringList& names, const QList<qsizetype>& counts)
+{
     sourceNames_ = names;
     sourceEnds_.clear();
     qsizetype end = 0;
     for (const qsizetype count : counts)
         sourceEnds_.append(end += count);
+}
+
+void SummaryModel::setRecords(QList<records::ExamRecord> records, const QStringList& names,
+                              const QList<qsizetype>& counts)
+{
+    beginResetModel();
+    records_ = std::move(records);
+    assignSources(names, counts);
     endResetModel();
 }
 

@@ -32,6 +32,8 @@ public:
     // The records came `counts` from each source in turn, named `names`:
     // with two or more, the Source column names each record's.
     void setSources(const QStringList& names, const QList<qsizetype>& counts);
+    // Other records, of other sources, in place of these.
+    void setRecords(QList<records::ExamRecord> records, const QStringList& names, const QList<qsizetype>& counts);
     bool hasSourceColumn() const { return sourceNames_.size() > 1; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -42,6 +44,7 @@ public:
 private:
     QString text(const records::ExamRecord& record, Column column) const;
 
+    void assignSources(const QStringList& names, const QList<qsizetype>& counts);
     // The name of the source of the record at `row`.
     QString sourceOf(int row) const;
 

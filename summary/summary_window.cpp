@@ -6,6 +6,7 @@
 #include "records/found_records.h"
 #include "records/results_summary.h"
 #include "records/server_uri.h"
+#include "records/sources_read.h"
 #include "summary/candidate_model.h"
 #include "summary/candidate_speeds.h"
 #include "words/record_words.h"
@@ -203,14 +204,7 @@ void SummaryWindow::createTable(QWidget* page)
     QHeaderView* header = table_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
-    const int character = table_->fontMetrics().horizontalAdvance(u'字');
-    for (int column = 0; column < SummaryModel::columns; ++column)
-        header->resizeSection(column, columnCharacters[column] * character);
-    if (model_->hasSourceColumn()) {
-        // Beside the seat, where it is seen without scrolling.
-        header->moveSection(int(Column::Source), int(Column::Seat) + 1);
-        header->resizeSection(int(Column::Source), sourceCharacters * character);
-    }
+    layOutColumns();
     // The sources' order until a column is clicked.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
@@ -233,6 +227,47 @@ void SummaryWindow::createTable(QWidget* page)
     qobject_cast<QVBoxLayout*>(page->layout())->addWidget(splitter, 1);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SummaryWindow::showCandidate);
     table_->installEventFilter(this);
+}
+
+void SummaryWindow::layOutColumns()
+{
+    QHeaderView* header = table_->horizontalHeader();
+    const int character = table_->fontMetrics().horizontalAdvance(u'字');
+    for (int column = 0; column < SummaryModel::columns; ++column)
+        header->resizeSection(column, columnCharacters[column] * character);
+    if (model_->hasSourceColumn()) {
+        // Beside the seat, where it is seen without scrolling.
+        header->moveSection(header->visualIndex(int(Column::Source)), int(Column::Seat) + 1);
+        header->resizeSection(int(Column::Source), sourceCharacters * character);
+    }
+}
+
+void SummaryWindow::openSources()
+{
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, tr("開啟成績檔"), QString(), tr("成績檔 (*.csv);;所有檔案 (*)"));
+    if (files.isEmpty())
+        return;
+    QString error;
+    if (!load(files, error))
+        QMessageBox::warning(this, tr("開啟成績檔"), error);
+}
+
+bool SummaryWindow::load(const QStringList& sources, QString& error)
+{
+    records::SourcesRead read = records::readSources(sources);
+    if (read.problem) {
+        error = RecordWords::problem(*read.problem);
+        return false;
+    }
+    sources_ = sources;
+    model_->setRecords(std::move(read.records), sourceNames(sources_), read.counts);
+    layOutColumns();
+    showSortOrder(table_->horizontalHeader()->sortIndicatorSection(), table_->horizontalHeader()->sortIndicatorOrder());
+    const QStringList notes = RecordWords::unreadableRows(sources_, read.unreadableRows);
+    notes_->setText(notes.join(u'\n'));
+    notes_->setVisible(!notes.isEmpty());
+    return true;
 }
 
 void SummaryWindow::createCandidateTable(QTabWidget* views)
@@ -299,6 +334,18 @@ void SummaryWindow::createMenu()
     });
     table->setObjectName(QStringLiteral("exportTable"));
     file->addSeparator();
+    file->addSeparator();
+    QAction* open = file->addAction(tr("開啟成績檔(&O)…"), this, &SummaryWindow::openSources);
+    open->setObjectName(QStringLiteral("openSources"));
+    open->setShortcut(QKeySequence::Open);
+    QAction* reload = file->addAction(tr("重新讀取成績來源(&R)"), this, [this] {
+        QString error;
+        if (!load(sources_, error))
+            QMessageBox::warning(this, tr("重新讀取成績來源"), error);
+    });
+    reload->setObjectName(QStringLiteral("reloadSources"));
+    reload->setShortcut(QKeySequence::Refresh);
+    file->addSeparator();
     QAction* close = file->addAction(tr("關閉(&X)"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
     createSortMenu();
@@ -317,10 +364,14 @@ void SummaryWindow::createSortMenu()
     unsorted->setCheckable(true);
     group->addAction(unsorted);
     menu->addSeparator();
-    // In the order shown, each by its column.
-    sortActions_.resize(model_->columnCount());
-    for (int shown = 0; shown < model_->columnCount(); ++shown) {
-        const int column = table_->horizontalHeader()->logicalIndex(shown);
+    // In the order shown with a source column, each by its column; the
+    // source's is hidden while the table has none.
+    sortActions_.resize(SummaryModel::columns + 1);
+    QList<int> order;
+    for (int column = 0; column < SummaryModel::columns; ++column)
+        order << column;
+    order.insert(int(Column::Seat) + 1, int(Column::Source));
+    for (const int column : std::as_const(order)) {
         QAction* action = menu->addAction(QString(), this, [this, column] {
             const QHeaderView* header = table_->horizontalHeader();
             const bool sorted = header->sortIndicatorSection() == column;
@@ -329,9 +380,6 @@ void SummaryWindow::createSortMenu()
             table_->sortByColumn(column, order);
         });
         action->setObjectName(QStringLiteral("sortBy%1").arg(column));
-        // Ctrl+1 to Ctrl+9, the columns from the left as shown.
-        if (shown < 9)
-            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + shown)));
         action->setCheckable(true);
         group->addAction(action);
         sortActions_[column] = action;
@@ -345,11 +393,17 @@ void SummaryWindow::showSortOrder(int column, Qt::SortOrder order)
     // The menu says which column the table is sorted by, and which way, as
     // the header's arrow shows it.
     for (int k = 0; k < sortActions_.size(); ++k) {
+        QAction* action = sortActions_[k];
+        action->setVisible(k < model_->columnCount());
+        if (!action->isVisible())
+            continue;
         const QString title = model_->headerData(k, Qt::Horizontal).toString();
         const QString way = k != column ? QString() : order == Qt::AscendingOrder ? tr("（遞增）") : tr("（遞減）");
+        // Ctrl+1 to Ctrl+9, the columns from the left as shown.
         const int shown = table_->horizontalHeader()->visualIndex(k);
-        sortActions_[k]->setText(tr("依%1排序%2(&%3)").arg(title, way).arg(shown + 1));
-        sortActions_[k]->setChecked(k == column);
+        action->setText(tr("依%1排序%2(&%3)").arg(title, way).arg(shown + 1));
+        action->setShortcut(shown < 9 ? QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + shown)) : QKeySequence());
+        action->setChecked(k == column);
     }
     findChild<QAction*>(QStringLiteral("sortUnsorted"))->setChecked(column < 0 || column >= sortActions_.size());
 }

@@ -34,7 +34,7 @@ class SummaryModel;
 // "daysChosen", "firstDay", "lastDay", "statistics", "views" (the tabs),
 // "table" (the exams), "candidateTable" (one line a candidate), the charts
 // "histogram" and "candidateSpeeds", and the actions "exportSummary",
-// "exportSlips", "exportTable", "sortUnsorted" and "sortBy0" on, one per column)
+// "exportSlips", "exportTable", "openSources", "reloadSources", "sortUnsorted" and "sortBy0" on, one per column)
 // by which tests find them. The sort menu does from the keyboard what the
 // table's header does by mouse.
 class SummaryWindow : public QMainWindow {
@@ -52,6 +52,10 @@ public:
     bool exportSummary(const QString& path, QString& error) const;
     bool exportSlips(const QString& path, QString& error) const;
     bool exportTable(const QString& path, QString& error) const;
+    // The exams of `sources` in place of those shown, as the menu's open and
+    // reload do: false, `error` naming the source and why, when one cannot
+    // be read, and what is shown left as it was.
+    bool load(const QStringList& sources, QString& error);
 
 private:
     // The constructor's parts, made in the focus order.
@@ -62,6 +66,9 @@ private:
     void createCharts(QSplitter* splitter);
     void createMenu();
     void createSortMenu();
+    // The columns' widths, and the source's beside the seat when there is one.
+    void layOutColumns();
+    void openSources();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The sort menu's actions checked and worded as the table is sorted.

@@ -224,6 +224,16 @@ QString RecordWords::unreadableRows(const QString& source, int rows)
     return tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
 }
 
+QStringList RecordWords::unreadableRows(const QStringList& sources, const QList<int>& rows)
+{
+    QStringList lines;
+    for (qsizetype k = 0; k < sources.size() && k < rows.size(); ++k) {
+        if (rows[k] > 0)
+            lines.append(unreadableRows(sources[k], rows[k]));
+    }
+    return lines;
+}
+
 QString RecordWords::progressNotKept(const QString& spoolFolder, int error)
 {
     return tr("無法把進行中的考試暫存到 %1（%2）：程式若被強制結束，這場考試不會留下紀錄。")

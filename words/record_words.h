@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace records {
 struct RecordFailure;
@@ -25,6 +27,9 @@ public:
     // That `rows` rows of the results source `source` are not whole rows of
     // this program's, so were left out of what was read.
     static QString unreadableRows(const QString& source, int rows);
+    // That line for each of `sources` with rows left out, `rows` of each in
+    // turn; none for a source whose rows were all read.
+    static QStringList unreadableRows(const QStringList& sources, const QList<int>& rows);
     // That records can go to `where`, as --check-results says it.
     static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.

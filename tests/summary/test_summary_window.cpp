@@ -274,7 +274,7 @@ private slots:
         const QAbstractItemModel& model = *table->model();
         if (shown.isEmpty()) {
             QCOMPARE(model.columnCount(), SummaryModel::columns);
-            QVERIFY(!window.findChild<QAction*>(u"sortBy%1"_s.arg(int(Column::Source))));
+            QVERIFY(!part<QAction>(window, "sortBy8")->isVisible());
             return;
         }
         QCOMPARE(model.columnCount(), SummaryModel::columns + 1);
@@ -354,6 +354,72 @@ private slots:
         lines->setFocus(Qt::TabFocusReason);
         lines->setCurrentIndex(lines->model()->index(1, 0));
         QCOMPARE(candidateSpeeds(*part<CandidateSpeeds>(window, "candidateSpeeds")), (QList<int>{30, 49}));
+    }
+
+    // Sources opened from the window, then read again (F5) once more exams
+    // are in them: the table, the figures, the candidates, the source column
+    // and the rows left out follow; a source that cannot be read leaves what
+    // is shown as it was.
+    void openAndReload()
+    {
+        const QTemporaryDir folder;
+        const QString roomA = folder.filePath(u"room-a.csv"_s);
+        const QString roomB = folder.filePath(u"room-b.csv"_s);
+        const QList<records::ExamRecord> exams = classRecords();
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QByteArray a = resultsFileStart();
+        for (int k = 0; k < 8; ++k)
+            a += records::csvRow(exams[k]);
+        QVERIFY(write(roomA, a));
+        QVERIFY(write(roomB, resultsFileStart() + records::csvRow(exams[8])));
+        SummaryWindow window(zonedRecords(), {u"old.csv"_s}, {});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* table = part<QTableView>(window, "table");
+        auto* statistics = part<QLabel>(window, "statistics");
+        QCOMPARE(table->model()->rowCount(), 3);
+
+        QString error;
+        QVERIFY2(window.load({roomA, roomB}, error), qPrintable(error));
+        QCOMPARE(table->model()->rowCount(), 9);
+        QVERIFY2(statistics->text().startsWith(u"顯示 9 筆考試"_s), qPrintable(statistics->text()));
+        QCOMPARE(part<QTableView>(window, "candidateTable")->model()->rowCount(), 3);
+        QCOMPARE(table->horizontalHeader()->visualIndex(int(Column::Source)), 2);
+        QCOMPARE(table->model()->index(8, int(Column::Source)).data().toString(), u"room-b.csv"_s);
+
+        // The afternoon's exams come in, one row cut short by a machine
+        // that lost its power.
+        QByteArray more = resultsFileStart() + records::csvRow(exams[8]);
+        for (int k = 9; k < 12; ++k)
+            more += records::csvRow(exams[k]);
+        more += records::csvRow(exams[0]).chopped(20);
+        QVERIFY(write(roomB, more));
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(table->model()->rowCount(), 12);
+        QVERIFY2(statistics->text().startsWith(u"顯示 12 筆考試"_s), qPrintable(statistics->text()));
+        auto* notes = part<QLabel>(window, "notes");
+        QVERIFY(notes->isVisibleTo(&window));
+        QVERIFY2(notes->text().contains(roomB), qPrintable(notes->text()));
+        // Ctrl+3 sorts by the source, shown third.
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(Column::Source));
+
+        const QString gone = folder.filePath(u"gone.csv"_s);
+        QVERIFY(!window.load({gone}, error));
+        QVERIFY2(error.contains(gone), qPrintable(error));
+        QCOMPARE(table->model()->rowCount(), 12);
+
+        // One source again: no source column, and its sort hidden.
+        QVERIFY2(window.load({roomA}, error), qPrintable(error));
+        QCOMPARE(table->model()->columnCount(), SummaryModel::columns);
+        QVERIFY(!part<QAction>(window, "sortBy8")->isVisible());
+        QVERIFY(!notes->isVisibleTo(&window));
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(Column::Started));
     }
 
     // What each column shows of a record, the verdict and status in words.

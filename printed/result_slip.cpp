@@ -37,6 +37,7 @@ constexpr qreal cellSide = contentWidth / exam::columnCount;  // 7.2: 25 square 
 constexpr qreal rowPitch = 2 * cellSide + 2.4;                // a prompt above its answer, then a gap
 constexpr qreal legendTop = boardTop + exam::rowCount * rowPitch + 1;
 constexpr qreal resultTop = legendTop + 9;
+constexpr qreal ruleTop = resultTop + 10;
 constexpr qreal notesTop = resultTop + 15;
 constexpr qreal notesHeight = 30;
 constexpr qreal signaturesTop = 248;
@@ -254,6 +255,17 @@ void ResultSlip::paint(QPainter& painter, const QRectF& page, const records::Exa
     painter.drawText(verdictBox, int(Qt::AlignLeft | Qt::AlignVCenter), verdictLabel);
     painter.setFont(scale.font(verdictSize, true));
     drawElided(painter, verdictBox.adjusted(labelWidth, 0, 0, 0), ResultWords::verdict(record), Qt::ElideRight);
+
+    // How the figures above were come to, so that the slip reads alone.
+    painter.setPen(grey);
+    painter.setFont(scale.font(smallSize));
+    drawElided(painter, scale.box(margin, ruleTop, contentWidth, 5),
+               tr("速度：%1 秒內答對的字數除以 %2，捨去小數（每分鐘字數）；每分鐘 %3 字以上為合格。")
+                   .arg(exam::examSeconds)
+                   .arg(exam::examSeconds / 60)
+                   .arg(exam::passSpeed),
+               Qt::ElideRight);
+    painter.setPen(Qt::black);
 
     painter.setFont(scale.font(textSize, true));
     painter.drawText(scale.box(margin, notesTop, contentWidth, detailPitch),

@@ -5,6 +5,7 @@
 #include "slip_reading.h"
 
 #include "exam/board.h"
+#include "exam/scoring.h"
 #include "records/exam_record.h"
 #include "printed/result_slip.h"
 
@@ -119,6 +120,11 @@ private slots:
         const QString text = pdfText(pdf);
         QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
 
+        // How the speed is counted, and the pass mark, by the exam's rules.
+        const QString rule =
+            u"速度：%1 秒內答對的字數除以 %2，捨去小數（每分鐘字數）；每分鐘 %3 字以上為合格。"_s.arg(exam::examSeconds)
+                .arg(exam::examSeconds / 60)
+                .arg(exam::passSpeed);
         const QStringList expected{u"Kestrand"_s,
                                    u"王小明"_s,
                                    u"pc-07"_s,
@@ -130,15 +136,19 @@ private slots:
                                    u"速度："_s + speedText,
                                    u"評定："_s + verdict,
                                    u"拒絕貼上 2 次；視窗不在前景 3.5 秒"_s,
+                                   rule,
                                    u"考生簽名"_s,
                                    u"監考人員簽名"_s};
         for (const QString& words : expected)
             QVERIFY2(text.contains(words), qPrintable(u"no \"%1\" in:\n%2"_s.arg(words, text)));
         if (status != Status::Completed)
-            QVERIFY2(!text.contains(u"每分鐘"_s), qPrintable(text));
+            QVERIFY2(!text.contains(u"速度：每分鐘"_s), qPrintable(text));
+        // The rule names the pass mark; the verdict is the exam's alone.
+        const QString verdicts = QString(text).remove(rule);
         for (const QString& other : {u"合格"_s, u"不合格"_s, u"中止"_s}) {
             if (!verdict.contains(other))
-                QVERIFY2(!text.contains(other), qPrintable(u"\"%1\" on the slip of a %2 exam"_s.arg(other, verdict)));
+                QVERIFY2(!verdicts.contains(other),
+                         qPrintable(u"\"%1\" on the slip of a %2 exam"_s.arg(other, verdict)));
         }
     }
 

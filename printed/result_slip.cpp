@@ -260,10 +260,11 @@ void ResultSlip::paint(QPainter& painter, const QRectF& page, const records::Exa
     painter.setPen(grey);
     painter.setFont(scale.font(smallSize));
     drawElided(painter, scale.box(margin, ruleTop, contentWidth, 5),
-               tr("速度：%1 秒內答對的字數除以 %2，捨去小數（每分鐘字數）；每分鐘 %3 字以上為合格。")
+               tr("速度：%1 秒內答對的字數除以 %2，捨去小數（每分鐘字數）；每分鐘 %3 字以上為%4。")
                    .arg(exam::examSeconds)
                    .arg(exam::examSeconds / 60)
-                   .arg(exam::passSpeed),
+                   .arg(exam::passSpeed)
+                   .arg(ResultWords::verdict(true)),
                Qt::ElideRight);
     painter.setPen(Qt::black);
 

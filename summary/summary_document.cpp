@@ -8,6 +8,7 @@
 #include "printed/pdf_file.h"
 #include "summary/candidate_model.h"
 #include "summary/speed_histogram.h"
+#include "words/result_words.h"
 
 #include <QChart>
 #include <QGraphicsLayout>
@@ -46,7 +47,7 @@ QStringList figureLines(const records::ResultsSummary& summary, const QStringLis
             << SummaryDocument::tr("%1 %2 場").arg(SpeedHistogram::bandName(band)).arg(summary.bandCounts[int(band)]);
     // Failing and passing on lines of their own: five counts of a year's
     // exams are more than one line of the page holds.
-    lines << SummaryDocument::tr("各速度段：%1（不合格）").arg(counts.takeFirst());
+    lines << SummaryDocument::tr("各速度段：%1（%2）").arg(counts.takeFirst(), ResultWords::verdict(false));
     lines << SummaryDocument::tr("　　　　　%1").arg(counts.join(SummaryDocument::tr("，")));
     return lines;
 }
@@ -136,7 +137,7 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
     int passing = 0;
     for (const records::CandidateResult& result : records::candidateResults(shown))
         passing += result.passed ? 1 : 0;
-    lines << tr("考生 %1 人，曾合格 %2 人").arg(model.rowCount()).arg(passing);
+    lines << tr("考生 %1 人，曾%2 %3 人").arg(model.rowCount()).arg(ResultWords::verdict(true)).arg(passing);
     QStringList titles;
     QList<Qt::Alignment> alignments;
     for (int k = 0; k < CandidateModel::columns; ++k) {

@@ -274,6 +274,53 @@ CommandLine summaryLine(const QStringList& sources, const QStringList& pdfs, con
     return line;
 }
 
+// `arguments` with each --check-results=VALUE (or -check-results=VALUE) up
+// to "--" as the bare option, its value put in `values`: the option takes
+// its FILE|URI as a positional argument, or none, which QCommandLineParser
+// cannot say of one option; so the value written either way is taken, and
+// never read as an option of its own.
+QStringList withoutAttachedValues(const QStringList& arguments, const QCommandLineOption& option, QStringList& values)
+{
+    QStringList kept;
+    const QString name = option.names().constFirst();
+    bool ended = false;
+    for (const QString& argument : arguments) {
+        ended = ended || argument == "--"_L1;
+        const qsizetype dashes = argument.startsWith("--"_L1) ? 2 : argument.startsWith(u'-') ? 1 : 0;
+        const QStringView rest = QStringView(argument).sliced(dashes);
+        if (!ended && dashes > 0 && rest.startsWith(name + u'=')) {
+            values.append(rest.sliced(name.size() + 1).toString());
+            kept.append(argument.first(dashes + name.size()));
+        } else {
+            kept.append(argument);
+        }
+    }
+    return kept;
+}
+
+// kestrand --check-results [FILE|URI]: the one given, else the results the
+// configuration sets, as an exam's start would use them; or why it is
+// refused.
+CommandLine checkResultsLine(const QStringList& given, const Configuration::Value& configured, const QString& refusal)
+{
+    if (given.size() > 1)
+        return refuse(refusal);
+    CommandLine line = lineWithAction(CommandLine::Action::CheckResults);
+    if (!given.isEmpty()) {
+        if (given.first().isEmpty())
+            return refuse(u"--check-results needs a file name or URI (--check-results 後面要有檔名或網址)"_s);
+        line.resultsPath = given.first();
+        return line;
+    }
+    if (!configured.isSet())
+        return refuse(u"--check-results needs a FILE or URI: none is given, and no configuration file sets results "
+                      u"(--check-results 後面要有檔名或網址，設定檔也沒有設定 results)"_s);
+    if (configured.text.isEmpty())
+        return refuse(inFile(configured.file, u"results is empty (results 是空的)"_s));
+    line.resultsPath = configured.text;
+    return line;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments, const Configuration& configuration)
@@ -288,7 +335,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption candidate(u"candidate"_s, QString(), u"NAME"_s);
     const QCommandLineOption seat(u"seat"_s, QString(), u"NAME"_s);
     const QCommandLineOption check(u"check"_s);
-    const QCommandLineOption checkResults(u"check-results"_s, QString(), u"FILE"_s);
+    // FILE|URI, when given, is a positional argument, as --check's PASSAGE:
+    // with none the configured results are checked.
+    const QCommandLineOption checkResults(u"check-results"_s);
     const QCommandLineOption signIn(u"sign-in"_s);
     const QCommandLineOption checkInput(u"check-input"_s);
     const QCommandLineOption summary(u"summary"_s);
@@ -310,7 +359,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
         parser.addOption(option);
     }
 
-    if (!parser.parse(arguments)) {
+    QStringList attached;  // --check-results=FILE's values
+    if (!parser.parse(withoutAttachedValues(arguments, checkResults, attached))) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
             return refuse(u"unknown option '%1' (沒有這個選項)"_s.arg(typedOption(arguments, unknown.first())));
@@ -339,6 +389,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (asked.action == CommandLine::Action::Summary)
         return summaryLine(parser.positionalArguments(), parser.values(pdf), configuration);
 
+    if (asked.action == CommandLine::Action::CheckResults)
+        return checkResultsLine(attached + parser.positionalArguments(), configuration.results, asked.refusal);
+
     CommandLine line;
     const bool checking = asked.action == CommandLine::Action::Check;
     const QStringList passages = parser.positionalArguments();
@@ -359,17 +412,6 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     }
     if (checking) {
         line.action = CommandLine::Action::Check;
-        return line;
-    }
-
-    if (asked.action == CommandLine::Action::CheckResults) {
-        // Only where the records go is looked at, as an exam's start would.
-        if (parser.values(checkResults).size() > 1 || !passages.isEmpty())
-            return refuse(asked.refusal);
-        line.resultsPath = parser.value(checkResults);
-        if (line.resultsPath.isEmpty())
-            return refuse(u"--check-results needs a file name or URI (--check-results 後面要有檔名或網址)"_s);
-        line.action = CommandLine::Action::CheckResults;
         return line;
     }
 

@@ -15,6 +15,7 @@
 #include "records/record_spool.h"
 #include "records/server_uri.h"
 #include "sound/sound_beeper.h"
+#include "window/accessible_line_edit.h"
 #include "window/exam_window.h"
 #include "window/record_failure_box.h"
 #include "window/sign_in_dialog.h"
@@ -44,6 +45,9 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     // The program ends when the window says so, with its status; not because
     // its last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window is made: a screen reader finds no answer cell or
+    // read-only box of the program's that it can write into.
+    AccessibleLineEdit::install();
 
     // Then the results file, before any window: no exam is held that nobody
     // can record.
@@ -63,6 +67,11 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         }
         if (!results) {
             printLine(stderr, RecordWords::problem(problem));
+            // Nor can what an earlier run kept for it go there.
+            const records::RecordSpool spool(records::RecordSpool::stateFolder());
+            if (const QList<records::RecordSpool::Kept> kept = spool.keptFor(line.resultsPath); !kept.isEmpty())
+                printLine(stderr, RecordWords::recordsWaiting({line.resultsPath, int(kept.size()), kept.first().keptAt,
+                                                               problem, 0, spool.folder()}));
             return 2;
         }
     }
@@ -111,13 +120,31 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         QObject::connect(
             &*recorder, &records::ExamRecorder::progressNotKept, &window,
             [](const QString& folder, int error) { printLine(stderr, RecordWords::progressNotKept(folder, error)); });
-        // Those an earlier run kept for this results file go first, oldest first.
+        // Those an earlier run kept for this results file go first, oldest
+        // first; what cannot go is said at every start, where it is logged
+        // and where it is seen. Later deliveries' boxes are the records'.
+        QObject::connect(&*recorder, &records::ExamRecorder::keptWaiting, &window,
+                         [&window, &recorder](const records::WaitingRecords& waiting) {
+                             if (waiting.delivery != 1)
+                                 return;
+                             printLine(stderr, RecordWords::recordsWaiting(waiting));
+                             openRecordsWaitingBox(&window, &*recorder, waiting);
+                         });
         recorder->deliverKept();
     }
     QObject::connect(&window, &ExamWindow::ended, qApp, &QCoreApplication::exit);
     // A shutdown, a logout or Ctrl+C ends the exam as a close does.
     QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);
     window.showMaximized();
+    // What an earlier run kept for other results waits for a run that
+    // writes there: said at every start too, not delivered.
+    for (records::WaitingRecords& waiting : spool.keptElsewhere(results ? line.resultsPath : QString())) {
+        waiting.problem = {.kind = records::RecordProblem::Kind::OtherResults,
+                           .path = waiting.where,
+                           .detail = results ? line.resultsPath : QString()};
+        printLine(stderr, RecordWords::recordsWaiting(waiting));
+        openRecordsWaitingBox(&window, nullptr, waiting);
+    }
     if (line.checkInput)
         window.openInputCheck();
     return QApplication::exec();

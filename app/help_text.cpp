@@ -9,7 +9,7 @@ QString helpText()
 {
     return uR"(用法 Usage: kestrand [選項 OPTIONS] [題目檔 PASSAGE]
            kestrand --check [題目檔 PASSAGE]
-           kestrand --check-results 成績檔 FILE
+           kestrand --check-results [成績檔 FILE|URI]
            kestrand --summary [成績 SOURCE...] [--pdf OUT.pdf]
            kestrand --slip 成績來源 RESULTS 考試編號 EXAM_ID 輸出 OUT.pdf
 
@@ -56,12 +56,15 @@ passage, typed in 120 seconds.
                     without a window: print how many characters it holds and
                     how many distinct, or the character that cannot be used
                     and where it stands; exit status 0 when usable, else 1
-  --check-results FILE
-                    只檢查 FILE（檔案或 postgresql:// 網址）能不能收下紀錄，不開視窗；
+  --check-results [FILE]
+                    只檢查 FILE（檔案或 postgresql:// 網址；沒有時是設定檔的 results=）
+                    能不能收下紀錄，不開視窗；伺服器的登入要能寫入每個欄位；
                     能時結束狀態是 0，否則印出原因，結束狀態是 2
                     only check whether records can go to FILE (a file or a
-                    postgresql:// URI), without a window; exit status 0 when
-                    they can, else the reason and status 2
+                    postgresql:// URI; without one, the configured results=),
+                    a server's login allowed to insert every column, without a
+                    window; exit status 0 when they can, else the reason and
+                    status 2
   --summary [SOURCE...]
                     開一個視窗，列出成績檔或 postgresql:// 網址（可以有好幾個）裡的
                     每一場考試，附合格率、速度中位數和圖表；讀不到的來源印出原因，

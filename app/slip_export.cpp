@@ -22,10 +22,13 @@ SlipExport::SlipExport(const QString& source, const QString& examId, const QStri
     if (!record) {
         // Rows that could not be read may have held it: said, so that the
         // file is looked at rather than the id doubted.
-        report_ = found->unreadableRows == 0 ? tr("%1 裡沒有考試編號 %2 的紀錄。").arg(source, examId)
-                                             : tr("%1 裡沒有考試編號 %2 的紀錄；另有 %3 列無法讀取，它可能在其中。")
-                                                   .arg(source, examId)
-                                                   .arg(found->unreadableRows);
+        report_ = tr("%1 裡沒有考試編號 %2 的紀錄。").arg(source, examId);
+        if (found->unreadableRows > 0)
+            report_ = tr("%1 裡沒有考試編號 %2 的紀錄；另有 %3 列無法讀取，它可能在其中。")
+                          .arg(source, examId)
+                          .arg(found->unreadableRows);
+        if (found->firstFault)
+            report_ += RecordWords::firstUnreadableRow(*found->firstFault);
         return;
     }
     QString error;

@@ -13,7 +13,7 @@ SummarySources::SummarySources(const QStringList& sources)
         refusal_ = RecordWords::problem(*read.problem);
         return;
     }
-    notes_ = RecordWords::unreadableRows(sources, read.unreadableRows);
+    notes_ = RecordWords::unreadableRows(sources, read.unreadableRows, read.firstFaults);
     records_ = std::move(read.records);
     counts_ = std::move(read.counts);
 }

@@ -5,6 +5,8 @@
 
 #include "app/display_failure.h"
 #include "app/input_method_choice.h"
+#include "app/program_lines.h"
+#include "app/qt_translation.h"
 #include "fonts/fonts.h"
 
 #include <QDBusConnection>
@@ -77,6 +79,9 @@ WindowedApplication::WindowedApplication(int argc, char* argv[]) : arguments_(ar
     // line edit lays out its first, empty, text in the application's font
     // before it takes the window's, and would open a face of its own for it.
     QApplication::setFont(designFont(QApplication::font().pointSizeF()));
+    if (!installQtTranslation(qtWords_))
+        printLine(stderr, u"cannot load Qt's translation %1: Qt's own buttons and dialogs are in English "
+                          u"(無法載入 Qt 的中文翻譯 %1；請安裝 qt6-translations-l10n)"_s.arg(qtTranslationFile()));
     terminations_.emplace();
     application_->installNativeEventFilter(&destroyedWindows_);
 }

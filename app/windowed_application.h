@@ -7,6 +7,7 @@
 #include "window/destroyed_window_filter.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <optional>
 #include <vector>
@@ -17,8 +18,9 @@
 // application exists, as Qt reads QT_IM_MODULE when it is made; the display
 // is watched while it connects: without one the program ends with status 2,
 // before any file is made or touched. Then the design's face is everyone's,
-// and the termination signals and the windows other X clients destroy are
-// taken in. One at a time.
+// Qt's own words are in the program's language (qt_translation.h), and the
+// termination signals and the windows other X clients destroy are taken in.
+// One at a time.
 class WindowedApplication {
 public:
     // `argc` and `argv` are main()'s.
@@ -37,6 +39,7 @@ private:
     std::vector<char*> arguments_;  // Qt's: argv up to "--"
     int argumentCount_ = 0;         // QApplication keeps a reference to it
     std::optional<QApplication> application_;
+    QTranslator qtWords_;
     std::optional<TerminationSignals> terminations_;
     DestroyedWindowFilter destroyedWindows_;
 };

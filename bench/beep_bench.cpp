@@ -18,12 +18,16 @@
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTimer>
+#include <QtPlugin>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <vector>
+
+// The sound plug-in linked in, as the program loads it from beside its binary.
+Q_IMPORT_PLUGIN(SoundPlugin)
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <QtPlugin>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +34,9 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
+
+// The sound plug-in linked in, as the program loads it from beside its binary.
+Q_IMPORT_PLUGIN(SoundPlugin)
 
 namespace {
 

@@ -22,6 +22,8 @@ QString fileName(Plugin plugin)
         return QStringLiteral("print_dialog.so");
     case Plugin::Summary:
         return QStringLiteral("summary.so");
+    case Plugin::Sound:
+        return QStringLiteral("sound.so");
     }
     return QString();
 }

@@ -34,6 +34,21 @@ QByteArray insertStatement()
            + ") ON CONFLICT DO NOTHING";
 }
 
+// The login's rights on the table, as one row: the columns it may not
+// insert into (NULL when none), and whether it may also change or remove
+// rows. has_column_privilege() holds for a column when the table's INSERT
+// is granted too.
+QByteArray rightsQuery()
+{
+    QByteArrayList columns;
+    for (int k = 0; k < recordColumnCount; ++k)
+        columns.append("('" + tableColumnName(RecordColumn(k)) + "', " + QByteArray::number(k) + ")");
+    return "SELECT (SELECT string_agg(c, ', ' ORDER BY k) FROM (VALUES " + columns.join(", ")
+           + ") AS t(c, k) WHERE NOT has_column_privilege('exam_results', c, 'INSERT')), "
+             "has_table_privilege('exam_results', 'UPDATE') OR has_table_privilege('exam_results', 'DELETE') "
+             "OR has_table_privilege('exam_results', 'TRUNCATE')";
+}
+
 // A record is to be committed within this of its append's start, or kept in
 // the spool: well within an exam, long past any insert a server that
 // answers takes.
@@ -116,7 +131,7 @@ bool PostgresqlSink::prepare(const QDeadlineTimer& deadline)
     if (!result)
         return fail(problem);
     if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
-        return protectedTable(deadline);
+        return rightsOnTable(deadline);
     const QByteArray state(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
     problem = {.server = connection_.server(), .detail = PostgresqlConnection::errorOf(result.get())};
     if (state == "42P01")  // undefined_table
@@ -128,15 +143,17 @@ bool PostgresqlSink::prepare(const QDeadlineTimer& deadline)
     return fail(problem);
 }
 
-bool PostgresqlSink::protectedTable(const QDeadlineTimer& deadline)
+bool PostgresqlSink::rightsOnTable(const QDeadlineTimer& deadline)
 {
-    // A login that may change or remove rows would let a candidate's machine
-    // rewrite everyone's results: the table is set up wrong.
+    // The server's catalogue, not an insert rolled back: it writes nothing
+    // (no transaction id, no dead row in the centre's table, no trigger or
+    // audit fired) and names each column lacking the right. The insert calls
+    // no function, so no EXECUTE right is wanted. What the catalogue cannot
+    // tell (a CHECK a record fails, a row security policy) the first insert
+    // finds, the record kept in the spool and said at every start.
+    static const QByteArray query = rightsQuery();
     RecordProblem problem;
-    const PostgresqlConnection::Result result = connection_.exec("SELECT has_table_privilege('exam_results', 'UPDATE') "
-                                                                 "OR has_table_privilege('exam_results', 'DELETE') "
-                                                                 "OR has_table_privilege('exam_results', 'TRUNCATE')",
-                                                                 deadline, problem);
+    const PostgresqlConnection::Result result = connection_.exec(query.constData(), deadline, problem);
     if (!result)
         return fail(problem);
     const bool answered = PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1;
@@ -144,10 +161,20 @@ bool PostgresqlSink::protectedTable(const QDeadlineTimer& deadline)
         return fail({.kind = RecordProblem::Kind::InsertFailed,
                      .server = connection_.server(),
                      .detail = PostgresqlConnection::errorOf(result.get())});
-    if (qstrcmp(PQgetvalue(result.get(), 0, 0), "t") == 0)
-        return fail({.kind = RecordProblem::Kind::Unprotected,
+    const QString user = QString::fromUtf8(PQuser(connection_.handle()));
+    // A login that may not insert every column loses every exam's record.
+    // The columns are named when it may insert some: none, it is no writer.
+    if (PQgetisnull(result.get(), 0, 0) == 0) {
+        const QString columns = QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+        return fail({.kind = RecordProblem::Kind::NotWriter,
                      .server = connection_.server(),
-                     .user = QString::fromUtf8(PQuser(connection_.handle()))});
+                     .user = user,
+                     .detail = columns.count(u',') + 1 == recordColumnCount ? QString() : columns});
+    }
+    // A login that may change or remove rows would let a candidate's machine
+    // rewrite everyone's results: the table is set up wrong.
+    if (qstrcmp(PQgetvalue(result.get(), 0, 1), "t") == 0)
+        return fail({.kind = RecordProblem::Kind::Unprotected, .server = connection_.server(), .user = user});
     return true;
 }
 

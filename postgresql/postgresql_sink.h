@@ -27,8 +27,9 @@ public:
     // At start-up, before any exam: whether records can be inserted. Refuses
     // a URI libpq cannot read or that holds a password, a host that does not
     // resolve or answer, a login the server refuses, and a database without
-    // the table or with a table lacking a column the records fill, and a
-    // login that may also change or remove the table's rows.
+    // the table or with a table lacking a column the records fill, a login
+    // that may not insert into every column the records fill (a reader's),
+    // and a login that may also change or remove the table's rows.
     bool check();
 
     // Inserts one row in a transaction of its own; a record whose exam id the
@@ -61,7 +62,7 @@ private:
     bool insert(const QStringList& fields);
     bool connect(const QDeadlineTimer& deadline);
     bool prepare(const QDeadlineTimer& deadline);
-    bool protectedTable(const QDeadlineTimer& deadline);
+    bool rightsOnTable(const QDeadlineTimer& deadline);
     bool fail(RecordProblem problem);
 
     QString uri_;

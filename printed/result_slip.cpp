@@ -39,7 +39,9 @@ constexpr qreal legendTop = boardTop + exam::rowCount * rowPitch + 1;
 constexpr qreal resultTop = legendTop + 9;
 constexpr qreal ruleTop = resultTop + 10;
 constexpr qreal notesTop = resultTop + 15;
-constexpr qreal notesHeight = 30;
+// Down to the signatures: room for every note the program makes at once, in
+// nine lines.
+constexpr qreal notesHeight = 56;
 constexpr qreal signaturesTop = 248;
 constexpr qreal footerTop = 280;
 // A wrong cell's frame: heavy enough to be told from the grid in grey, set

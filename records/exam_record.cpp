@@ -6,6 +6,7 @@
 #include "exam/board.h"
 #include "exam/scoring.h"
 #include "records/record_column.h"
+#include "records/results_rows.h"
 
 #include <limits>
 
@@ -256,33 +257,52 @@ QByteArray earlierCsvHeader()
     return header;
 }
 
-std::optional<ExamRecord> recordFromFields(const QStringList& fields, BoardReading board)
+std::optional<ExamRecord> recordFromFields(const QStringList& fields, BoardReading board, RecordColumn* wrong)
 {
     using enum RecordColumn;
     if (fields.size() != recordColumnCount)
         return std::nullopt;
+    const auto refuse = [wrong](RecordColumn column) -> std::optional<ExamRecord> {
+        if (wrong != nullptr)
+            *wrong = column;
+        return std::nullopt;
+    };
     ExamRecord record;
     const std::optional<QDateTime> ended = timeFromField(field(fields, Ended));
-    const std::optional<QDateTime> started = timeFromField(field(fields, Started));
+    if (!ended)
+        return refuse(Ended);
     const std::optional<int> offset = countFromField(field(fields, Offset), std::numeric_limits<int>::max());
+    if (!offset)
+        return refuse(Offset);
+    const QString& expected = field(fields, Expected);
+    if (expected.size() != exam::cellCount)
+        return refuse(Expected);
     const std::optional<int> hits = countFromField(field(fields, Hits), exam::cellCount);
+    if (!hits)
+        return refuse(Hits);
     const std::optional<int> speed = countFromField(field(fields, Speed), exam::cellCount);
-    bool secondsOk = false;
-    const double seconds = field(fields, Seconds).toDouble(&secondsOk);
-    if (!ended || !started || !offset || !hits || !speed || !secondsOk || !(seconds >= 0.0))
-        return std::nullopt;
+    if (!speed)
+        return refuse(Speed);
     // A completed exam has a verdict; any other has none.
     const std::optional<ExamRecord::Status> status = statusOfField(field(fields, Status));
     const std::optional<bool> passed = passedOfField(field(fields, Verdict));
-    if (!status || (*status == ExamRecord::Status::Completed ? !passed : !field(fields, Verdict).isEmpty()))
-        return std::nullopt;
-    const QString& expected = field(fields, Expected);
-    if (!isExamIdField(field(fields, ExamId).toLatin1()) || expected.size() != exam::cellCount)
-        return std::nullopt;
+    if (status && (*status == ExamRecord::Status::Completed ? !passed : !field(fields, Verdict).isEmpty()))
+        return refuse(Verdict);
+    const std::optional<QDateTime> started = timeFromField(field(fields, Started));
+    if (!started)
+        return refuse(Started);
+    bool secondsOk = false;
+    const double seconds = field(fields, Seconds).toDouble(&secondsOk);
+    if (!secondsOk || !(seconds >= 0.0))
+        return refuse(Seconds);
+    if (!status)
+        return refuse(Status);
+    if (!isExamIdField(field(fields, ExamId).toLatin1()))
+        return refuse(ExamId);
     if (board == BoardReading::Read) {
         std::optional<QStringList> answers = answersFromField(field(fields, Answers));
         if (!answers)
-            return std::nullopt;
+            return refuse(Answers);
         restoreTypedXs(*answers, expected, *hits);
         record.expected = expected;
         record.answers = std::move(*answers);
@@ -359,50 +379,20 @@ QByteArray csvRow(const ExamRecord& record)
     return row;
 }
 
-std::optional<QStringList> csvRowFields(QByteArrayView row)
+std::optional<QStringList> csvRowFields(QByteArrayView row, RowFault* fault)
 {
-    if (!row.endsWith("\r\n"))
+    // A row is whole with its line end: one without is cut short.
+    if (!row.endsWith('\n')) {
+        if (fault != nullptr)
+            *fault = {.kind = RowFault::Kind::Cut};
         return std::nullopt;
-    row.chop(2);
-    QStringList fields;
-    qsizetype i = 0;
-    while (true) {
-        QByteArray field;
-        if (i < row.size() && row[i] == '"') {
-            // Quoted: a doubled quote stands for one, a single one ends it.
-            for (++i;;) {
-                const qsizetype quote = row.indexOf('"', i);
-                if (quote < 0)
-                    return std::nullopt;
-                field += row.sliced(i, quote - i);
-                i = quote + 1;
-                if (i < row.size() && row[i] == '"') {
-                    field += '"';
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-        } else {
-            const qsizetype start = i;
-            for (; i < row.size() && row[i] != ','; ++i) {
-                if (row[i] == '"' || row[i] == '\r' || row[i] == '\n')
-                    return std::nullopt;
-            }
-            field = row.sliced(start, i - start).toByteArray();
-        }
-        // Every text opening with "'" was written with one more.
-        if (field.startsWith('\''))
-            field.remove(0, 1);
-        fields.append(QString::fromUtf8(field));
-        if (i == row.size())
-            break;
-        if (row[i] != ',')
-            return std::nullopt;
-        ++i;
     }
-    if (fields.size() != recordColumnCount)
+    std::optional<QStringList> fields = ResultsRows::fields(row, fault);
+    if (fields && fields->size() != recordColumnCount) {
+        if (fault != nullptr)
+            *fault = {.kind = RowFault::Kind::FieldCount, .fields = int(fields->size())};
         return std::nullopt;
+    }
     return fields;
 }
 

@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include "records/record_column.h"
+#include "records/row_fault.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -101,9 +104,11 @@ QByteArray csvRow(const ExamRecord& record);
 void appendCsvField(QByteArray& row, const QString& text);
 
 // The fields of a row csvRow() wrote, each as recordFields() gave it (the
-// quoting undone, the text mark dropped); nothing when `row` is not one
-// whole row of the header's columns.
-std::optional<QStringList> csvRowFields(QByteArrayView row);
+// quoting undone, the text mark dropped), read as ResultsRows reads any row
+// of a results file: as a spreadsheet saves it back too (any field quoted,
+// an LF line end). Nothing when `row` is not one whole row of the header's
+// columns, its line end included, and `fault`, when given, says why.
+std::optional<QStringList> csvRowFields(QByteArrayView row, RowFault* fault = nullptr);
 
 // Whether a record is read with its board, the dealt characters and the
 // answers, or without: a summary of many exams needs neither, and they are
@@ -116,7 +121,11 @@ enum class BoardReading { Read, Skipped };
 // an earlier version wrote, whose "X" may have been typed, the count of
 // right cells tells the typed ones under an "X" prompt from blanks. With
 // BoardReading::Skipped, the dealt characters and the answers are left empty.
-std::optional<ExamRecord> recordFromFields(const QStringList& fields, BoardReading board = BoardReading::Read);
+// A seconds field may be a whole number, as a spreadsheet saves 120.0 back.
+// When nothing is given back, `wrong`, when given, is the first field that
+// could not be read (of fields of the header's count).
+std::optional<ExamRecord> recordFromFields(const QStringList& fields, BoardReading board = BoardReading::Read,
+                                           RecordColumn* wrong = nullptr);
 
 // Whether `field` has the shape of the exam-id field: 36 characters, lower-case
 // hexadecimal digits with "-" after the 8th, 12th, 16th and 20th.

@@ -194,18 +194,20 @@ void ExamRecorder::write(const ExamRecord& record, std::optional<QString> keptIn
 
 void ExamRecorder::deliverKept()
 {
-    QMetaObject::invokeMethod(writing_, [this] {
+    QMetaObject::invokeMethod(writing_, [this, number = ++deliveries_] {
         const RecordSpool::Delivery delivery = sinkSpool_.deliver(sink_);
         // A record delivered may be the first to find the file removed or replaced.
         const std::optional<RecordProblem> change = delivery.delivered.isEmpty() ? std::nullopt : sink_.takeChange();
-        const std::optional<RecordProblem> problem =
-            delivery.stopped ? std::optional<RecordProblem>(sink_.problem()) : std::nullopt;
+        std::optional<WaitingRecords> waiting;
+        if (delivery.stopped)
+            waiting = WaitingRecords{sink_.where(),   delivery.waiting, delivery.since,
+                                     sink_.problem(), number,           sinkSpool_.folder()};
         QMetaObject::invokeMethod(
             this,
-            [this, delivered = delivery.delivered, change, where = sink_.where(), problem] {
+            [this, delivered = delivery.delivered, change, where = sink_.where(), waiting] {
                 if (change)
                     emit resultsFileChanged(where, *change);
-                reportDelivery(delivered, where, problem);
+                reportDelivery(delivered, waiting);
             },
             Qt::QueuedConnection);
     });
@@ -221,14 +223,13 @@ void ExamRecorder::report(const std::optional<RecordFailure>& failure)
     emit recordWritten(!failure);
 }
 
-void ExamRecorder::reportDelivery(const QStringList& delivered, const QString& where,
-                                  const std::optional<RecordProblem>& problem)
+void ExamRecorder::reportDelivery(const QStringList& delivered, const std::optional<WaitingRecords>& waiting)
 {
     for (const QString& examId : delivered)
         emit keptDelivered(examId);
-    if (problem) {
+    if (waiting) {
         retry_.start();
-        emit keptWaiting(where, *problem);
+        emit keptWaiting(*waiting);
     } else {
         retry_.stop();
     }

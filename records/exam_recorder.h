@@ -9,6 +9,7 @@
 #include "records/record_problem.h"
 #include "records/record_spool.h"
 #include "records/sitting.h"
+#include "records/waiting_records.h"
 
 #include <QHash>
 #include <QObject>
@@ -89,8 +90,9 @@ signals:
     // A record the spool kept has been appended to the sink (or is found
     // there), and is kept no more.
     void keptDelivered(const QString& examId);
-    // A delivery stopped with records still kept: the sink's problem.
-    void keptWaiting(const QString& where, const records::RecordProblem& problem);
+    // A delivery stopped with records still kept: how many, since when, and
+    // the sink's problem.
+    void keptWaiting(const records::WaitingRecords& waiting);
     // The running exam's record could not be kept in the spool (the errno
     // of the failing call): a program killed now would leave no trace of
     // the exam. Said once per exam.
@@ -111,8 +113,7 @@ private:
     void writePending();
     void write(const ExamRecord& record, std::optional<QString> keptIn, int keepError, std::shared_ptr<QLockFile> hold);
     void report(const std::optional<RecordFailure>& failure);
-    void reportDelivery(const QStringList& delivered, const QString& where,
-                        const std::optional<RecordProblem>& problem);
+    void reportDelivery(const QStringList& delivered, const std::optional<WaitingRecords>& waiting);
 
     exam::Exam& exam_;
     RecordSink& sink_;
@@ -126,6 +127,7 @@ private:
     QList<ExamRecord> pending_;  // queued, not yet handed to the spool
     std::chrono::milliseconds closeWait_;
     bool progressFailed_ = false;  // this exam's record could not be kept
+    int deliveries_ = 0;           // asked for by deliverKept()
     // Lives on spooler_, like what runs there: the lock holding each exam's
     // record from its start until its final record is handed to the sink.
     QHash<QUuid, std::shared_ptr<QLockFile>> holds_;

@@ -23,6 +23,8 @@ std::optional<FoundRecords> findRecords(const QStringList& sources, const QList<
         std::optional<ResultsRead> read = readResults(source, problem, BoardReading::Read, wanted);
         if (!read)
             return std::nullopt;
+        if (found.unreadableRows == 0)
+            found.firstFault = read->firstFault;
         found.unreadableRows += read->unreadableRows;
         for (ExamRecord& record : read->records) {
             // The first place of its id still empty, if any is.

@@ -5,6 +5,7 @@
 
 #include "records/exam_record.h"
 #include "records/record_problem.h"
+#include "records/row_fault.h"
 
 #include <QList>
 #include <QStringList>
@@ -22,6 +23,7 @@ struct FoundRecords {
     // Rows of the sources that are not whole rows of this program's (a cut
     // last row, a hand edit): a record not found may be among them.
     int unreadableRows = 0;
+    std::optional<RowFault> firstFault;  // the first of them: where it is, and why
 
     qsizetype missing() const { return records.count(std::nullopt); }
 };

@@ -37,6 +37,7 @@ RecordProblem::Family RecordProblem::family() const
     case Kind::ServerRefused:
     case Kind::NoTable:
     case Kind::MissingColumn:
+    case Kind::NotWriter:
     case Kind::Unprotected:
     case Kind::InsertFailed:
     case Kind::NoAnswer:
@@ -49,6 +50,7 @@ RecordProblem::Family RecordProblem::family() const
     case Kind::SourceEarlier:
         return Family::Source;
     case Kind::KeptUnreadable:
+    case Kind::OtherResults:
     case Kind::GivenUp:
         return Family::Delivery;
     }

@@ -48,10 +48,12 @@ struct RecordProblem {
         ServerRefused,   // the server refused the login otherwise (no such database...): detail
         NoTable,         // no table exam_results on server
         MissingColumn,   // the table lacks a column the records fill: detail, the server's words
+        NotWriter,       // user may not insert into the columns `detail` lists (empty: any): not in kestrand_writer
         Unprotected,     // user may also change or remove rows (UPDATE, DELETE or TRUNCATE): the table is open
         InsertFailed,    // the server did not take a record: detail
         NoAnswer,        // server, connected, did not answer within `waited`: the connection is dropped
         KeptUnreadable,  // a row the spool kept is not one whole row of this program's
+        OtherResults,    // kept for path, which this run does not write to: detail its own results (empty: none)
         // Reading a results source back (a summary, a slip).
         SourceUnreadable,  // open(2), fstat(2) or read(2) refused: error
         SourceNotAFile,    // a folder, a FIFO, a device...: fileKind

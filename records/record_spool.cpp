@@ -144,7 +144,9 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
         struct stat status {};
         if (::fstat(file.handle(), &status) != 0)
             continue;
-        found.append({{path, wanted, bytes.sliced(lineEnd + 1), name.chopped(suffix.size())}, status.st_mtim});
+        const QDateTime keptAt =
+            QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000);
+        found.append({{path, wanted, bytes.sliced(lineEnd + 1), name.chopped(suffix.size()), keptAt}, status.st_mtim});
     }
     // Oldest first by when each is kept; the name, for records kept within
     // the file system's clock step, keeps the order the same at every look.
@@ -157,6 +159,39 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
     for (Found& each : found)
         kept.append(std::move(each.kept));
     return kept;
+}
+
+QList<WaitingRecords> RecordSpool::keptElsewhere(const QString& destination) const
+{
+    const QString own = destination.isEmpty() ? QString() : destinationKey(destination);
+    QStringList seen;
+    QList<WaitingRecords> waiting;
+    const QDir folder(folder_);
+    for (const QString& name : folder.entryList({u'*' + suffix}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString where = QString::fromUtf8(file.readLine()).chopped(1);
+        if (where.isEmpty() || where == own || seen.contains(where))
+            continue;
+        seen.append(where);
+        WaitingRecords each;
+        each.where = where;
+        each.spoolFolder = folder_;
+        for (const Kept& kept : keptFor(where)) {
+            // A live program's running exam is its own to deliver.
+            const std::unique_ptr<QLockFile> lock = lockFor(folder_, kept.examId);
+            if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+                continue;
+            if (each.count++ == 0)
+                each.since = kept.keptAt;
+        }
+        if (each.count > 0)
+            waiting.append(each);
+    }
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const WaitingRecords& a, const WaitingRecords& b) { return a.since < b.since; });
+    return waiting;
 }
 
 std::unique_ptr<QLockFile> RecordSpool::hold(const QUuid& examId)
@@ -191,9 +226,14 @@ RecordSpool::Delivery RecordSpool::deliver(RecordSink& sink)
             if (lock->error() == QLockFile::LockFailedError)
                 continue;
         }
-        if (!sink.appendOnce(kept.row, kept.examId)) {
+        if (delivery.stopped || !sink.appendOnce(kept.row, kept.examId)) {
+            // This one and each after it that no live program holds wait:
+            // counted, the oldest first.
+            if (!delivery.stopped)
+                delivery.since = kept.keptAt;
             delivery.stopped = true;
-            break;
+            ++delivery.waiting;
+            continue;
         }
         // Removed only once appended: a crash before this leaves the record kept, and
         // appendOnce() then finds it appended already.

@@ -3,7 +3,10 @@
 
 #pragma once
 
+#include "records/waiting_records.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +40,7 @@ public:
         QString destination;  // the results file it is meant for, by its absolute path
         QByteArray row;       // as csvRow() wrote it
         QString examId;
+        QDateTime keptAt;  // when it was kept last (the spool file's change)
     };
 
     // $XDG_STATE_HOME/kestrand, or ~/.local/state/kestrand when it is not
@@ -49,6 +53,10 @@ public:
     struct Delivery {
         QStringList delivered;  // the ids of the exams appended, in order
         bool stopped = false;   // the sink refused one, which is kept still with those after it
+        // Once stopped: the records still kept for the sink but those live
+        // programs hold, and when the oldest of them was kept.
+        int waiting = 0;
+        QDateTime since;
     };
 
     // Keeps `record`, meant for `destination`, in one write flushed to the
@@ -63,6 +71,13 @@ public:
     // working folder), oldest first.
     QList<Kept> keptFor(const QString& destination) const;
 
+    // The records kept for results other than `destination` (all of them
+    // when it is empty), by what they are meant for: how many and since
+    // when, those live programs hold left out; `where` and `count` filled
+    // in, oldest destination first. What a run that writes elsewhere cannot
+    // deliver.
+    QList<WaitingRecords> keptElsewhere(const QString& destination) const;
+
     // Holds exam `examId`'s record for this program (see above) until the
     // lock returned goes; none when the lock file cannot be made, error()
     // saying why.
@@ -72,8 +87,8 @@ public:
 
     // Appends the records kept for `sink` to it, oldest first, each removed
     // once appended, and stops at the first the sink cannot take
-    // (sink.problem() saying why). Records a live program holds are passed
-    // over.
+    // (sink.problem() saying why), counting those left. Records a live
+    // program holds are passed over.
     Delivery deliver(RecordSink& sink);
 
     QString folder() const { return folder_; }

@@ -6,6 +6,8 @@
 #include "system/file_descriptor.h"
 #include "system/file_kind.h"
 #include "records/exam_record.h"
+#include "records/record_column.h"
+#include "records/results_rows.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -40,23 +42,40 @@ const QByteArray byteOrderMark("\xEF\xBB\xBF");
 
 // Whether a file's last bytes are those of a whole row: every row ends in
 // its exam's id, a field of known shape after a comma, the header in its
-// last column's name; the line end may have been changed to LF by an editor.
-// A quoted name, path or note ending so, cut off just there, would pass for
-// one: the cost of not reading the whole file at every append.
+// last column's name; a spreadsheet may have quoted that field, and changed
+// the line end to LF. A quoted name, path or note ending so, cut off just
+// there, would pass for one: the cost of not reading the whole file at every
+// append.
 bool endsARow(QByteArrayView end)
 {
-    static const QByteArray header = csvHeader().chopped(2);
-    static const QByteArray lastColumn = header.sliced(header.lastIndexOf(',') + 1);
+    static const QByteArray lastColumn = columnTitle(RecordColumn::ExamId).toUtf8();
     constexpr qsizetype idSize = 36;
     for (const QByteArrayView lineEnd : {QByteArrayView("\r\n"), QByteArrayView("\n")}) {
-        if (end.endsWith(lineEnd)) {
-            const QByteArrayView line = end.chopped(lineEnd.size());
-            return line.endsWith(lastColumn)
-                   || (line.size() > idSize && line[line.size() - idSize - 1] == ','
-                       && isExamIdField(line.last(idSize)));
-        }
+        if (!end.endsWith(lineEnd))
+            continue;
+        QByteArrayView line = end.chopped(lineEnd.size());
+        const bool quoted = line.endsWith('"');
+        if (quoted)
+            line.chop(1);
+        const QByteArrayView open = quoted ? QByteArrayView("\"") : QByteArrayView();
+        if (line.endsWith(lastColumn))
+            return line.chopped(lastColumn.size()).endsWith(open);
+        return line.size() > idSize + open.size() && isExamIdField(line.last(idSize))
+               && line.chopped(idSize).endsWith(open) && line[line.size() - idSize - open.size() - 1] == ',';
     }
     return false;
+}
+
+// The file's first line read as every reader reads it: whose header it is,
+// and its line end.
+ResultsRows startOf(const sys::FileDescriptor& file)
+{
+    // The header, quoted and after the mark, is far shorter.
+    constexpr qint64 startSize = 4096;
+    ResultsRows start;
+    start.feed(file.readAt(0, startSize).value_or(QByteArray()));
+    start.finish();
+    return start;
 }
 
 // How many bytes at the end of `bytes` are a UTF-8 sequence cut short.
@@ -245,7 +264,7 @@ bool ResultsFile::check()
             const sys::FileDescriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
             if (!file.isOpen())
                 return fail({.kind = RecordProblem::Kind::Unopenable, .error = errno});
-            if (!hasHeader(file))
+            if (!hasHeader(startOf(file)))
                 return false;
         }
     } else if (errno == ENOENT) {
@@ -272,7 +291,7 @@ bool ResultsFile::check()
     if (opened->status.st_size == 0) {
         if (!writeRow(opened->file, byteOrderMark + csvHeader(), opened->created))
             return false;
-    } else if (!hasHeader(opened->file)) {
+    } else if (!hasHeader(startOf(opened->file))) {
         return false;
     }
     if (opened->file.close() != 0)
@@ -281,25 +300,21 @@ bool ResultsFile::check()
     return true;
 }
 
-bool ResultsFile::hasHeader(const sys::FileDescriptor& file)
+bool ResultsFile::hasHeader(const ResultsRows& start)
 {
-    // A file another program, or a text editor, wrote keeps its rows: it
-    // must open with this header, the mark being optional (a line end
-    // changed to LF is accepted too). One an earlier version of this program
-    // wrote has other columns: rows of this one would not fit under them.
-    const QByteArray header = csvHeader();
-    QByteArray start = file.readAt(0, byteOrderMark.size() + header.size()).value_or(QByteArray());
-    if (start.startsWith(byteOrderMark))
-        start.remove(0, byteOrderMark.size());
-    const auto opensWith = [&start](const QByteArray& line) {
-        const QByteArrayView rest =
-            start.startsWith(line) ? QByteArrayView(start).sliced(line.size()) : QByteArrayView();
-        return rest.startsWith("\r\n") || rest.startsWith('\n');
-    };
-    if (opensWith(header.chopped(2)))
+    // A file another program, a text editor or a spreadsheet wrote keeps its
+    // rows: it must open with this header, however saved. One an earlier
+    // version of this program wrote has other columns: rows of this one
+    // would not fit under them.
+    switch (start.header()) {
+    case ResultsRows::Header::Ours:
         return true;
-    if (opensWith(earlierCsvHeader()))
+    case ResultsRows::Header::Earlier:
         return fail({.kind = RecordProblem::Kind::EarlierVersion});
+    case ResultsRows::Header::Unread:
+    case ResultsRows::Header::Foreign:
+        break;
+    }
     return fail({.kind = RecordProblem::Kind::ForeignFile});
 }
 
@@ -320,47 +335,62 @@ bool ResultsFile::appendRow(const QByteArray& row, const QString& onceFor)
 
     QByteArray bytes;
     const qint64 size = S_ISREG(opened->status.st_mode) ? opened->status.st_size : 0;
+    const ResultsRows start = size > 0 ? startOf(file) : ResultsRows();
     // A file put in the checked one's place gets a row only if it opens with
     // this program's header, as check() would have it: another program's
-    // file, or a spreadsheet saved over this one, is left as it is.
-    if (size > 0 && checked_ != identity && !hasHeader(file)) {
+    // file, or another sheet saved over this one, is left as it is.
+    if (size > 0 && checked_ != identity && !hasHeader(start)) {
         if (checked_)
             problem_.kind = RecordProblem::Kind::ForeignSwappedIn;
         return false;
     }
+    // The file's own line end, which a spreadsheet may have made LF: a
+    // row in another would make the file two files' mixture.
+    const QByteArray& lineEnd = start.lineEnd();
     if (size == 0) {
         // Removed or emptied since check(): made again as check() makes it.
         bytes = byteOrderMark + csvHeader();
-    } else if (!endsARow(file.readAt(std::max<qint64>(0, size - 64), 64).value_or(QByteArray()))) {
-        // Cut off mid-row: rare, so the whole file is read to learn whether
-        // the cut lies inside a quoted field (an odd count of quotes, every
-        // quote inside a field being doubled). The cut row is closed off as
-        // it is, but for a character cut short, which would make the file
-        // unreadable as UTF-8; the new row then stands on a line of its own.
+    } else if (const bool cut = !endsARow(file.readAt(std::max<qint64>(0, size - 64), 64).value_or(QByteArray()));
+               cut || !onceFor.isEmpty()) {
+        // Rare (a cut row, a record the spool kept), so the whole file is
+        // read, as every reader reads it.
         const std::optional<QByteArray> whole = file.readAt(0, size);
         if (!whole || whole->size() != size)
             return fail({.kind = RecordProblem::Kind::EndUnreadable, .error = whole ? EIO : errno});
-        const int cut = cutCharacter(*whole);
-        if (cut > 0 && ::ftruncate(file.get(), off_t(size - cut)) != 0)
-            return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
-        const QByteArrayView kept = QByteArrayView(*whole).chopped(cut);
-        if (kept.count('"') % 2 != 0)
-            bytes = "\"\r\n";
-        else if (kept.endsWith('\r'))
-            bytes = "\n";
-        else if (!kept.endsWith('\n'))
-            bytes = "\r\n";
-    }
-    if (!onceFor.isEmpty() && size > 0) {
-        // Rare (a record the spool kept), so the whole file is read.
-        const std::optional<QByteArray> whole = file.readAt(0, size);
-        if (!whole || whole->size() != size)
-            return fail({.kind = RecordProblem::Kind::EndUnreadable, .error = whole ? EIO : errno});
-        const QByteArray field = ',' + onceFor.toLatin1();
-        if (whole->contains(field + "\r\n") || whole->contains(field + '\n') || whole->endsWith(field))
+        ResultsRows rows;
+        bool there = false;
+        const QByteArray id = onceFor.toLatin1();
+        const auto look = [&](QByteArrayView row, qint64) {
+            if (there || id.isEmpty() || !row.contains(id))
+                return;
+            const std::optional<QStringList> fields = csvRowFields(row);
+            there = fields && field(*fields, RecordColumn::ExamId) == onceFor;
+        };
+        rows.feed(*whole, look);
+        rows.finish(look);
+        if (there)
             return true;
+        if (cut) {
+            // Cut off mid-row: closed off as it is, but for a character cut
+            // short, which would make the file unreadable as UTF-8; the new
+            // row then stands on a line of its own.
+            const int cutBytes = cutCharacter(*whole);
+            if (cutBytes > 0 && ::ftruncate(file.get(), off_t(size - cutBytes)) != 0)
+                return fail({.kind = RecordProblem::Kind::WriteFailed, .error = errno});
+            const QByteArrayView kept = QByteArrayView(*whole).chopped(cutBytes);
+            if (rows.insideQuotes())
+                bytes = '"' + lineEnd;
+            else if (kept.endsWith('\r'))
+                bytes = "\n";
+            else if (!kept.endsWith('\n'))
+                bytes = lineEnd;
+        }
     }
     bytes += row;
+    if (lineEnd != "\r\n" && bytes.endsWith("\r\n")) {
+        bytes.chop(2);
+        bytes += lineEnd;
+    }
     if (!writeRow(file, bytes, opened->created))
         return false;
     if (opened->file.close() != 0)

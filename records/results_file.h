@@ -17,6 +17,10 @@
 
 class QLockFile;
 
+namespace records {
+class ResultsRows;
+}  // namespace records
+
 namespace sys {
 class FileDescriptor;
 }  // namespace sys
@@ -70,7 +74,7 @@ private:
     std::optional<Opened> openLocked(QLockFile& lockFile);
     bool lock(QLockFile& lockFile);
     sys::FileDescriptor open(bool& created);
-    bool hasHeader(const sys::FileDescriptor& file);
+    bool hasHeader(const ResultsRows& start);
     bool writeRow(const sys::FileDescriptor& file, const QByteArray& bytes, bool created);
     bool appendRow(const QByteArray& row, const QString& onceFor);
     bool fail(RecordProblem problem);

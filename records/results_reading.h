@@ -15,7 +15,8 @@
 namespace records {
 
 // What is kept of a results source, a file's or a server's, as it is read
-// one row's fields at a time: each a record, or one more unreadable row.
+// one row at a time: each a record, or one more unreadable row (the first
+// of them named with its line and why).
 // With `only`, the rows of other exams are passed over uncounted; with
 // BoardReading::Skipped no record holds its board.
 class ResultsReading {
@@ -27,13 +28,16 @@ public:
     const std::optional<QSet<QUuid>>& only() const { return only_; }
     // Room for `rows` records, when every row is to be kept.
     void reserve(qsizetype rows);
-    // One row's fields, none when the row could not be split into fields.
-    void take(const std::optional<QStringList>& fields);
-    // A row that is no whole row (a file's cut last row).
-    void takeUnreadable() { ++read_.unreadableRows; }
+    // One row of a server's, its fields.
+    void take(const QStringList& fields);
+    // One row of a file's, as ResultsRows gives it.
+    void take(QByteArrayView row, qint64 line);
     ResultsRead result() && { return std::move(read_); }
 
 private:
+    void take(const QStringList& fields, qint64 line);
+    void takeFault(RowFault fault);
+
     BoardReading board_;
     std::optional<QSet<QUuid>> only_;
     ResultsRead read_{};

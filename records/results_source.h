@@ -5,6 +5,7 @@
 
 #include "records/exam_record.h"
 #include "records/record_problem.h"
+#include "records/row_fault.h"
 
 #include <QList>
 #include <QSet>
@@ -18,8 +19,9 @@ namespace records {
 
 // What a results source held.
 struct ResultsRead {
-    QList<ExamRecord> records;  // in the source's order: a file's rows; a server's by start time
-    int unreadableRows = 0;     // rows that are not whole rows of this program's (a cut last row, a hand edit)
+    QList<ExamRecord> records;           // in the source's order: a file's rows; a server's by start time
+    int unreadableRows = 0;              // rows that are not whole rows of this program's (a cut last row, a hand edit)
+    std::optional<RowFault> firstFault;  // the first of them: where it is, and why
 };
 
 // Every record a results file, or a PostgreSQL server's exam_results

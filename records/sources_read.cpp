@@ -17,6 +17,7 @@ SourcesRead readSources(const QStringList& sources)
             return SourcesRead{.problem = problem};
         all.counts.append(read->records.size());
         all.unreadableRows.append(read->unreadableRows);
+        all.firstFaults.append(read->firstFault);
         all.records.append(std::move(read->records));
     }
     return all;

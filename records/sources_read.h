@@ -5,6 +5,7 @@
 
 #include "records/exam_record.h"
 #include "records/record_problem.h"
+#include "records/row_fault.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,7 @@ struct SourcesRead {
     QList<ExamRecord> records;  // every source's, in the sources' order, without their boards
     QList<qsizetype> counts;    // how many of the records each source gave, in order
     QList<int> unreadableRows;  // each source's rows that are not whole rows of this program's
+    QList<std::optional<RowFault>> firstFaults;  // each source's first such row: where it is, and why
     // The first source that could not be read at all, which stops the
     // reading: none of the records are then kept.
     std::optional<RecordProblem> problem;

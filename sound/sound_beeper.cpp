@@ -3,10 +3,12 @@
 
 #include "sound/sound_beeper.h"
 
+#include "plugins/program_plugin.h"
+#include "sound/sound_playing.h"
+#include "words/plugin_words.h"
+
 #include <QApplication>
 #include <QGuiApplication>
-
-#include <canberra.h>
 
 #include <chrono>
 
@@ -20,11 +22,11 @@ constexpr std::chrono::milliseconds nextBeep(150);
 
 SoundBeeper::SoundBeeper() : SoundBeeper(&QApplication::beep) {}
 
-SoundBeeper::SoundBeeper(std::function<void()> bell) : bell_(std::move(bell)), player_(new QObject)
+SoundBeeper::SoundBeeper(std::function<void()> bell) : bell_(std::move(bell)), receiver_(new QObject)
 {
     thread_.setObjectName(QStringLiteral("sound"));
-    player_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, player_, &QObject::deleteLater);
+    receiver_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, receiver_, &QObject::deleteLater);
     thread_.start();
 }
 
@@ -32,7 +34,7 @@ void SoundBeeper::prepare()
 {
     if (!ringsBell_)
         QMetaObject::invokeMethod(
-            player_, [this] { play(0); }, Qt::QueuedConnection);
+            receiver_, [this] { play(0); }, Qt::QueuedConnection);
 }
 
 SoundBeeper::~SoundBeeper()
@@ -40,8 +42,7 @@ SoundBeeper::~SoundBeeper()
     thread_.requestInterruption();
     thread_.quit();
     thread_.wait();
-    if (context_)
-        ca_context_destroy(context_);
+    player_.reset();
 }
 
 void SoundBeeper::ringBell(int count) const
@@ -57,42 +58,47 @@ void SoundBeeper::beep(int count)
         return;
     }
     QMetaObject::invokeMethod(
-        player_, [this, count] { play(count); }, Qt::QueuedConnection);
+        receiver_, [this, count] { play(count); }, Qt::QueuedConnection);
+}
+
+bool SoundBeeper::open(QString& reason)
+{
+    // Loaded here, on the sound thread, where QPluginLoader may run (it is
+    // reentrant): the window goes on while the plug-in and its libraries
+    // are mapped.
+    plugins::PluginProblem problem;
+    SoundPlaying* playing = plugins::ProgramPlugin(plugins::Plugin::Sound).instance<SoundPlaying>(problem);
+    if (playing == nullptr) {
+        reason = PluginWords::problem(problem);
+        return false;
+    }
+    // The name as a sound mixer lists the program's sounds, and what the
+    // sound means, in words a desktop may show for it.
+    std::unique_ptr<SoundPlayer> player = playing->player(tr("Kestrand"), tr("Countdown warning"));
+    if (!player->open(reason))
+        return false;
+    player_ = std::move(player);
+    return true;
 }
 
 void SoundBeeper::play(int count)
 {
-    int result = CA_SUCCESS;
-    if (!context_) {
-        result = ca_context_create(&context_);
-        // The name as a sound mixer lists the program's sounds; the id is data.
-        const QByteArray name = tr("Kestrand").toUtf8();
-        if (result == CA_SUCCESS)
-            result = ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, name.constData(),
-                                             CA_PROP_APPLICATION_ID, "io.github.kestrand.Kestrand", nullptr);
-        if (result == CA_SUCCESS)
-            result = ca_context_open(context_);
-    }
-    // What the sound means, in words a desktop may show for it.
-    const QByteArray description = tr("Countdown warning").toUtf8();
+    QString reason;
+    bool playing = player_ || open(reason);
     int played = 0;
-    while (result == CA_SUCCESS && played < count) {
+    while (playing && played < count) {
         if (played > 0) {
             QThread::msleep(nextBeep.count());
             if (thread_.isInterruptionRequested())
                 return;
         }
-        // No volume of our own: the desktop's event volume, or its mute, holds.
-        result = ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION,
-                                 description.constData(), nullptr);
-        if (result == CA_SUCCESS)
+        playing = player_->playBell(reason);
+        if (playing)
             ++played;
     }
-    if (result != CA_SUCCESS) {
-        const QString reason = QString::fromUtf8(ca_strerror(result));
+    if (!playing)
         QMetaObject::invokeMethod(
             this, [this, reason, rest = count - played] { fallBack(reason, rest); }, Qt::QueuedConnection);
-    }
 }
 
 void SoundBeeper::fallBack(const QString& reason, int count)

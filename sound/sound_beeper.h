@@ -9,16 +9,19 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 
-struct ca_context;
+class SoundPlayer;
 
 // Beeps as desktop applications play alert sounds: the sound theme's "bell"
-// through libcanberra, to PulseAudio, PipeWire's Pulse server or ALSA,
-// whichever the desktop runs, at the volume the desktop sets. libcanberra
-// may take a while (it connects to the server, and the first sound is loaded
-// and uploaded to it), so it runs on a thread of its own. Where it cannot play (no sound server,
-// no theme), the beeper says so once on standard error and rings the
-// display's bell from then on.
+// through the sound plug-in (sound.so, libcanberra), to whichever sound
+// server the desktop runs, at the volume the desktop sets. The plug-in is
+// loaded, and the sound server connected to, when the first exam starts,
+// and both may take a while (the first sound is loaded and uploaded to the
+// server too), so they run on a thread of their own: the program's start-up
+// maps none of it. Where it cannot play (the plug-in missing, no sound
+// server, no theme), the beeper says so once on standard error and rings
+// the display's bell from then on.
 class SoundBeeper : public QObject, public Beeper {
     Q_OBJECT
 public:
@@ -29,22 +32,23 @@ public:
     ~SoundBeeper() override;
 
     void beep(int count) override;
-    // Connects to the sound server, on the sound thread, ahead of the first
-    // beep: that beep then costs the countdown no more than the others, and
-    // the program's start-up nothing.
+    // Loads the plug-in and connects to the sound server, on the sound
+    // thread, ahead of the first beep: that beep then costs the countdown no
+    // more than the others, and the program's start-up nothing.
     void prepare() override;
 
     // Whether the display's bell has taken over.
     bool ringsBell() const { return ringsBell_; }
 
 private:
-    void play(int count);  // on the sound thread
+    void play(int count);        // on the sound thread
+    bool open(QString& reason);  // on the sound thread
     void fallBack(const QString& reason, int count);
     void ringBell(int count) const;
 
     std::function<void()> bell_;
     QThread thread_;
-    QObject* player_;                // lives on thread_: what play() is queued to
-    ca_context* context_ = nullptr;  // used on thread_ only
+    QObject* receiver_;                    // lives on thread_: what play() is queued to
+    std::unique_ptr<SoundPlayer> player_;  // made and used on thread_ only, once connected
     bool ringsBell_ = false;
 };

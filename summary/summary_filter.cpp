@@ -33,6 +33,14 @@ void SummaryFilter::setOutcome(Outcome outcome)
     refilter();
 }
 
+void SummaryFilter::setNotedOnly(bool notedOnly)
+{
+    if (notedOnly == notedOnly_)
+        return;
+    notedOnly_ = notedOnly;
+    refilter();
+}
+
 void SummaryFilter::setDays(std::optional<QDate> first, std::optional<QDate> last)
 {
     if (first == first_ && last == last_)
@@ -72,6 +80,8 @@ QString SummaryFilter::description() const
         parts.append(tr("考生、座位或備註含「%1」").arg(text_));
     if (outcome_ != Outcome::All)
         parts.append(tr("只看%1").arg(outcomeName(outcome_)));
+    if (notedOnly_)
+        parts.append(tr("只看有備註的考試"));
     if (first_ || last_) {
         const QString first = first_ ? first_->toString(Qt::ISODate) : tr("最早");
         const QString last = last_ ? last_->toString(Qt::ISODate) : tr("最晚");
@@ -113,6 +123,8 @@ bool SummaryFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
             return false;
         break;
     }
+    if (notedOnly_ && record.notes.isEmpty())
+        return false;
     // The day as the machine that held the exam saw it.
     const QDate day = record.started.date();
     if ((first_ && day < *first_) || (last_ && day > *last_))

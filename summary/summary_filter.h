@@ -16,8 +16,9 @@ struct ExamRecord;
 class SummaryModel;
 
 // Which of a summary's exams are shown, and in what order: a text found in
-// the candidate, the seat or the notes; one verdict or status; the days the
-// exams started on. Sorted by SummaryModel::SortRole.
+// the candidate, the seat or the notes; one verdict or status; only those
+// with notes, the exams an invigilator looks at first; the days the exams
+// started on. Sorted by SummaryModel::SortRole.
 class SummaryFilter : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ public:
     // Empty: any text.
     void setText(const QString& text);
     void setOutcome(Outcome outcome);
+    // Only the exams whose records hold notes, or every exam.
+    void setNotedOnly(bool notedOnly);
     // Both days included; nothing: every day.
     void setDays(std::optional<QDate> first, std::optional<QDate> last);
 
@@ -54,6 +57,7 @@ private:
     SummaryModel& model_;
     QString text_;
     Outcome outcome_ = Outcome::All;
+    bool notedOnly_ = false;
     std::optional<QDate> first_;
     std::optional<QDate> last_;
 };

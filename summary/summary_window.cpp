@@ -136,6 +136,12 @@ void SummaryWindow::createFilterBar(QWidget* page)
     bar->addWidget(labelFor(outcome_, tr("評定(&V)：")));
     bar->addWidget(outcome_);
 
+    // The exams an invigilator looks at first: what was refused or noticed.
+    notedOnly_ = new QCheckBox(tr("只看有備註的考試(&N)"), page);
+    notedOnly_->setObjectName(QStringLiteral("notedOnly"));
+    notedOnly_->setAccessibleName(tr("只看有備註的考試"));
+    bar->addWidget(notedOnly_);
+
     // Every day the exams span until the invigilator narrows it.
     QDate first = QDate::currentDate();
     QDate last = first;
@@ -170,6 +176,7 @@ void SummaryWindow::createFilterBar(QWidget* page)
     connect(text_, &QLineEdit::textChanged, filter_, &SummaryFilter::setText);
     connect(outcome_, &QComboBox::currentIndexChanged, this,
             [this] { filter_->setOutcome(Outcome(outcome_->currentData().toInt())); });
+    connect(notedOnly_, &QCheckBox::toggled, filter_, &SummaryFilter::setNotedOnly);
     connect(daysChosen_, &QCheckBox::toggled, this, [this](bool chosen) {
         firstDay_->setEnabled(chosen);
         lastDay_->setEnabled(chosen);
@@ -264,7 +271,7 @@ bool SummaryWindow::load(const QStringList& sources, QString& error)
     model_->setRecords(std::move(read.records), sourceNames(sources_), read.counts);
     layOutColumns();
     showSortOrder(table_->horizontalHeader()->sortIndicatorSection(), table_->horizontalHeader()->sortIndicatorOrder());
-    const QStringList notes = RecordWords::unreadableRows(sources_, read.unreadableRows);
+    const QStringList notes = RecordWords::unreadableRows(sources_, read.unreadableRows, read.firstFaults);
     notes_->setText(notes.join(u'\n'));
     notes_->setVisible(!notes.isEmpty());
     return true;

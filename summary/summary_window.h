@@ -31,8 +31,8 @@ class SummaryModel;
 // candidate, and the exports
 // (the summary to PDF, the shown exams' slips to one PDF, the table to CSV).
 // Its controls carry object names ("notes", "filterText", "outcome",
-// "daysChosen", "firstDay", "lastDay", "statistics", "views" (the tabs),
-// "table" (the exams), "candidateTable" (one line a candidate), the charts
+// "notedOnly", "daysChosen", "firstDay", "lastDay", "statistics", "views"
+// (the tabs), "table" (the exams), "candidateTable" (one line a candidate), the charts
 // "histogram" and "candidateSpeeds", and the actions "exportSummary",
 // "exportSlips", "exportTable", "openSources", "reloadSources", "sortUnsorted" and "sortBy0" on, one per column)
 // by which tests find them. The sort menu does from the keyboard what the
@@ -90,6 +90,7 @@ private:
     QLabel* notes_ = nullptr;
     QLineEdit* text_ = nullptr;
     QComboBox* outcome_ = nullptr;
+    QCheckBox* notedOnly_ = nullptr;
     QCheckBox* daysChosen_ = nullptr;
     QDateEdit* firstDay_ = nullptr;
     QDateEdit* lastDay_ = nullptr;

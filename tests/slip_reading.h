@@ -79,8 +79,17 @@ inline int countIn(const QImage& image, const QRect& area, bool (*test)(QRgb))
     return count;
 }
 
-// The board cells whose answer the slip on page 1 of `pdf` marks wrong, in
-// red; empty when the page cannot be read.
+// A cell's answer on an A4 page `image`, inside a wrong cell's red frame and
+// the grey edge a page drawn in pixels gives the frame: only the answer's
+// own text is there.
+inline QRect insideTheFrame(const QImage& image, const QRectF& cell)
+{
+    const qreal inset = 1.3 * image.width() / 210.0;
+    return cell.adjusted(inset, inset, -inset, -inset).toAlignedRect();
+}
+
+// The board cells whose answer the slip on page 1 of `pdf` writes in red
+// (not merely framed in red); empty when the page cannot be read.
 inline QList<int> redCells(const QString& pdf)
 {
     const QImage image = pdfPage(pdf, 1, 100, Colours::Full);
@@ -89,7 +98,8 @@ inline QList<int> redCells(const QString& pdf)
         return cells;
     const QRectF page(QPointF(0, 0), image.size());
     for (int k = 0; k < exam::cellCount; ++k) {
-        if (countIn(image, ResultSlip::answerArea(page, k).toAlignedRect(), isRed) > 20)
+        // An "x" at 100 dpi has some 13 pure red pixels; a black one none.
+        if (countIn(image, insideTheFrame(image, ResultSlip::answerArea(page, k)), isRed) > 5)
             cells.append(k);
     }
     return cells;

@@ -17,7 +17,8 @@
 // Every answer is typed: the line edit's own ways of bringing text in (the
 // paste keys, the undo and redo keys, a middle click's paste of the X
 // selection, a drop) are refused here, the cell, its caret and the focus
-// left as they were, and the handler told.
+// left as they were, and the handler told. So is a write through the
+// accessibility interface (AccessibleLineEdit), which changes nothing.
 //
 // A cell holding more than one character shows them all, in a smaller font
 // that fits them into the cell, so that nothing that counts scrolls out of
@@ -34,6 +35,8 @@ public:
         virtual void leaving(AnswerCell& cell) = 0;
         // A paste, an undo or redo, or a drop was refused.
         virtual void pasteRefused(AnswerCell& cell) = 0;
+        // A write through the accessibility interface was refused.
+        virtual void accessibleWriteRefused(AnswerCell& cell) = 0;
 
     protected:
         ~Handler() = default;
@@ -64,6 +67,9 @@ public:
     void showPreedit(const QString& text, const QList<QInputMethodEvent::Attribute>& attributes = {});
     // The line edit's own handling of a key.
     void editKey(QKeyEvent* event);
+    // Tells the handler of a write through the accessibility interface,
+    // which that interface refused.
+    void refuseAccessibleWrite() { handler_.accessibleWriteRefused(*this); }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 

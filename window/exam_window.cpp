@@ -12,6 +12,7 @@
 #include "fonts/fonts.h"
 #include "window/input_check_dialog.h"
 #include "window/input_router.h"
+#include "window/key_witness.h"
 #include "window/slip_printer.h"
 #include "window/slip_printing.h"
 #include "plugins/program_plugin.h"
@@ -93,7 +94,7 @@ void setForeground(QWidget* widget, const QColor& color)
 }  // namespace
 
 ExamWindow::ExamWindow(exam::Exam& exam, QWidget* parent)
-    : QWidget(parent), exam_(exam), input_(new InputRouter(cells_, this))
+    : QWidget(parent), exam_(exam), input_(new InputRouter(cells_, this)), keys_(new KeyWitness(this))
 {
     setWindowTitle(tr("Kestrand"));
     input_->setObjectName(QStringLiteral("input"));
@@ -231,8 +232,12 @@ void ExamWindow::connectExam()
 {
     connect(startButton_, &QPushButton::clicked, &exam_, &exam::Exam::start);
     connect(&exam_, &exam::Exam::stateChanged, this, [this](exam::Exam::State state) {
-        if (state == exam::Exam::State::Revealing)
+        if (state == exam::Exam::State::Revealing) {
+            // What came before the exam counts for nothing in it.
+            keys_->clear();
+            pace_.clear();
             openBoard();
+        }
     });
     connect(&exam_, &exam::Exam::secondsLeftChanged, this, &ExamWindow::showSecondsLeft);
     connect(&exam_, &exam::Exam::promptRevealed, this, &ExamWindow::showPrompt);
@@ -240,6 +245,15 @@ void ExamWindow::connectExam()
     connect(&exam_, &exam::Exam::failed, this, &ExamWindow::reportFailure);
     connect(input_, &InputRouter::pasteWasRefused, &exam_, &exam::Exam::noteRefusedPaste);
     connect(input_, &InputRouter::commitWasRefused, &exam_, &exam::Exam::noteRefusedCommit);
+    input_->setCommitCheck([this](int characters) { return keys_->commit(characters); });
+    connect(input_, &InputRouter::untypedCommitWasRefused, &exam_, &exam::Exam::noteRefusedUntypedCommit);
+    connect(input_, &InputRouter::unverifiedCommitEntered, &exam_, &exam::Exam::noteUnverifiedCommit);
+    connect(input_, &InputRouter::plainKeysEntered, &exam_, &exam::Exam::notePlainKeys);
+    connect(input_, &InputRouter::charactersEntered, this, [this](int characters) {
+        if (const int fast = pace_.arrived(characters, exam_.elapsed()))
+            exam_.noteTooFast(fast);
+    });
+    connect(input_, &InputRouter::accessibleWriteWasRefused, &exam_, &exam::Exam::noteRefusedAccessibleWrite);
 }
 
 void ExamWindow::keepFocusedCellInView()

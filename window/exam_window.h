@@ -4,6 +4,7 @@
 #pragma once
 
 #include "exam/board.h"
+#include "exam/entry_pace.h"
 #include "exam/scoring.h"
 #include "records/exam_record.h"
 #include "records/sitting.h"
@@ -34,6 +35,7 @@ class ExamRecorder;
 class Announcer;
 class AnswerCell;
 class InputRouter;
+class KeyWitness;
 class SlipPrinter;
 
 // The program's one window: the top bar and the board of prompts and answer
@@ -102,6 +104,8 @@ private:
     std::array<QLabel*, exam::cellCount> prompts_{};
     std::array<AnswerCell*, exam::cellCount> cells_{};
     InputRouter* input_;  // on cells_, filled in once the router is made
+    KeyWitness* keys_;    // judges the router's commits by the keys pressed
+    exam::EntryPace pace_;
     QScrollArea* scrollArea_;
     QPushButton* startButton_;
     QPushButton* printButton_;  // shown once an exam is scored, until the next starts

@@ -106,6 +106,11 @@ void InputCheckDialog::leaving(AnswerCell&) {}
 
 void InputCheckDialog::pasteRefused(AnswerCell&) { showHint(tr("不能貼上：請用中文輸入法打出「中文」。")); }
 
+void InputCheckDialog::accessibleWriteRefused(AnswerCell&)
+{
+    showHint(tr("不能經輔助功能寫入：請用中文輸入法打出「中文」。"));
+}
+
 void InputCheckDialog::showHint(const QString& hint)
 {
     if (hint_->text() == hint && !hint_->isHidden())

@@ -13,11 +13,10 @@ class Announcer;
 // Before the first exam: one field asks for 中文, typed through the input
 // method, which shows that the input method is on before the clock runs. Only
 // committed text counts, never a composition still open; the field is an
-// answer cell, so a paste, an undo or a drop is refused as in the board, and
-// said to be. Latin letters typed there get a hint to switch the input method
-// on. Once the field holds 中文 the dialog says passed() and closes itself;
-// Escape or 取消 rejects it. Its parts carry object names ("field", "hint",
-// "announcer") by which tests find them.
+// answer cell, so a paste, an undo, a drop or a write through the
+// accessibility interface is refused as in the board, and said to be. Latin letters typed there get a hint to switch
+// the input method on. Once the field holds 中文 the dialog says passed() and closes itself; Escape or 取消 rejects it.
+// Its parts carry object names ("field", "hint", "announcer") by which tests find them.
 class InputCheckDialog final : public QDialog, public AnswerCell::Handler {
     Q_OBJECT
 public:
@@ -28,6 +27,7 @@ public:
     void pressed(AnswerCell& cell) override;
     void leaving(AnswerCell& cell) override;
     void pasteRefused(AnswerCell& cell) override;
+    void accessibleWriteRefused(AnswerCell& cell) override;
 
 signals:
     // The field holds 中文, committed by the input method. Emitted once.

@@ -7,6 +7,8 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 
 // The longest commit that is entered, in characters. Measured under Xvfb
@@ -94,14 +96,29 @@ int InputRouter::apply(int cell, const exam::KeyOutcome& outcome, Focus focus)
     return outcome.focus;
 }
 
+namespace {
+
+// Characters that count for the pace of entry: not spaces (Space skips a
+// cell) nor control characters.
+int countedCharacters(const QList<uint>& characters)
+{
+    return int(std::count_if(characters.begin(), characters.end(),
+                             [](uint c) { return QChar::isPrint(c) && !QChar::isSpace(c); }));
+}
+
+}  // namespace
+
 void InputRouter::enterCommitted(int first, const QString& text, Focus focus)
 {
     int into = first;
-    for (const char32_t character : text.toUcs4()) {
+    const QList<uint> characters = text.toUcs4();
+    for (const char32_t character : characters) {
         const int cell = into;
         into = apply(cell, exam::characterTyped(cell, character, cells_[cell]->text()), focus);
         cells_[cell]->insertCommitted(QString::fromUcs4(&character, 1));
     }
+    if (const int counted = countedCharacters(characters))
+        emit charactersEntered(counted);
 }
 
 void InputRouter::keyPressed(AnswerCell& cell, QKeyEvent* event)
@@ -114,29 +131,56 @@ void InputRouter::keyPressed(AnswerCell& cell, QKeyEvent* event)
     // send the cursor.
     const int k = cell.index();
     apply(k, exam::keyDown(k, Qt::Key(event->key())), Focus::Follows);
-    for (const char32_t character : event->text().toUcs4())
+    const QList<uint> characters = event->text().toUcs4();
+    for (const char32_t character : characters)
         apply(k, exam::characterTyped(k, character, cell.text()), Focus::Follows);
     cell.editKey(event);
+    if (cell.isReadOnly())
+        return;
+    // A key's own text is Latin letters, digits and signs: a Chinese
+    // character comes as a key only from a program remapping keys
+    // (xdotool type) or a keymap of such characters.
+    const int han = int(std::count_if(characters.begin(), characters.end(),
+                                      [](uint c) { return QChar::script(c) == QChar::Script_Han; }));
+    if (han > 0)
+        emit plainKeysEntered(han);
+    if (!event->isAutoRepeat())
+        if (const int counted = countedCharacters(characters))
+            emit charactersEntered(counted);
 }
 
 void InputRouter::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event)
 {
     QString commit = event->commitString();
     bool replaces = event->replacementLength() > 0;
-    if (commit.toUcs4().size() > longestCommit) {
+    const qsizetype characters = commit.toUcs4().size();
+    // Every commit is judged, so that the check follows the keys between
+    // them; one too long is refused as such.
+    const auto verdict = check_ && characters > 0 ? check_(int(characters)) : exam::TypedCommits::Verdict::Typed;
+    if (characters > longestCommit || verdict == exam::TypedCommits::Verdict::Untyped) {
         // Refused wherever it would go, a settled composition's cell too,
         // which it answers all the same.
         if (state_ == State::Settled)
             state_ = State::Typing;
         commit.clear();
         replaces = false;
-        emit commitWasRefused();
+        if (characters > longestCommit)
+            emit commitWasRefused();
+        else
+            emit untypedCommitWasRefused();
     }
+    // Noted once entered, wherever it goes.
+    const auto entered = [&] {
+        if (verdict == exam::TypedCommits::Verdict::Unverified)
+            emit unverifiedCommitEntered(int(characters));
+    };
     if (state_ == State::Settled && !commit.isEmpty()) {
         // The answer to a settled composition: it goes where that was open.
         state_ = State::Typing;
-        if (!dropLate_)
+        if (!dropLate_) {
             enterCommitted(cell_, commit, Focus::Stays);
+            entered();
+        }
         commit.clear();
     } else if (state_ == State::Settled && !event->preeditString().isEmpty()) {
         state_ = State::Typing;  // a new composition: the settled one is gone
@@ -156,6 +200,7 @@ void InputRouter::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event
             showComposition(*cells_[cell_], QString(), {});
         cell.removeReplaced(event->replacementStart(), event->replacementLength());
         enterCommitted(cell.index(), commit, Focus::Follows);
+        entered();
     } else if (replaces) {
         cell.removeReplaced(event->replacementStart(), event->replacementLength());
     }
@@ -174,6 +219,8 @@ void InputRouter::pressed(AnswerCell& cell)
 }
 
 void InputRouter::pasteRefused(AnswerCell&) { emit pasteWasRefused(); }
+
+void InputRouter::accessibleWriteRefused(AnswerCell&) { emit accessibleWriteWasRefused(); }
 
 void InputRouter::leaving(AnswerCell& cell)
 {

@@ -5,11 +5,13 @@
 
 #include "exam/board.h"
 #include "exam/key_rules.h"
+#include "exam/typed_commits.h"
 #include "window/answer_cell.h"
 
 #include <QObject>
 
 #include <array>
+#include <functional>
 
 // Takes everything that enters the answer cells, keys, input-method text and
 // clicks, applies the key rules and moves the focus; and carries out the
@@ -39,7 +41,8 @@
 //
 // A commit longer than any phrase an input method commits is refused whole,
 // whenever it comes (a clipboard pasted through the input method): nothing
-// of it is entered.
+// of it is entered; so is a shorter one the commit check finds untyped (a
+// clip or a Quick Phrase picked from the input method's list).
 class InputRouter final : public QObject, public AnswerCell::Handler {
     Q_OBJECT
 public:
@@ -56,6 +59,11 @@ public:
     // dropped; the focused cell tells the input method whether it takes text.
     void setLocked(int cell, bool locked);
 
+    // Judges each commit before it is entered; without one every commit
+    // counts as typed.
+    using CommitCheck = std::function<exam::TypedCommits::Verdict(int characters)>;
+    void setCommitCheck(CommitCheck check) { check_ = std::move(check); }
+
     // The cell showing a composition, or -1.
     int composingCell() const { return state_ == State::Composing ? cell_ : -1; }
 
@@ -64,12 +72,24 @@ public:
     void pressed(AnswerCell& cell) override;
     void leaving(AnswerCell& cell) override;
     void pasteRefused(AnswerCell& cell) override;
+    void accessibleWriteRefused(AnswerCell& cell) override;
 
 signals:
     // A cell refused a paste, an undo or redo, or a drop.
     void pasteWasRefused();
     // A commit too long to have been typed was refused.
     void commitWasRefused();
+    // A commit the check found untyped was refused.
+    void untypedCommitWasRefused();
+    // A commit the check could not vouch for was entered.
+    void unverifiedCommitEntered(int characters);
+    // Characters other than spaces reached the cells, by a commit or a key
+    // (not an auto-repeat), all at once.
+    void charactersEntered(int characters);
+    // Chinese characters came as plain key events, outside any input method.
+    void plainKeysEntered(int characters);
+    // A cell refused a write through the accessibility interface.
+    void accessibleWriteWasRefused();
 
 private:
     enum class State { Typing, Composing, Settled };
@@ -90,6 +110,7 @@ private:
     void enterCommitted(int first, const QString& text, Focus focus);
 
     const Cells& cells_;
+    CommitCheck check_;
     State state_ = State::Typing;
     int cell_ = -1;          // Composing: the cell showing it; Settled: where it was open
     bool dropLate_ = false;  // Settled: the late answer is not entered

@@ -5,6 +5,7 @@
 
 #include "records/exam_recorder.h"
 #include "records/record_failure.h"
+#include "records/waiting_records.h"
 #include "words/record_words.h"
 #include "words/result_words.h"
 
@@ -12,12 +13,26 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
+
 namespace {
 
 QString informativeText(const records::RecordFailure& failure, const records::RecordProblem& problem)
 {
     return RecordWords::problem(problem) + QStringLiteral("\n\n") + RecordWords::recordKept(failure)
            + QStringLiteral("\n\n") + ResultWords::examResult(failure.record);
+}
+
+// Shown over its window, without an event loop of its own: the board and
+// the result stay shown behind it. Not modal: Qt drops a close request to a
+// window a modal box blocks, and closing the window ends the program
+// whatever is open over it; the box goes with it.
+QMessageBox* shownOver(QMessageBox* box)
+{
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return box;
 }
 
 }  // namespace
@@ -42,24 +57,45 @@ QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& record
                 box->accept();
         });
         QObject::connect(&recorder, &records::ExamRecorder::keptWaiting, box,
-                         [box, failure](const QString&, const records::RecordProblem& problem) {
-                             box->setInformativeText(informativeText(failure, problem));
+                         [box, failure](const records::WaitingRecords& waiting) {
+                             box->setInformativeText(informativeText(failure, waiting.problem));
                          });
     }
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    // Over the window without an event loop of its own: the board and the
-    // result stay shown behind it.
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
-    return box;
+    return shownOver(box);
+}
+
+QMessageBox* openRecordsWaitingBox(QWidget* window, records::ExamRecorder* recorder,
+                                   const records::WaitingRecords& waiting)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordFailureBox", "Kestrand"),
+                                RecordWords::recordsWaiting(waiting), QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("recordsWaiting"));
+    if (recorder == nullptr)
+        return shownOver(box);
+    QPushButton* retry = box->addButton(RecordWords::tr("立刻再試"), QMessageBox::ActionRole);
+    retry->setObjectName(QStringLiteral("retry"));
+    box->setEscapeButton(QMessageBox::Ok);
+    retry->disconnect();
+    QObject::connect(retry, &QAbstractButton::clicked, recorder, &records::ExamRecorder::deliverKept);
+    // What still waits, as the deliveries since tell it.
+    auto left = std::make_shared<records::WaitingRecords>(waiting);
+    QObject::connect(recorder, &records::ExamRecorder::keptWaiting, box,
+                     [box, left](const records::WaitingRecords& now) {
+                         *left = now;
+                         box->setText(RecordWords::recordsWaiting(now));
+                     });
+    QObject::connect(recorder, &records::ExamRecorder::keptDelivered, box, [box, left](const QString&) {
+        if (--left->count <= 0)
+            box->accept();
+        else
+            box->setText(RecordWords::recordsWaiting(*left));
+    });
+    return shownOver(box);
 }
 
 QMessageBox* openResultsFileChangedBox(QWidget* window, const records::RecordProblem& change)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordFailureBox", "Kestrand"),
                                 RecordWords::problem(change), QMessageBox::Ok, window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
-    return box;
+    return shownOver(box);
 }

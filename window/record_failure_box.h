@@ -10,6 +10,7 @@ namespace records {
 class ExamRecorder;
 struct RecordFailure;
 struct RecordProblem;
+struct WaitingRecords;
 }  // namespace records
 
 // Opens a box over `window` saying that the exam just scored went
@@ -19,6 +20,14 @@ struct RecordProblem;
 // still refused. It goes when it is closed.
 QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& recorder,
                                   const records::RecordFailure& failure);
+
+// Opens a box over `window` saying that records the spool keeps could not
+// be delivered: how many, since when, where to and why; and returns at once.
+// With a `recorder` delivering them it offers to try again at once, follows
+// the deliveries that come (each one's count and reason), and closes once
+// none waits. It goes when it is closed.
+QMessageBox* openRecordsWaitingBox(QWidget* window, records::ExamRecorder* recorder,
+                                   const records::WaitingRecords& waiting);
 
 // Opens a box over `window` saying that the results file the record went to
 // is not the one checked at the start (removed, or replaced), so that the

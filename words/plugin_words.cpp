@@ -12,6 +12,8 @@ QString PluginWords::name(plugins::Plugin plugin)
         return tr("列印外掛");
     case plugins::Plugin::Summary:
         return tr("成績摘要外掛");
+    case plugins::Plugin::Sound:
+        return tr("音效外掛");
     }
     return QString();
 }

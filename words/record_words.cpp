@@ -7,7 +7,9 @@
 #include "records/record_failure.h"
 #include "records/record_problem.h"
 #include "records/record_spool.h"
+#include "records/row_fault.h"
 #include "records/server_uri.h"
+#include "records/waiting_records.h"
 #include "words/plugin_words.h"
 #include "words/system_words.h"
 
@@ -119,6 +121,15 @@ QString serverProblem(const records::RecordProblem& problem, const QString& path
             .arg(problem.server);
     case Kind::MissingColumn:
         return RecordWords::tr("成績資料庫 %1 的 exam_results 資料表欄位不符：%2").arg(problem.server, problem.detail);
+    case Kind::NotWriter:
+        if (problem.detail.isEmpty())
+            return RecordWords::tr("使用者 %1 不能把紀錄寫進成績資料庫 %2 的 exam_results 資料表（沒有 INSERT 權限）；"
+                                   "請管理者把 kestrand_writer 角色授予它：GRANT kestrand_writer TO %1;")
+                .arg(problem.user, problem.server);
+        return RecordWords::tr(
+                   "使用者 %1 不能把紀錄寫進成績資料庫 %2 的 exam_results 資料表（沒有 INSERT 權限的欄位：%3）；"
+                   "請管理者把 kestrand_writer 角色授予它：GRANT kestrand_writer TO %1;")
+            .arg(problem.user, problem.server, problem.detail);
     case Kind::Unprotected:
         return RecordWords::tr("成績資料庫 %1 的 exam_results 資料表沒有保護：使用者 %2 還能修改或刪除紀錄"
                                "（UPDATE、DELETE 或 TRUNCATE）；請管理者讓它只屬於 kestrand_writer 角色。")
@@ -172,6 +183,11 @@ QString deliveryProblem(const records::RecordProblem& problem, const QString& pa
             .arg(path);
     case Kind::GivenUp:
         return RecordWords::tr("程式正在結束，不再等待 %1。").arg(path);
+    case Kind::OtherResults:
+        if (problem.detail.isEmpty())
+            return RecordWords::tr("這次啟動不寫成績，所以沒有送出；用 --results %1 啟動時才會送出。").arg(path);
+        return RecordWords::tr("這次啟動的成績寫到 %1，不是它們要去的地方；用 --results %2 啟動時才會送出。")
+            .arg(records::withoutPassword(problem.detail), path);
     default:
         break;
     }
@@ -219,17 +235,58 @@ QString RecordWords::recordKept(const records::RecordFailure& failure)
         .arg(failure.keptIn, failure.where);
 }
 
-QString RecordWords::unreadableRows(const QString& source, int rows)
+QString RecordWords::recordsWaiting(const records::WaitingRecords& waiting)
 {
-    return tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
+    const QString said =
+        tr("本機的暫存區 %2 有 %n 筆成績還沒有寫進 %3，最早的一筆暫存於 %4：%5", nullptr, waiting.count)
+            .arg(waiting.spoolFolder, records::withoutPassword(waiting.where),
+                 waiting.since.toString(QStringLiteral("yyyy-MM-dd HH:mm")), problem(waiting.problem));
+    // Only what this run writes to is tried again.
+    if (waiting.problem.kind == records::RecordProblem::Kind::OtherResults)
+        return said;
+    return said + tr(" 程式每 30 秒、以及下次啟動時，都會再試。");
 }
 
-QStringList RecordWords::unreadableRows(const QStringList& sources, const QList<int>& rows)
+QString RecordWords::unreadableRows(const QString& source, int rows, const std::optional<records::RowFault>& first)
+{
+    const QString words = tr("成績來源 %1 有 %n 列不是本程式寫的完整紀錄，沒有讀入。", nullptr, rows).arg(source);
+    return first ? words + firstUnreadableRow(*first) : words;
+}
+
+QString RecordWords::firstUnreadableRow(const records::RowFault& fault)
+{
+    using Kind = records::RowFault::Kind;
+    QString why;
+    switch (fault.kind) {
+    case Kind::Cut:
+        why = tr("它到檔尾就中斷了，沒有寫完。");
+        break;
+    case Kind::StrayQuote:
+        why = tr("沒有加引號的欄位裡有引號或換行符號。");
+        break;
+    case Kind::AfterQuote:
+        why = tr("加引號的欄位在結尾的引號之後還有別的字。");
+        break;
+    case Kind::FieldCount:
+        why = tr("它有 %1 欄，應有 %2 欄。").arg(fault.fields).arg(records::recordColumnCount);
+        break;
+    case Kind::FieldUnread:
+        why = tr("它的「%1」欄不是本程式寫的樣子。").arg(records::columnTitle(fault.column));
+        break;
+    }
+    // A server's rows have no line.
+    if (fault.line <= 0)
+        return tr("第一列：%1").arg(why);
+    return tr("第一列在第 %1 行：%2").arg(fault.line).arg(why);
+}
+
+QStringList RecordWords::unreadableRows(const QStringList& sources, const QList<int>& rows,
+                                        const QList<std::optional<records::RowFault>>& firsts)
 {
     QStringList lines;
     for (qsizetype k = 0; k < sources.size() && k < rows.size(); ++k) {
         if (rows[k] > 0)
-            lines.append(unreadableRows(sources[k], rows[k]));
+            lines.append(unreadableRows(sources[k], rows[k], firsts.value(k)));
     }
     return lines;
 }

@@ -8,9 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace records {
 struct RecordFailure;
 struct RecordProblem;
+struct RowFault;
+struct WaitingRecords;
 }  // namespace records
 
 // What becomes of the records, in words: why they cannot go where they are
@@ -25,15 +29,25 @@ public:
     // exams' records are kept until it does.
     static QString serverDownAtStart(const records::RecordProblem& problem);
     // That `rows` rows of the results source `source` are not whole rows of
-    // this program's, so were left out of what was read.
-    static QString unreadableRows(const QString& source, int rows);
+    // this program's, so were left out of what was read; where the first of
+    // them is and why, when known.
+    static QString unreadableRows(const QString& source, int rows, const std::optional<records::RowFault>& first);
+    // Where the first row left out of a results source is, and why it is
+    // not one of this program's records.
+    static QString firstUnreadableRow(const records::RowFault& fault);
     // That line for each of `sources` with rows left out, `rows` of each in
-    // turn; none for a source whose rows were all read.
-    static QStringList unreadableRows(const QStringList& sources, const QList<int>& rows);
+    // turn with the first of them in `firsts`; none for a source whose rows
+    // were all read.
+    static QStringList unreadableRows(const QStringList& sources, const QList<int>& rows,
+                                      const QList<std::optional<records::RowFault>>& firsts);
     // That records can go to `where`, as --check-results says it.
     static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.
     static QString recordNotWritten(const QString& where);
+    // That records the spool keeps could not be handed to their results
+    // file or server: how many, since when, why, and that they are tried
+    // again. One line.
+    static QString recordsWaiting(const records::WaitingRecords& waiting);
     // Where a record that could not be written is kept until it can be, or
     // that it could not be kept either.
     static QString recordKept(const records::RecordFailure& failure);

@@ -10,10 +10,11 @@
 #   and closing the window mid-exam leaves one 中止 row in FILE naming NAME,
 #   SEAT and the version; without --seat, the row names the host;
 # - a record an earlier run kept in the spool ($XDG_STATE_HOME/kestrand) for
-#   FILE is appended to FILE at the start, once, and leaves the spool;
+#   FILE is appended to FILE at the start, once, and leaves the spool; one
+#   kept for another file is left there, said in a line and a box;
 # - a PASSAGE that cannot be used, given by a relative path, then by an
 #   absolute one: the fatal report at the exam start names that file, by its
-#   absolute path;
+#   absolute path, and its button, Qt's own, says 確定 under LANG=C.UTF-8;
 # - the menu entry's command, no arguments, with a system configuration file
 #   naming the passage and locking the results file: the exam is dealt from
 #   that passage and its row lands in that file, not in the user's file's;
@@ -115,6 +116,33 @@ delivered=$(grep -c -- ",$kept_id"$'\r'"\$" "$third")
 [ "$delivered" -eq 1 ] || x_fail "the kept record is in $third $delivered times"
 [ "$(wc -l <"$third")" -eq 2 ] || x_fail "$third holds more than its header and the kept record"
 
+# A record kept for a fourth file, which this run does not write to: left in
+# the spool, and said at the start, in a line and in a box naming the file
+# and how to deliver it; the box acknowledged, the window closes as ever.
+fourth="$x_dir/成績 四.csv"
+printf '%s\n' "$fourth" | cat - <(tail -n1 "$third") >"$XDG_STATE_HOME/kestrand/$kept_id.record"
+: >"$x_dir/program.log"
+start --results "$third" "考試 題目/第 1 篇.txt"
+x_wait_window Kestrand
+box_text=$(/usr/bin/python3 "$here/window_text.py" report "$pid") || x_fail "no box said that a record waits elsewhere"
+grep -qF "有 1 筆成績還沒有寫進 $fourth" <<<"$box_text" && grep -qF -- "--results $fourth" <<<"$box_text" \
+    || x_fail "the box does not say the record waits for $fourth: $box_text"
+grep -qx '\[確定\]' <<<"$box_text" || x_fail "the box's button is not 確定: $box_text"
+[ "$(grep -c "有 1 筆成績還沒有寫進 $fourth" "$x_dir/program.log")" -eq 1 ] \
+    || x_fail "standard error does not say once that the record waits for $fourth: $(cat "$x_dir/program.log")"
+# The box is the smaller of the two windows titled Kestrand.
+box=$(for id in $(xdotool search --onlyvisible --name '^Kestrand$'); do
+          eval "$(xdotool getwindowgeometry --shell "$id")"
+          echo "$((WIDTH * HEIGHT)) $id"
+      done | sort -n | head -n1 | cut -d' ' -f2)
+xdotool windowactivate --sync "$box" key Return
+for _ in $(seq 50); do [ "$(xdotool search --onlyvisible --name '^Kestrand$' | wc -l)" -eq 1 ] && break; sleep 0.1; done
+x_close_expect "$pid" 0
+[ -e "$XDG_STATE_HOME/kestrand/$kept_id.record" ] || x_fail "the record kept for $fourth left the spool"
+[ "$(wc -l <"$third")" -eq 2 ] || x_fail "the record kept for $fourth went into $third"
+[ ! -e "$fourth" ] || x_fail "$fourth was made by a run that does not write to it"
+rm "$XDG_STATE_HOME/kestrand/$kept_id.record"
+
 # The menu entry, no arguments at all, on a lab machine: the system's file
 # names the passage and locks the results file, and the user's file cannot
 # move the records elsewhere.
@@ -175,13 +203,15 @@ x_wait_end "$pid" "input check cancelled"
 
 # expect_report PASSAGE NAMED: the exam start reports, naming NAMED.
 expect_report() {
-    start "$1"
+    LC_ALL=C.UTF-8 start "$1"
     x_wait_window Kestrand
     sleep 0.5
     xdotool key Return
     local report
     report=$(/usr/bin/python3 "$here/window_text.py" report "$pid") || x_fail "$1: no fatal report appeared"
     grep -qF -- "$2" <<<"$report" || x_fail "$1: the report does not name $2: $report"
+    # Qt's own button in the program's language, whatever the locale.
+    grep -qx '\[確定\]' <<<"$report" || x_fail "$1: the report's button is not 確定: $report"
     kill "$pid"
     wait "$pid"  # its windows gone before the next program's
 }

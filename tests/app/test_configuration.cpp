@@ -132,6 +132,21 @@ void TestConfiguration::combines_data()
     QTest::newRow("--check alone: the configured passage")
         << lab << none << QStringList{u"--check"_s} << CommandLine::Action::Check << u"/srv/exam/lesson3.txt"_s << u""_s
         << u""_s << u""_s << none << none << false << false;
+    QTest::newRow("--check-results alone: the configured results")
+        << lab << u"results=/home/me/mine.csv\n"_s << QStringList{u"--check-results"_s}
+        << CommandLine::Action::CheckResults << u""_s << u"/home/me/mine.csv"_s << u""_s << u""_s << none << none
+        << false << false;
+    QTest::newRow("--check-results checks any results, whatever is locked")
+        << lab + u"[locked]\npassage=true\nresults=true\n"_s << none
+        << QStringList{u"--check-results"_s, u"other.csv"_s} << CommandLine::Action::CheckResults << u""_s
+        << u"other.csv"_s << u""_s << u""_s << none << none << false << false;
+    QTest::newRow("--check-results=URI over the configured results")
+        << lab << none << QStringList{u"--check-results=postgresql://lab@db/exams"_s}
+        << CommandLine::Action::CheckResults << u""_s << u"postgresql://lab@db/exams"_s << u""_s << u""_s << none
+        << none << false << false;
+    QTest::newRow("--check-results alone, no results configured")
+        << u"seat=A-12\n"_s << none << QStringList{u"--check-results"_s} << refused << u""_s << u""_s << u""_s << u""_s
+        << u"none is given, and no configuration file sets results"_s << none << false << false;
     QTest::newRow("--help, whatever the files hold")
         << u"reslts=x\n"_s << none << QStringList{u"--help"_s} << CommandLine::Action::Help << u""_s << u""_s << u""_s
         << u""_s << none << none << false << false;

@@ -3,6 +3,7 @@
 
 #include "results_fixture.h"
 #include "slip_reading.h"
+#include "spreadsheet_fixture.h"
 
 #include "records/exam_record.h"
 
@@ -18,8 +19,8 @@ namespace {
 // The exam of the file's second row, by its id.
 const QString secondId = u"5b1f7c42-9d3e-4a61-8c0b-2f6e9a7d1c35"_s;
 
-// Two exams of two candidates, as the program writes them.
-QByteArray resultsFile()
+// Two exams of two candidates.
+QList<records::ExamRecord> twoExams()
 {
     records::ExamRecord second = plainRecord();
     second.candidate = u"李大同"_s;
@@ -29,7 +30,16 @@ QByteArray resultsFile()
     second.passed = false;
     second.notes = u"視窗不在前景 12.0 秒"_s;
     second.examId = QUuid(secondId);
-    return resultsFileStart() + records::csvRow(plainRecord()) + records::csvRow(second);
+    return {plainRecord(), second};
+}
+
+// Those exams as the program writes them.
+QByteArray resultsFile()
+{
+    QByteArray bytes = resultsFileStart();
+    for (const records::ExamRecord& record : twoExams())
+        bytes += records::csvRow(record);
+    return bytes;
 }
 
 struct Run {
@@ -73,13 +83,23 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 class TestSlipCommand : public QObject {
     Q_OBJECT
 private slots:
+    void writesTheSlipOfTheExamNamed_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("as the program writes it") << resultsFile();
+        QTest::newRow("saved by LibreOffice") << savedFile(twoExams(), {});
+        QTest::newRow("saved by LibreOffice, every text cell quoted")
+            << savedFile(twoExams(), {.quoting = Quoting::AllText});
+    }
+
     // The slip of the exam named, and of no other, in a PDF; said on
     // standard output, with status 0.
     void writesTheSlipOfTheExamNamed()
     {
+        QFETCH(QByteArray, file);
         QTemporaryDir dir;
         const QString results = dir.filePath(u"班級 甲.csv"_s);
-        QVERIFY(writeFile(results, resultsFile()));
+        QVERIFY(writeFile(results, file));
         const QString pdf = dir.filePath(u"成績單.pdf"_s);
 
         const Run run = kestrand({u"--slip"_s, results, secondId.toUpper(), pdf});
@@ -98,19 +118,21 @@ private slots:
 
     void marksEveryCellAsTheExamScoredIt_data()
     {
-        QTest::addColumn<QByteArray>("row");
-        QTest::newRow("this version's row") << records::csvRow(xPromptRecord());
-        QTest::newRow("an earlier version's row") << earlierRow(xPromptRecord());
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("this version's row") << resultsFileStart() + records::csvRow(xPromptRecord());
+        QTest::newRow("an earlier version's row") << resultsFileStart() + earlierRow(xPromptRecord());
+        QTest::newRow("this version's row, saved by LibreOffice")
+            << savedFile({xPromptRecord()}, {.quoting = Quoting::AllText});
     }
 
     // Under "X" prompts, a blank is red on the slip and a typed "X" is not,
     // as the exam scored them.
     void marksEveryCellAsTheExamScoredIt()
     {
-        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, file);
         QTemporaryDir dir;
         const QString results = dir.filePath(u"results.csv"_s);
-        QVERIFY(writeFile(results, resultsFileStart() + row));
+        QVERIFY(writeFile(results, file));
         const QString pdf = dir.filePath(u"slip.pdf"_s);
 
         const Run run = kestrand({u"--slip"_s, results, xPromptRecord().examId.toString(QUuid::WithoutBraces), pdf});
@@ -144,7 +166,8 @@ private slots:
             << QStringList{results, u"00000000-0000-4000-8000-000000000000"_s, u"沒有考試編號"_s} << u"@/s.pdf"_s;
         QTest::newRow("an id only in a row cut short")
             << QStringList{u"--slip"_s, u"@/cut.csv"_s, secondId, u"@/s.pdf"_s}
-            << QStringList{u"@/cut.csv"_s, secondId, u"1 列無法讀取"_s} << u"@/s.pdf"_s;
+            << QStringList{u"@/cut.csv"_s, secondId, u"1 列無法讀取"_s, u"第一列在第 3 行：它到檔尾就中斷了"_s}
+            << u"@/s.pdf"_s;
         QTest::newRow("OUT.pdf in a folder that is not there")
             << QStringList{u"--slip"_s, results, id, u"@/gone/s.pdf"_s}
             << QStringList{u"@/gone/s.pdf"_s, u"無法寫入成績單"_s} << u"@/gone/s.pdf"_s;

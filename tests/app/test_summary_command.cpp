@@ -9,6 +9,7 @@
 #include "class_fixture.h"
 #include "results_fixture.h"
 #include "slip_reading.h"
+#include "spreadsheet_fixture.h"
 
 #include <QDir>
 #include <QProcess>
@@ -47,6 +48,9 @@ private slots:
         cut += csvRow(classRecords()[2]).chopped(12);
         writeFile(u"cut.csv"_s, cut);
         writeFile(u"foreign.csv"_s, "name,score\r\nA,1\r\n");
+        // The class's file as LibreOffice saves it back, both ways.
+        writeFile(u"saved.csv"_s, savedFile(classRecords(), {}));
+        writeFile(u"quote.csv"_s, savedFile(classRecords(), {.quoting = Quoting::AllText}));
     }
 
     void refused_data()
@@ -159,6 +163,32 @@ private slots:
             QCOMPARE(text.count(u"考生%1"_s.arg(k, 2, 10, QChar(u'0'))), 1);
     }
 
+    void savedBySpreadsheet_data()
+    {
+        QTest::addColumn<QString>("name");  // as long as class.csv, so that the pages are laid out alike
+        QTest::newRow("text quoted as needed") << u"saved.csv"_s;
+        QTest::newRow("every text cell quoted") << u"quote.csv"_s;
+    }
+
+    // A file a spreadsheet saved back sums up as the program's own file of
+    // the same exams: every row read, nothing said, the same PDF but for the
+    // source's name.
+    void savedBySpreadsheet()
+    {
+        QFETCH(QString, name);
+        const QString own = path(u"own.pdf"_s);
+        const QString saved = path(u"saved.pdf"_s);
+        const Run ownRun = kestrand({u"--summary"_s, path(u"class.csv"_s), u"--pdf"_s, own});
+        const Run run = kestrand({u"--summary"_s, path(name), u"--pdf"_s, saved});
+
+        QCOMPARE(ownRun.status, 0);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY2(!run.err.contains(u"kestrand: "_s), qPrintable(run.err));
+        const QString text = pdfText(saved);
+        QVERIFY2(text.contains(path(name)), qPrintable(text));
+        QCOMPARE(QString(text).replace(path(name), path(u"class.csv"_s)), pdfText(own));
+    }
+
     void pdfUnwritable()
     {
         const QString out = path(u"no such folder/summary.pdf"_s);
@@ -170,9 +200,12 @@ private slots:
 private:
     QString path(const QString& name) const { return folder_.filePath(name); }
 
+    // cut.csv's first row left out is its line 3, cut to two fields.
     QString unreadable(const QString& name, int rows) const
     {
-        return u"成績來源 %1 有 %2 列不是本程式寫的完整紀錄，沒有讀入。"_s.arg(path(name)).arg(rows);
+        return u"成績來源 %1 有 %2 列不是本程式寫的完整紀錄，沒有讀入。第一列在第 3 行：它有 2 欄，應有 16 欄。"_s
+            .arg(path(name))
+            .arg(rows);
     }
 
     void writeFile(const QString& name, const QByteArray& bytes)

@@ -9,7 +9,7 @@ Usage: window_text.py prompts PID   waits until the main window shows its 150
                                     and, on a second line, the prompts
        window_text.py report PID    waits until a second window (the fatal
                                     report) shows, then prints its texts, one
-                                    a line
+                                    a line, then its buttons', each in [ ]
 Exit status: 0, or 1 when nothing of the kind appeared within 15 s.
 """
 
@@ -35,17 +35,21 @@ def windows(pid):
     return []
 
 
-def labels(node):
-    """The names of every label under `node`, in the window's own order."""
+def named(node, roles):
+    """The names of everything of one of `roles` under `node`, in the window's own order."""
     found = []
     stack = [node]
     while stack:
         node = stack.pop()
-        if node.get_role() == Atspi.Role.LABEL:
+        if node.get_role() in roles:
             found.append(node.get_name())
         else:
             stack.extend(node.get_child_at_index(i) for i in reversed(range(node.get_child_count())))
     return found
+
+
+def labels(node):
+    return named(node, (Atspi.Role.LABEL,))
 
 
 def prompts(pid):
@@ -62,7 +66,8 @@ def report(pid):
         if window.get_role() in (Atspi.Role.ALERT, Atspi.Role.DIALOG):
             texts = [name for name in labels(window) if name]
             if texts:
-                return "\n".join(texts)
+                buttons = [f"[{name}]" for name in named(window, (Atspi.Role.PUSH_BUTTON,))]
+                return "\n".join(texts + buttons)
     return None
 
 

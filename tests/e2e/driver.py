@@ -569,6 +569,50 @@ def clipboard_commit(exam):
         source.end()
 
 
+def check_row(row, checks):
+    """Fails at the first (what, got, want) of `checks` whose got is not want, naming the row's 備註."""
+    for what, got, want in checks:
+        if got != want:
+            raise Failure(f"the record's {what} is {got!r}, expected {want!r} (備註 {row['備註']!r})")
+
+
+def close_mid_exam(pid, results, answers, notes):
+    """Closes the window mid-exam as its close button would: fails unless the program ends within 5 s and the last
+    row of `results` is the exam's 中止 row, `answers` as typed (the blanks marked) and exactly `notes` of how text
+    came in. Returns the row."""
+    subprocess.run(["wmctrl", "-c", "Kestrand"], check=True)
+    deadline = time.monotonic() + 5
+    while alive(pid):
+        if time.monotonic() > deadline:
+            raise Failure("the program still runs 5 s after the close")
+        time.sleep(0.05)
+    row = results_row(results)
+    check_row(row, [
+        ("狀態", row["狀態"], "中止"),
+        ("作答", row["作答"].split("|"), [t or "X" for t in answers]),
+        ("notes of how text came in, in 備註", input_notes(row), notes),
+    ])
+    log(f"ok   the 中止 row holds the cells as typed and notes {row['備註']!r}")
+    return row
+
+
+def exit_status(run, *arguments):
+    """Runs `run(*arguments)`: 0 if it passed, 1 (the failure said) if the program, the input method or a check
+    failed."""
+    try:
+        run(*arguments)
+    except DaemonDied:
+        log("FAIL: the input method died during the run")
+        return 1
+    except ProgramEnded:
+        log("FAIL: the program ended during the run")
+        return 1
+    except Failure as failure:
+        log(f"FAIL: {failure}")
+        return 1
+    return 0
+
+
 def results_row(path):
     """The results file's one row, as a spreadsheet reads it, once written."""
     deadline = time.monotonic() + 5
@@ -585,9 +629,13 @@ def results_row(path):
         time.sleep(0.05)
 
 
-def refusals(row):
-    """What 備註 says was refused."""
-    return [note for note in row["備註"].split("；") if note.startswith("拒絕")]
+# The notes in 備註 of how text came in: refused, or let in but noted.
+INPUT_NOTES = ("拒絕", "無法確認是打字的輸入法文字", "快過人手的輸入", "不經輸入法的中文字")
+
+
+def input_notes(row):
+    """What 備註 says of how text came in."""
+    return [note for note in row["備註"].split("；") if note.startswith(INPUT_NOTES)]
 
 
 def deal(board):
@@ -742,7 +790,7 @@ def time_out(framework, board, exam, started, wanted_hits, listener):
         ("作答", row["作答"].split("|"), exam.want),
         ("正確字數", row["正確字數"], str(wanted_hits)),
         ("評定", row["評定"], verdict),
-        ("the refusals noted in 備註", refusals(row), refused),
+        ("the notes of the input in 備註", input_notes(row), refused),
     ]
     for what, got, want in checks:
         if got != want:

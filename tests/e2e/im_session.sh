@@ -116,8 +116,17 @@ im_start_program() {
     im_program_pid=$!
     x_pids+=("$im_program_pid")
     x_wait_window Kestrand
-    for _ in $(seq 200); do
+    local i
+    for i in $(seq 200); do
         kill -0 "$im_program_pid" 2>/dev/null || x_fail "$name ended at start-up: $(im_log program)"
+        # On a loaded machine Fcitx 5's input context, made asynchronously,
+        # can come after the window took the focus, and is then never
+        # focused: the focus taken away and given back, as a click elsewhere
+        # and back would, focuses it.
+        if [ $((i % 40)) -eq 0 ]; then
+            xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')" >/dev/null 2>&1
+            xdotool search --onlyvisible --name '^Kestrand$' windowactivate --sync >/dev/null 2>&1
+        fi
         im_alive || x_fail "the input method (pid $im_pid) died: $(im_log im)"
         if [ "$im_framework" = ibus ]; then
             local now
@@ -129,5 +138,14 @@ im_start_program() {
         [ -n "$ready" ] && break
         sleep 0.05
     done
-    [ -n "$ready" ] || x_fail "the input method never had $name's focused input context: $(im_log im)"
+    [ -n "$ready" ] && return
+    local seen
+    if [ "$im_framework" = ibus ]; then
+        seen=$(im_ibus_context)
+    else
+        seen=$(gdbus call --session --dest org.fcitx.Fcitx5 --object-path /controller \
+            --method org.fcitx.Fcitx.Controller1.DebugInfo 2>&1)
+    fi
+    x_fail "the input method never had $name's focused input context (it has: $seen; the active window: \
+$(xdotool getactivewindow getwindowname 2>&1)): $(im_log im)"
 }

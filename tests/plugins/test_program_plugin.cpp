@@ -9,6 +9,7 @@
 #include "plugins/program_plugin.h"
 #include "records/record_sink.h"
 #include "records/server_records.h"
+#include "sound/sound_playing.h"
 #include "window/slip_printing.h"
 #include "app/summary_maker.h"
 #include "words/plugin_words.h"
@@ -38,7 +39,7 @@ private slots:
     void builtPluginsLoad()
     {
         QTemporaryDir dir;
-        for (const QString& name : {u"postgresql.so"_s, u"print_dialog.so"_s, u"summary.so"_s})
+        for (const QString& name : {u"postgresql.so"_s, u"print_dialog.so"_s, u"summary.so"_s, u"sound.so"_s})
             QVERIFY(QFile::copy(QStringLiteral(PLUGINS_BUILT "/") + name, dir.filePath(name)));
         plugins::PluginProblem problem;
         auto* server = plugins::ProgramPlugin(Plugin::Postgresql, dir.path()).instance<records::ServerRecords>(problem);
@@ -51,6 +52,9 @@ private slots:
         QVERIFY2(printing, qPrintable(PluginWords::problem(problem)));
         auto* summary = plugins::ProgramPlugin(Plugin::Summary, dir.path()).instance<SummaryMaker>(problem);
         QVERIFY2(summary, qPrintable(PluginWords::problem(problem)));
+        auto* sound = plugins::ProgramPlugin(Plugin::Sound, dir.path()).instance<SoundPlaying>(problem);
+        QVERIFY2(sound, qPrintable(PluginWords::problem(problem)));
+        QVERIFY(sound->player(u"Kestrand"_s, u"Countdown warning"_s));
     }
 
     // The program's own folder: plugins/ beside the running binary.

@@ -5,9 +5,11 @@
 #include "slip_reading.h"
 
 #include "exam/board.h"
+#include "exam/integrity.h"
 #include "exam/scoring.h"
 #include "records/exam_record.h"
 #include "printed/result_slip.h"
+#include "words/note_words.h"
 
 #include <QFile>
 #include <QPainter>
@@ -215,8 +217,8 @@ private slots:
 
     // The prompts and answers stand in their cells; every cell the exam
     // scored wrong, a blank's "X" among them (under an "X" prompt too), is
-    // red and framed so that the frame is still dark in grey, where a right
-    // one (a typed "X" under an "X" prompt too) has neither.
+    // written in red and framed so that the frame is still dark in grey,
+    // where a right one (a typed "X" under an "X" prompt too) has neither.
     void wrongCellsAreRedAndFramed()
     {
         QFETCH(records::ExamRecord, record);
@@ -234,20 +236,66 @@ private slots:
             const QRectF cell = ResultSlip::answerArea(page, k);
             const QRect prompt = pixelsOf(cell.translated(0, -cell.height()));
             const int red = countIn(colour, pixelsOf(cell), isRed);
+            const int redText = countIn(colour, insideTheFrame(colour, cell), isRed);
             const double frame = darkShareOfRing(grey, cell, 0.45, 0.85);
-            const QString where = u"cell %1: %2 red pixels, ring %3 dark"_s.arg(k).arg(red).arg(frame);
+            const QString where =
+                u"cell %1: %2 red pixels, %3 inside its frame, ring %4 dark"_s.arg(k).arg(red).arg(redText).arg(frame);
             QVERIFY2(countIn(colour, prompt, isRed) == 0, qPrintable(where + u", its prompt red"_s));
             QVERIFY2(countIn(grey, prompt.adjusted(5, 5, -5, -5), isDark) > 0, qPrintable(where + u", no prompt"_s));
             QVERIFY2(countIn(grey, pixelsOf(cell).adjusted(8, 8, -8, -8), isDark) > 0,
                      qPrintable(where + u", no answer"_s));
             if (wrong) {
-                QVERIFY2(red > 20, qPrintable(where));
+                QVERIFY2(redText > 20, qPrintable(where));
                 QVERIFY2(frame > 0.8, qPrintable(where));
             } else {
                 QVERIFY2(red == 0, qPrintable(where));
                 QVERIFY2(frame < 0.05, qPrintable(where));
             }
         }
+    }
+
+    // The notes of an exam that went every way the program notes, the
+    // program cut off mid-way at that, are printed whole, wrapped over lines
+    // of the page and never cut short.
+    void everyNoteShowsWhole()
+    {
+        using std::chrono::milliseconds;
+        exam::Integrity integrity;
+        integrity.refusedPastes = 12;
+        integrity.refusedCommits = 3;
+        integrity.refusedUntypedCommits = 15;
+        integrity.refusedAccessibleWrites = 170;
+        integrity.unverifiedCommits.add(25, milliseconds(12300));
+        integrity.unverifiedCommits.add(25, milliseconds(101900));
+        integrity.tooFast.add(150, milliseconds(4000));
+        integrity.tooFast.add(20, milliseconds(118500));
+        integrity.plainKeys.add(150, milliseconds(3000));
+        integrity.plainKeys.add(10, milliseconds(119000));
+        integrity.inactive = milliseconds(65500);
+        integrity.stalls = {milliseconds(1500), milliseconds(2500)};
+        integrity.suspended = milliseconds(600000);
+        integrity.clockJumps = {milliseconds(3600000), milliseconds(-3600000)};
+        records::ExamRecord record = slipRecord();
+        record.status = Status::Interrupted;
+        record.notes = NoteWords::interrupted(integrity, milliseconds(110000));
+        QVERIFY2(record.notes.contains(u"拒絕經輔助功能寫入 170 次"_s), qPrintable(record.notes));
+        QTemporaryDir dir;
+        const QString pdf = writtenPdf(dir, {record});
+        QVERIFY(!pdf.isEmpty());
+
+        // Read back as lines: the notes run over more than one, and the
+        // lines put together hold them whole.
+        const QString text = pdfText(pdf);
+        const qsizetype from = text.indexOf(u"備註："_s);
+        const qsizetype to = text.indexOf(u"考生簽名"_s);
+        QVERIFY2(from >= 0 && to > from, qPrintable(text));
+        QString printed = text.mid(from + 3, to - from - 3);
+        QVERIFY2(printed.count(u'\n') > 2, qPrintable(printed));
+        printed.remove(u'\n').remove(u' ');
+        QString notes = record.notes;
+        notes.remove(u' ');
+        QVERIFY2(printed.contains(notes), qPrintable(u"printed:\n%1\nnotes:\n%2"_s.arg(printed, notes)));
+        QVERIFY2(!printed.contains(u'…'), qPrintable(printed));
     }
 
     // Names, a path and notes far too long for the page are cut short or

@@ -5,7 +5,8 @@
 # setup.sql with the other databases and logins the cases need: "empty" with
 # no table, "bare" with a table lacking columns, a login "stale" whose
 # passfile line holds a password the server does not take, a login "owner"
-# that may also delete rows, and a reader's login "teacher". Each case has a
+# that may also delete rows, a login "partial" that may insert two columns
+# only, and a reader's login "teacher". Each case has a
 # server of its own, so that the cases run side by side:
 #   calls          test_postgresql_sink: rows, refusals, reading back, and
 #                  stalls (a listener that takes connections and never
@@ -14,7 +15,9 @@
 #   check_results  the real binary's --check-results: 0 for the set-up
 #                  database; 2 and one line on standard error, naming the
 #                  server, for a URI with a password, a refused connection
-#                  and a database without the table
+#                  and a database without the table; with no argument, the
+#                  configured server: the reader's login refused, naming
+#                  the role to grant; no row left by any check
 #   silent_server  --check-results on the silent listener: given up on after
 #                  the URI's connect_timeout, or PGCONNECT_TIMEOUT's, or ten
 #                  seconds when neither names one
@@ -25,6 +28,12 @@
 #                  (pg_stat_statements counts the rows its query returned),
 #                  and is refused the lab's
 #   summary        --summary --pdf reads it through the reader's login too
+#   waiting        a 中斷 record an earlier run kept for the lab's server,
+#                  whose table (the earlier setup's) refuses it: every start
+#                  says so under X, one line and a box naming how many wait,
+#                  since when and why; closing the window with the box open
+#                  ends the program; once the table is upgraded the next
+#                  start delivers it and says nothing
 # Usage: postgresql_sink_test.sh SETUP_SQL TEST_PROGRAM KESTRAND CASE
 set -u
 setup=$1
@@ -32,20 +41,24 @@ program=$2
 kestrand=$3
 case_name=$4
 case $case_name in
-    calls | check_results | silent_server | down_at_start | slip | summary) ;;
+    calls | check_results | silent_server | down_at_start | slip | summary | waiting) ;;
     *) echo "FAIL: unknown case $case_name" >&2; exit 2 ;;
 esac
 . "$(dirname "$0")/postgresql_server.sh"
 pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
 admin() { psql -X -q -h "$pg_dir/socket" -p "$pg_port" -U admin -v ON_ERROR_STOP=1 "$@" >/dev/null; }
+admin_rows() { psql -X -At -h "$pg_dir/socket" -p "$pg_port" -U admin -d exams -c "$1"; }
 admin -d postgres -c "CREATE DATABASE empty" -c "CREATE DATABASE bare" || exit 1
 admin -d bare -c "CREATE TABLE exam_results (exam_id uuid PRIMARY KEY, ended timestamptz)" \
     -c "GRANT INSERT ON exam_results TO kestrand_writer" || exit 1
 admin -d postgres -c "CREATE ROLE stale LOGIN PASSWORD 'right' IN ROLE kestrand_writer" \
     -c "CREATE ROLE teacher LOGIN PASSWORD 'teacher' IN ROLE kestrand_reader" || exit 1
 admin -d exams -c "CREATE ROLE owner LOGIN PASSWORD 'owner' IN ROLE kestrand_writer" \
-    -c "GRANT DELETE ON exam_results TO owner" || exit 1
+    -c "GRANT DELETE ON exam_results TO owner" \
+    -c "CREATE ROLE partial LOGIN PASSWORD 'partial'" -c "GRANT INSERT (exam_id, ended) ON exam_results TO partial" \
+    || exit 1
 echo "127.0.0.1:$pg_port:exams:owner:owner" >>"$PGPASSFILE"
+echo "127.0.0.1:$pg_port:exams:partial:partial" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:lab:$pg_lab_password" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:stale:wrong" >>"$PGPASSFILE"
 echo "127.0.0.1:$pg_port:*:teacher:teacher" >>"$PGPASSFILE"
@@ -112,6 +125,25 @@ check_results)
             failures=$((failures + 1))
         fi
     done
+    # With no argument, the results a configuration file sets, as an exam
+    # would send its records there: the reader's login refused, naming the
+    # role to grant it; the lab's taken.
+    mkdir -p "$pg_dir/lab/config/kestrand"
+    for configured in "$reader_uri|2|GRANT kestrand_writer TO teacher;" "$pg_lab_uri|0|$pg_lab_uri"; do
+        IFS='|' read -r uri expected named <<<"$configured"
+        echo "results=$uri" >"$pg_dir/lab/config/kestrand/kestrand.conf"
+        env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$pg_dir/lab/config" XDG_CONFIG_DIRS="$pg_dir/lab/none" \
+            timeout 20 "$kestrand" --check-results >"$out" 2>"$err"
+        status=$?
+        said=$([ "$expected" -eq 0 ] && cat "$out" || cat "$err")
+        if [ "$status" -ne "$expected" ] || [ "$(cat "$out" "$err" | wc -l)" -ne 1 ] || ! grep -qF "$named" <<<"$said"
+        then
+            echo "FAIL: --check-results, configured $uri: status $status, $(cat "$out" "$err")" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    rows=$(admin_rows "SELECT count(*) FROM exam_results")
+    [ "$rows" = 0 ] || { echo "FAIL: the checks left $rows rows" >&2; failures=$((failures + 1)); }
     ;;
 
 silent_server)
@@ -198,6 +230,63 @@ summary)
         echo "FAIL: --summary $reader_uri --pdf: status $status, $(cat "$out" "$err"; echo "$summary_text")" >&2
         failures=$((failures + 1))
     fi
+    ;;
+
+waiting)
+    admin -d exams -c "ALTER TABLE exam_results DROP CONSTRAINT exam_results_status_check" \
+        -c "ALTER TABLE exam_results ADD CHECK (status IN ('完成', '中止'))" || exit 1
+    unset QT_QPA_PLATFORM
+    . "$(dirname "$0")/../x/session.sh"
+    trap 'x_cleanup; pg_stop' EXIT
+    export TZ=UTC XDG_STATE_HOME=$pg_dir/lab/state
+    spool=$XDG_STATE_HOME/kestrand
+    mkdir -p "$spool"
+    kept=$spool/$exam_id.record
+    { echo "$pg_lab_uri"
+      printf '%s\r\n' "2026-12-22T14:05:09+08:00,李大同,/srv/題目.txt,0,$(printf '字%.0s' $(seq 150)),,0,0,,$(
+          )2026-12-22T14:03:08+08:00,60.0,中斷,機房 2-11,1.0,,$exam_id"; } >"$kept"
+    touch -d '2026-12-22 06:05:30' "$kept"
+    # Starts the program, waits for its window and for the delivery to be
+    # over (a box, or the record gone from the spool), then closes the
+    # window and waits for the program to end; the box's window id, if
+    # any, in box.
+    start_and_close() {
+        "$kestrand" --results "$pg_lab_uri" >"$out" 2>"$err" &
+        local pid=$!
+        x_pids+=("$pid")
+        x_wait_window Kestrand
+        local main
+        main=$(xdotool search --onlyvisible --name '^Kestrand$' | head -n1)
+        box=
+        for _ in $(seq 200); do
+            box=$(xdotool search --onlyvisible --name '^Kestrand$' | grep -vx "$main" | head -n1)
+            [ -n "$box" ] || [ ! -e "$kept" ] && break
+            sleep 0.05
+        done
+        [ -z "$box" ] || { [ -n "${KESTRAND_TEST_SHOT:-}" ] && import -window root "$KESTRAND_TEST_SHOT"; }
+        wmctrl -i -c "$main" || x_fail "wmctrl could not ask the window to close"
+        x_wait_end "$pid" "closed with the box open"
+        [ "$x_status" -eq 0 ] || x_fail "the close ended the program with status $x_status"
+    }
+    for start in 1 2; do
+        start_and_close
+        [ -n "$box" ] || x_fail "start $start: no box said that a record waits"
+        [ -e "$kept" ] || x_fail "start $start: the refused record left the spool"
+        said=$(cat "$err")
+        if [ "$(wc -l <<<"$said")" -ne 1 ] || ! grep -qF "有 1 筆成績還沒有寫進 $pg_lab_uri" <<<"$said" \
+            || ! grep -qF "2026-12-22 06:05" <<<"$said" || ! grep -qF "exam_results_status_check" <<<"$said" \
+            || ! grep -qF "$spool" <<<"$said"; then
+            echo "FAIL: start $start: what the start said of the waiting record: $said" >&2
+            failures=$((failures + 1))
+        fi
+    done
+    admin -d exams -f "$(dirname "$setup")/upgrade-interrupted.sql" || exit 1
+    start_and_close
+    [ -z "$box" ] || x_fail "a box showed though the record was delivered: $(cat "$err")"
+    [ ! -e "$kept" ] || x_fail "the record was not delivered once the table takes it: $(cat "$err")"
+    [ ! -s "$err" ] || { echo "FAIL: the start that delivered it said: $(cat "$err")" >&2; failures=$((failures + 1)); }
+    rows=$(admin_rows "SELECT count(*) FROM exam_results WHERE exam_id = '$exam_id' AND status = '中斷'")
+    [ "$rows" = 1 ] || { echo "FAIL: the table holds $rows rows of the record" >&2; failures=$((failures + 1)); }
     ;;
 esac
 [ "$failures" -eq 0 ]

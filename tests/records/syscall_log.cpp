@@ -3,12 +3,19 @@
 
 // A test-only library, preloaded (LD_PRELOAD) into a test: while the
 // variable KESTRAND_SYSCALL_LOG names a file, every write(2), fsync(2),
-// fdatasync(2), close(2) and unlink(2) the process makes is logged to it, one
-// line each, "call<TAB>path" with the path the descriptor stands for, so the
-// test can tell the order in which a row reaches the disk and its lock goes.
-// The log is written with raw system calls, which it does not log itself.
+// fdatasync(2), close(2), unlink(2), rename(2) and renameat(2) the process
+// makes is logged to it, one line each, "call<TAB>path" with the path the
+// descriptor stands for ("rename<TAB>from<TAB>to", as given, for a rename),
+// so the test can tell the order in which a row or a spool file reaches the
+// disk and its lock goes. The log is written with raw system calls, which it
+// does not log itself.
+//
+// While KESTRAND_SYSCALL_KILL_AFTER names write, fsync, rename or renameat,
+// the process kills itself (SIGKILL) as soon as the first such call returns:
+// a writer cut off between two steps, as by a crash.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +57,24 @@ void logDescriptor(const char* call, int descriptor)
     logLine(call, path);
 }
 
+// Two paths on one line, as a rename logs them.
+void logPaths(const char* call, const char* from, const char* to)
+{
+    if (!std::getenv("KESTRAND_SYSCALL_LOG"))
+        return;
+    char paths[8200];
+    std::snprintf(paths, sizeof paths, "%s\t%s", from, to);
+    logLine(call, paths);
+}
+
+// Dies here when told to, after `call`.
+void killAfter(const char* call)
+{
+    const char* wanted = std::getenv("KESTRAND_SYSCALL_KILL_AFTER");
+    if (wanted && std::strcmp(wanted, call) == 0)
+        ::syscall(SYS_kill, ::syscall(SYS_getpid), SIGKILL);
+}
+
 template <typename Function>
 Function next(const char* name)
 {
@@ -64,14 +89,18 @@ ssize_t write(int fd, const void* buffer, size_t count)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
     logDescriptor("write", fd);
-    return real(fd, buffer, count);
+    const ssize_t written = real(fd, buffer, count);
+    killAfter("write");
+    return written;
 }
 
 int fsync(int fd)
 {
     static const auto real = next<int (*)(int)>("fsync");
     logDescriptor("fsync", fd);
-    return real(fd);
+    const int synced = real(fd);
+    killAfter("fsync");
+    return synced;
 }
 
 int fdatasync(int fd)
@@ -93,6 +122,24 @@ int unlink(const char* path)
     static const auto real = next<int (*)(const char*)>("unlink");
     logLine("unlink", path);
     return real(path);
+}
+
+int rename(const char* from, const char* to)
+{
+    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    logPaths("rename", from, to);
+    const int renamed = real(from, to);
+    killAfter("rename");
+    return renamed;
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    logPaths("renameat", from, to);
+    const int renamed = real(fromFolder, from, toFolder, to);
+    killAfter("renameat");
+    return renamed;
 }
 
 }  // extern "C"

@@ -431,8 +431,11 @@ private slots:
 
         recorder.deliverKept();
         QTRY_COMPARE(waiting.size(), 1);
-        QCOMPARE(waiting.last().at(0).toString(), path);
-        QCOMPARE(waiting.last().at(1).value<records::RecordProblem>().error, ENOSPC);
+        const auto waits = waiting.last().at(0).value<records::WaitingRecords>();
+        QCOMPARE(waits.where, path);
+        QCOMPARE(waits.problem.error, ENOSPC);
+        QCOMPARE(waits.count, 1);
+        QCOMPARE(waits.since, QFileInfo(failure.keptIn).lastModified());
         QCOMPARE(delivered.size(), 0);
         QVERIFY(QFileInfo::exists(failure.keptIn));
 

@@ -650,6 +650,15 @@ private slots:
         QTest::newRow("table not protected")
             << QStringLiteral("postgresql://owner@127.0.0.1:%1/exams").arg(port()) << Kind::Unprotected
             << QStringList{server + u"/exams"_qs, u"owner"_qs, u"DELETE"_qs};
+        // Prepared as any login's insert is: only the rights tell them apart.
+        QTest::newRow("a reader's login")
+            << QStringLiteral("postgresql://teacher@127.0.0.1:%1/exams").arg(port()) << Kind::NotWriter
+            << QStringList{server + u"/exams"_qs, u"teacher"_qs, u"資料表（沒有 INSERT 權限）"_qs,
+                           u"GRANT kestrand_writer TO teacher;"_qs};
+        QTest::newRow("a login that may insert a few columns")
+            << QStringLiteral("postgresql://partial@127.0.0.1:%1/exams").arg(port()) << Kind::NotWriter
+            << QStringList{u"partial"_qs, u"（沒有 INSERT 權限的欄位：candidate, passage_path, passage_offset"_qs,
+                           u"notes）"_qs, u"GRANT kestrand_writer TO partial;"_qs};
         QTest::newRow("missing columns") << labUri(u"bare"_qs) << Kind::MissingColumn
                                          << QStringList{server + u"/bare"_qs, u"candidate"_qs};
     }

@@ -38,9 +38,9 @@ records::ExamRecord recordOf(int minute)
 
 // Dates a spool file, so the order of records kept does not rest on the
 // file system's clock step.
-bool setKeptAt(const QString& file, time_t seconds)
+bool setKeptAt(const QString& file, time_t seconds, long nanoseconds = 0)
 {
-    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
 }
 
@@ -58,6 +58,35 @@ QByteArrayList rowsOf(const QString& path)
         row += '\n';
     return rows;
 }
+
+// A plain record whose exam's id sorts after `other`'s by name, so that an
+// order by name is told from the order kept.
+records::ExamRecord recordNamedAfter(const records::ExamRecord& other, int minute)
+{
+    records::ExamRecord record = recordOf(minute);
+    while (idOf(record) < idOf(other))
+        record.examId = QUuid::createUuid();
+    return record;
+}
+
+// Refuses the one exam it is told to, and appends the rest to a results file.
+class RefusingSink : public records::RecordSink {
+public:
+    RefusingSink(records::ResultsFile& file, QString refused) : file_(file), refused_(std::move(refused)) {}
+    bool append(const records::ExamRecord& record) override { return file_.append(record); }
+    bool appendOnce(const QByteArray& row, const QString& examId) override
+    {
+        return examId != refused_ && file_.appendOnce(row, examId);
+    }
+    std::optional<records::RecordProblem> takeChange() override { return file_.takeChange(); }
+    const records::RecordProblem& problem() const override { return file_.problem(); }
+    QString where() const override { return file_.where(); }
+    void giveUp() override { file_.giveUp(); }
+
+private:
+    records::ResultsFile& file_;
+    QString refused_;
+};
 
 // Appends as a results file does, then dies by SIGKILL before the spool
 // hears of it: a crash between the two steps of a delivery.
@@ -185,7 +214,8 @@ private slots:
     }
 
     // Delivered oldest first, each as an ordinary row, and removed; a second
-    // delivery finds nothing. Records for another results file stay.
+    // delivery finds nothing. Records for another results file stay. Two
+    // kept within one second go in the order kept, whatever their names.
     void deliversOldestFirstOnce()
     {
         QTemporaryDir dir;
@@ -193,25 +223,31 @@ private slots:
         records::ResultsFile file(path);
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        const QList<records::ExamRecord> records{recordOf(2), recordOf(0), recordOf(1)};
-        const time_t keptAt[] = {1'800'000'300, 1'800'000'100, 1'800'000'200};
+        QList<records::ExamRecord> records{recordOf(2), recordOf(0), recordOf(1), recordOf(4)};
+        records.append(recordNamedAfter(records[3], 5));
+        const time_t keptAt[] = {1'800'000'300, 1'800'000'100, 1'800'000'200, 1'800'000'400, 1'800'000'400};
+        const long nanoseconds[] = {0, 0, 0, 900'000'000, 100'000'000};
         for (int k = 0; k < records.size(); ++k)
-            QVERIFY(setKeptAt(spool.keep(path, records[k]), keptAt[k]));
+            QVERIFY(setKeptAt(spool.keep(path, records[k]), keptAt[k], nanoseconds[k]));
         const QString elsewhere = spool.keep(dir.filePath(QStringLiteral("other.csv")), recordOf(3));
         QVERIFY(!elsewhere.isEmpty());
 
-        QCOMPARE(spool.deliver(file).delivered, (QStringList{idOf(records[1]), idOf(records[2]), idOf(records[0])}));
-        QCOMPARE(rowsOf(path), (QByteArrayList{records::csvRow(records[1]), records::csvRow(records[2]),
-                                               records::csvRow(records[0])}));
+        QCOMPARE(spool.deliver(file).delivered, (QStringList{idOf(records[1]), idOf(records[2]), idOf(records[0]),
+                                                             idOf(records[4]), idOf(records[3])}));
+        QCOMPARE(rowsOf(path),
+                 (QByteArrayList{records::csvRow(records[1]), records::csvRow(records[2]), records::csvRow(records[0]),
+                                 records::csvRow(records[4]), records::csvRow(records[3])}));
         QVERIFY(spool.keptFor(path).isEmpty());
         QVERIFY(QFileInfo::exists(elsewhere));
 
         QCOMPARE(spool.deliver(file).delivered, QStringList());
-        QCOMPARE(rowsOf(path).size(), 3);
+        QCOMPARE(rowsOf(path).size(), 5);
     }
 
     // A results file that still cannot take a row stops the delivery: every
-    // record stays kept, and goes once it can.
+    // record stays kept, counted with the time the oldest was kept (one a
+    // live program holds and one for another file left out), and goes once
+    // it can.
     void aRefusedDeliveryKeepsEveryRecord()
     {
         QTemporaryDir dir;
@@ -219,18 +255,83 @@ private slots:
         records::ResultsFile file(path);
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         RecordSpool spool(dir.filePath(QStringLiteral("spool")));
-        QVERIFY(!spool.keep(path, recordOf(0)).isEmpty());
-        QVERIFY(!spool.keep(path, recordOf(1)).isEmpty());
+        QVERIFY(setKeptAt(spool.keep(path, recordOf(0)), 1'800'000'300));
+        QVERIFY(setKeptAt(spool.keep(path, recordOf(1)), 1'800'000'100));
+        QVERIFY(setKeptAt(spool.keep(dir.filePath(QStringLiteral("other.csv")), recordOf(2)), 1'800'000'000));
+        const records::ExamRecord running = recordOf(3);
+        const std::unique_ptr<QLockFile> held = spool.hold(running.examId);
+        QVERIFY(held);
+        QVERIFY(setKeptAt(spool.keep(path, running), 1'800'000'050));
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
 
-        QCOMPARE(spool.deliver(file).delivered, QStringList());
+        const RecordSpool::Delivery refused = RecordSpool(spool.folder()).deliver(file);
+        QCOMPARE(refused.delivered, QStringList());
+        QVERIFY(refused.stopped);
+        QCOMPARE(refused.waiting, 2);
+        QCOMPARE(refused.since, QDateTime::fromSecsSinceEpoch(1'800'000'100));
         QCOMPARE(file.problem().error, ENOSPC);
-        QCOMPARE(spool.keptFor(path).size(), 2);
+        QCOMPARE(spool.keptFor(path).size(), 3);
+        spool.discard(running.examId);
 
         QVERIFY(QFile::remove(path));
         QCOMPARE(spool.deliver(file).delivered.size(), 2);
         QCOMPARE(rowsOf(path).size(), 2);
+
+        // A sink that refuses only the oldest: the delivery stops there, the
+        // next one kept, not delivered before it.
+        const records::ExamRecord older = recordOf(2);
+        const records::ExamRecord newer = recordOf(3);
+        QVERIFY(setKeptAt(spool.keep(path, older), 1'800'000'100));
+        QVERIFY(setKeptAt(spool.keep(path, newer), 1'800'000'200));
+        RefusingSink refusing(file, idOf(older));
+        const RecordSpool::Delivery oldestRefused = spool.deliver(refusing);
+        QCOMPARE(oldestRefused.delivered, QStringList());
+        QVERIFY(oldestRefused.stopped);
+        QCOMPARE(spool.keptFor(path).size(), 2);
+        QCOMPARE(rowsOf(path).size(), 2);
+        QCOMPARE(spool.deliver(file).delivered, (QStringList{idOf(older), idOf(newer)}));
+    }
+
+    // What waits for results other than a run's own, by destination, the
+    // oldest first: counted with the time its oldest was kept, a record a
+    // live program holds left out; with no results of its own, everything.
+    void recordsKeptElsewhereAreCounted()
+    {
+        QTemporaryDir dir;
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        const QString own = dir.filePath(QStringLiteral("own.csv"));
+        const QString other = dir.filePath(QStringLiteral("other.csv"));
+        const QString server = QStringLiteral("postgresql://lab@db/exams");
+        QVERIFY(setKeptAt(spool.keep(own, recordOf(0)), 1'800'000'000));
+        QVERIFY(setKeptAt(spool.keep(other, recordOf(1)), 1'800'000'300));
+        QVERIFY(setKeptAt(spool.keep(other, recordOf(2)), 1'800'000'200));
+        QVERIFY(setKeptAt(spool.keep(server, recordOf(3)), 1'800'000'100));
+        const records::ExamRecord running = recordOf(4);
+        const std::unique_ptr<QLockFile> held = spool.hold(running.examId);
+        QVERIFY(held);
+        QVERIFY(setKeptAt(spool.keep(other, running), 1'800'000'050));
+
+        const QList<records::WaitingRecords> elsewhere = RecordSpool(spool.folder()).keptElsewhere(own);
+        QCOMPARE(elsewhere.size(), 2);
+        QCOMPARE(elsewhere[0].where, server);
+        QCOMPARE(elsewhere[0].count, 1);
+        QCOMPARE(elsewhere[0].since, QDateTime::fromSecsSinceEpoch(1'800'000'100));
+        QCOMPARE(elsewhere[1].where, other);
+        QCOMPARE(elsewhere[1].count, 2);
+        QCOMPARE(elsewhere[1].since, QDateTime::fromSecsSinceEpoch(1'800'000'200));
+        QCOMPARE(elsewhere[1].spoolFolder, spool.folder());
+        // A relative name for the run's own file is the same file.
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QCOMPARE(spool.keptElsewhere(QStringLiteral("own.csv")).size(), 2);
+        QVERIFY(QDir::setCurrent(saved));
+        QCOMPARE(spool.keptElsewhere(server).size(), 2);
+
+        const QList<records::WaitingRecords> all = spool.keptElsewhere(QString());
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all[0].where, own);
+        QCOMPARE(all[0].count, 1);
     }
 
     // A record its program holds (its exam still running) is passed over by

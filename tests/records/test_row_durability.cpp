@@ -2,15 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Run with syscall_log preloaded (LD_PRELOAD): the order of the system calls
-// a results file makes, as that library logs them.
+// a results file and the spool make, as that library logs them.
 
 #include "results_fixture.h"
 
+#include "records/record_spool.h"
 #include "records/results_file.h"
 #include "words/record_words.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +27,7 @@ enum class Before { CheckLogged, Checked, Removed, CutOff };
 struct Call {
     QByteArray name;
     QString path;
+    QString to;  // where a rename moves `path`
 };
 
 // Logs the calls made while it lives, through the preloaded library.
@@ -35,9 +41,10 @@ public:
     {
         QList<Call> calls;
         for (const QByteArray& line : fileBytes(path_).split('\n')) {
-            const qsizetype tab = line.indexOf('\t');
-            if (tab > 0)
-                calls.append({line.left(tab), QFile::decodeName(line.sliced(tab + 1))});
+            const QByteArrayList fields = line.split('\t');
+            if (fields.size() >= 2 && !fields[0].isEmpty())
+                calls.append({fields[0], QFile::decodeName(fields[1]),
+                              fields.size() > 2 ? QFile::decodeName(fields[2]) : QString()});
         }
         return calls;
     }
@@ -46,9 +53,21 @@ private:
     QString path_;
 };
 
+// Where a writer is cut off while it keeps a record in the spool.
+enum class KilledAfter { Write, Sync, Rename };
+
+// A record of an exam of its own, as the spool keeps one.
+records::ExamRecord spooledRecord()
+{
+    records::ExamRecord record = plainRecord();
+    record.examId = QUuid::createUuid();
+    return record;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(KilledAfter)
 
 class TestRowDurability : public QObject {
     Q_OBJECT
@@ -115,6 +134,127 @@ private slots:
         QVERIFY2(syncs > 0, qPrintable(u"never synced: "_s + seen.join(u", "_s)));
         QVERIFY2(!unsynced, qPrintable(u"written after the last sync: "_s + seen.join(u", "_s)));
         QVERIFY(fileBytes(path).endsWith(records::csvRow(plainRecord())));
+    }
+
+    void aKeptRecordIsOnTheDiskUnderItsName_data()
+    {
+        QTest::addColumn<bool>("keptBefore");
+        QTest::newRow("a record of its own") << false;
+        QTest::newRow("in place of one kept for its exam before") << true;
+    }
+
+    // A record is kept as durably as a row is appended: written under
+    // another name and synced, then renamed to its own and the folder
+    // synced, so that a crash or a power cut leaves either no record or the
+    // whole one, never a name holding less.
+    void aKeptRecordIsOnTheDiskUnderItsName()
+    {
+        QFETCH(bool, keptBefore);
+        QTemporaryDir dir;
+        records::RecordSpool spool(dir.filePath(u"spool"_s));
+        records::ExamRecord record = spooledRecord();
+        if (keptBefore) {
+            QVERIFY(!spool.keep(u"/srv/results.csv"_s, record).isEmpty());
+            record.hits = 12;
+        }
+        SyscallLog log(dir.filePath(u"calls.log"_s));
+        const QString kept = spool.keep(u"/srv/results.csv"_s, record);
+        log.stop();
+        QVERIFY(!kept.isEmpty());
+
+        QString temporary;
+        bool unsynced = false;
+        bool renamed = false;
+        bool folderSynced = false;
+        QStringList seen;
+        for (const Call& call : log.calls()) {
+            if (!call.path.startsWith(spool.folder()))
+                continue;
+            seen << QString::fromLatin1(call.name) + u' ' + QFileInfo(call.path).fileName()
+                        + (call.to.isEmpty() ? QString() : u' ' + QFileInfo(call.to).fileName());
+            const QString where = seen.join(u", "_s);
+            if (call.name == "write") {
+                QVERIFY2(call.path != kept, qPrintable(u"written under its own name: "_s + where));
+                QVERIFY2(!renamed, qPrintable(u"written after its rename: "_s + where));
+                temporary = call.path;
+                unsynced = true;
+            } else if ((call.name == "fsync" || call.name == "fdatasync") && call.path == temporary) {
+                unsynced = false;
+            } else if (call.name.startsWith("rename")) {
+                QVERIFY2(call.path == temporary && call.to == kept, qPrintable(u"another rename: "_s + where));
+                QVERIFY2(!unsynced, qPrintable(u"renamed before it was synced: "_s + where));
+                renamed = true;
+            } else if (call.name == "fsync" && call.path == spool.folder() && renamed) {
+                folderSynced = true;
+            }
+        }
+        const QString where = seen.join(u", "_s);
+        QVERIFY2(!temporary.isEmpty(), qPrintable(u"is syscall_log preloaded? "_s + where));
+        QVERIFY2(renamed, qPrintable(u"never renamed to its name: "_s + where));
+        QVERIFY2(folderSynced, qPrintable(u"the folder not synced after the rename: "_s + where));
+        QCOMPARE(fileBytes(kept), "/srv/results.csv\n" + records::csvRow(record));
+        QVERIFY(!QFileInfo::exists(temporary));
+    }
+
+    void aWriterKilledWhileKeepingLeavesNoHalfRecord_data()
+    {
+        QTest::addColumn<KilledAfter>("killedAfter");
+        QTest::addColumn<bool>("keptBefore");
+        QTest::newRow("after the write") << KilledAfter::Write << false;
+        QTest::newRow("after the sync") << KilledAfter::Sync << false;
+        QTest::newRow("after the write, one kept before") << KilledAfter::Write << true;
+        QTest::newRow("after the sync, one kept before") << KilledAfter::Sync << true;
+        QTest::newRow("after the rename") << KilledAfter::Rename << false;
+    }
+
+    // A writer killed (SIGKILL) while it keeps a record: before the rename
+    // the spool holds what it held before, the record kept earlier for the
+    // exam if any, whole; after it, the new record, whole. No cut-off file
+    // is ever taken for a record.
+    void aWriterKilledWhileKeepingLeavesNoHalfRecord()
+    {
+        QFETCH(KilledAfter, killedAfter);
+        QFETCH(bool, keptBefore);
+        QTemporaryDir dir;
+        const QString destination = dir.filePath(u"results.csv"_s);
+        records::RecordSpool spool(dir.filePath(u"spool"_s));
+        records::ExamRecord earlier = spooledRecord();
+        earlier.status = records::ExamRecord::Status::Interrupted;
+        if (keptBefore)
+            QVERIFY(!spool.keep(destination, earlier).isEmpty());
+        records::ExamRecord record = earlier;
+        record.status = records::ExamRecord::Status::Completed;
+
+        const char* call = killedAfter == KilledAfter::Write  ? "write"
+                           : killedAfter == KilledAfter::Sync ? "fsync"
+                                                              : "rename";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("KESTRAND_SYSCALL_KILL_AFTER", call, 1);
+            spool.keep(destination, record);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "is syscall_log preloaded?");
+
+        const QList<records::RecordSpool::Kept> kept = spool.keptFor(destination);
+        if (killedAfter == KilledAfter::Rename) {
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(kept[0].row, records::csvRow(record));
+        } else if (keptBefore) {
+            QCOMPARE(kept.size(), 1);
+            QCOMPARE(kept[0].row, records::csvRow(earlier));
+        } else {
+            QCOMPARE(kept.size(), 0);
+        }
+        QCOMPARE(QDir(spool.folder()).entryList({u"*.record"_s}, QDir::Files).size(), kept.size());
+
+        // The next keep of the exam takes the place of whatever was left.
+        QVERIFY(!spool.keep(destination, record).isEmpty());
+        const QList<records::RecordSpool::Kept> again = spool.keptFor(destination);
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again[0].row, records::csvRow(record));
     }
 };
 

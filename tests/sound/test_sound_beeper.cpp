@@ -3,7 +3,11 @@
 
 #include "sound/sound_beeper.h"
 
+#include <QtPlugin>
 #include <QtTest>
+
+// The sound plug-in linked in, as the beeper loads it.
+Q_IMPORT_PLUGIN(SoundPlugin)
 
 namespace {
 

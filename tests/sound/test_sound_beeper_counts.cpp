@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The sound beeper on a sound library of the test's own: the libcanberra
-// calls it makes are defined here, so every sound played is counted, and
-// playing fails from whichever sound the test chooses. The display's bell is
-// counted through the beeper's bell.
+// calls its plug-in makes are defined here, so every sound played is
+// counted, and playing fails from whichever sound the test chooses. The
+// display's bell is counted through the beeper's bell.
 
 #include "sound/sound_beeper.h"
+#include "sound/sound_playing.h"
 
+#include <QPluginLoader>
+#include <QtPlugin>
 #include <QtTest>
 
 #include <canberra.h>
@@ -16,6 +19,9 @@
 #include <chrono>
 
 using namespace std::chrono_literals;
+
+// The sound plug-in linked in, as the beeper loads it.
+Q_IMPORT_PLUGIN(SoundPlugin)
 
 namespace {
 
@@ -26,6 +32,9 @@ std::atomic<int> failFrom = -1;
 std::atomic<bool> openFails = false;
 
 int contexts = 0;  // the beeper's context, a token
+// How many contexts have been made, and the thread that made the last.
+std::atomic<int> contextsMade = 0;
+std::atomic<QThread*> madeOn = nullptr;
 
 QStringList warnings;
 
@@ -42,6 +51,8 @@ extern "C" {
 int ca_context_create(ca_context** context)
 {
     *context = reinterpret_cast<ca_context*>(&contexts);
+    madeOn = QThread::currentThread();
+    ++contextsMade;
     return CA_SUCCESS;
 }
 
@@ -70,10 +81,45 @@ private slots:
 
     void init()
     {
+        contextsMade = 0;
+        madeOn = nullptr;
         played = 0;
         failFrom = -1;
         openFails = false;
         warnings.clear();
+    }
+
+    // Nothing is loaded or connected until an exam starts; then the plug-in
+    // is loaded and the sound server connected to on the beeper's thread,
+    // never the window's. (First: the plug-in's instance is made by the
+    // first beeper that loads it.)
+    void loadedOnTheSoundThreadWhenAnExamStarts()
+    {
+        int bells = 0;
+        SoundBeeper beeper([&bells] { ++bells; });
+        QTest::qWait(200);
+        QCOMPARE(int(contextsMade), 0);
+
+        beeper.prepare();
+        QTRY_COMPARE_WITH_TIMEOUT(int(contextsMade), 1, 10000);
+        QThread* soundThread = madeOn;
+        QVERIFY(soundThread != QThread::currentThread());
+        QCOMPARE(soundThread->objectName(), u"sound");
+        // The plug-in's instance was made where it was loaded.
+        QObject* plugin = nullptr;
+        for (QObject* instance : QPluginLoader::staticInstances()) {
+            if (qobject_cast<SoundPlaying*>(instance))
+                plugin = instance;
+        }
+        QVERIFY(plugin);
+        QCOMPARE(plugin->thread(), soundThread);
+
+        // The connection made ahead is the one the beeps use.
+        beeper.beep(11);
+        QTRY_COMPARE_WITH_TIMEOUT(int(played), 11, 10000);
+        QCOMPARE(int(contextsMade), 1);
+        QCOMPARE(bells, 0);
+        QVERIFY(warnings.isEmpty());
     }
 
     void everyBeepIsHeardOnce_data()

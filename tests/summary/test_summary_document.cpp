@@ -90,7 +90,10 @@ private slots:
                                           QStringLiteral("中止"), QStringLiteral("林美玲"),
                                           QStringLiteral("2026-12-04 09:10"), QStringLiteral("每分鐘 9 字"),
                                           QStringLiteral("張志強"), QStringLiteral("每分鐘 20 字"),
-                                          QStringLiteral("第 1 頁，共 1 頁")};
+                                          // Then each exam, the class being few.
+                                          QStringLiteral("2026-12-02 09:10:00"), QStringLiteral("每分鐘字數"),
+                                          QStringLiteral("正確字數"), QStringLiteral("不合格"),
+                                          QStringLiteral("第 1 頁，共 2 頁"), QStringLiteral("第 2 頁，共 2 頁")};
         QList<records::ExamRecord> one{afternoonExam(QStringLiteral("李四"), 33)};
         one[0].notes = QStringLiteral("貼上被拒 2 次");
         one[0].seat = QStringLiteral("三號機");
@@ -100,7 +103,10 @@ private slots:
                                                                     QStringLiteral("速度中位數：每分鐘 33.0 字"),
                                                                     QStringLiteral("考生 1 人，曾合格 1 人"),
                                                                     QStringLiteral("李四"),
-                                                                    QStringLiteral("每分鐘 33 字")};
+                                                                    QStringLiteral("每分鐘 33 字"),
+                                                                    QStringLiteral("三號機"),
+                                                                    QStringLiteral("貼上被拒 2 次"),
+                                                                    QStringLiteral("66")};
         QTest::newRow("only abandoned") << QList<records::ExamRecord>{afternoonExam(
             QStringLiteral("B07 李四"), 33, 0, records::ExamRecord::Status::Abandoned)}
                                         << QString()
@@ -144,7 +150,11 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("資料來源：") + source), qPrintable(source));
         for (const QString& line : expected)
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
-        QVERIFY(!text.contains(u'\f') || text.indexOf(u'\f') == text.size() - 1);
+        // As many pages as the footers count, none blank beyond them:
+        // pdftotext ends each page with a form feed.
+        const qsizetype pages = std::max<qsizetype>(1, text.count(u'\f'));
+        QVERIFY2(text.contains(QStringLiteral("共 %1 頁").arg(pages)), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("共 %1 頁").arg(pages + 1)));
     }
 
     // The histogram is on the first page: bars in each band's colour where
@@ -206,13 +216,15 @@ private slots:
             pages.removeLast();
         QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
         for (int page = 0; page < pages.size(); ++page) {
-            QVERIFY(pages[page].contains(QStringLiteral("最佳速度")));
+            // The candidates' header, or the exams'.
+            QVERIFY(pages[page].contains(QStringLiteral("最佳速度")) || pages[page].contains(QStringLiteral("備註")));
             QVERIFY2(pages[page].contains(QStringLiteral("第 %1 頁，共 %2 頁").arg(page + 1).arg(pages.size())),
                      qPrintable(pages[page]));
         }
         const QString all = pages.join(QString());
+        // Each on their line, then on their exam's.
         for (const records::ExamRecord& record : records)
-            QCOMPARE(all.count(record.candidate), 1);
+            QCOMPARE(all.count(record.candidate), 2);
         QVERIFY(pages.first().contains(QStringLiteral("考生000")));
         QVERIFY(pages.last().contains(QStringLiteral("考生129")));
         QVERIFY(!pages.first().contains(QStringLiteral("考生129")));
@@ -245,6 +257,7 @@ private slots:
         const QString all = pages.join(QString());
         QVERIFY(all.contains(QStringLiteral("顯示 100000 場考試")));
         QVERIFY(all.contains(QStringLiteral("考生 40 人，曾合格 40 人")));
+        QVERIFY(all.contains(QStringLiteral("共 100000 場考試，只列出考生")));
         // Five-digit counts, none cut short.
         QVERIFY2(all.contains(QStringLiteral("各速度段：未滿 10 字 66666 場（不合格）")), qPrintable(all));
         QVERIFY2(

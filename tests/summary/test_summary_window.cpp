@@ -104,6 +104,31 @@ QList<QByteArrayList> csvRows(QByteArray bytes)
     return rows;
 }
 
+// The class of 3 x 4 with notes on three exams, written to a results file in
+// `folder` and read back from it, as the summary reads a class: 陳大文's
+// abandoned 30, 林美玲's failed 9, 張志強's passed 75.
+QList<records::ExamRecord> notedClassReadBack(const QTemporaryDir& folder)
+{
+    QList<records::ExamRecord> records = classRecords();
+    records[3].notes = u"視窗不在前景 12 秒"_s;
+    records[7].notes = u"拒絕經輔助功能寫入 150 次"_s;
+    records[10].notes = u"拒絕貼上 1 次"_s;
+    const QString source = folder.filePath(u"class.csv"_s);
+    QByteArray bytes = resultsFileStart();
+    for (const records::ExamRecord& record : records)
+        bytes += csvRow(record);
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("could not write %s", qPrintable(source));
+    file.close();
+    records::RecordProblem problem;
+    const std::optional<records::ResultsRead> read =
+        records::readResults(source, problem, records::BoardReading::Skipped);
+    if (!read || read->records.size() != records.size())
+        qFatal("could not read %s back", qPrintable(source));
+    return read->records;
+}
+
 }  // namespace
 
 class TestSummaryWindow : public QObject {
@@ -454,38 +479,51 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<bool>("notedOnly");
         QTest::addColumn<QDate>("firstDay");  // null: every day
         QTest::addColumn<QDate>("lastDay");
         QTest::addColumn<int>("shown");
         QTest::addColumn<QString>("figures");
         const QDate none;
         QTest::newRow("everything")
-            << QString() << Outcome::All << none << none << 12
+            << QString() << Outcome::All << false << none << none << 12
             << u"顯示 12 筆考試，完成 10 筆，合格 9 筆　合格率：90.0%　速度中位數：每分鐘 24.5 字"_s;
         QTest::newRow("a candidate")
-            << u"林美玲"_s << Outcome::All << none << none << 4
+            << u"林美玲"_s << Outcome::All << false << none << none << 4
             << u"顯示 4 筆考試，完成 4 筆，合格 3 筆　合格率：75.0%　速度中位數：每分鐘 39.5 字"_s;
-        QTest::newRow("a seat") << u"a03"_s << Outcome::All << none << none << 4
+        QTest::newRow("a seat") << u"a03"_s << Outcome::All << false << none << none << 4
                                 << u"顯示 4 筆考試，完成 3 筆，合格 3 筆　合格率：100.0%　速度中位數：每分鐘 20.0 字"_s;
         QTest::newRow("the notes")
-            << u"貼上"_s << Outcome::All << none << none << 1
+            << u"貼上"_s << Outcome::All << false << none << none << 1
             << u"顯示 1 筆考試，完成 1 筆，合格 1 筆　合格率：100.0%　速度中位數：每分鐘 75.0 字"_s;
-        QTest::newRow("failed") << QString() << Outcome::Failed << none << none << 1
+        QTest::newRow("failed") << QString() << Outcome::Failed << false << none << none << 1
                                 << u"顯示 1 筆考試，完成 1 筆，合格 0 筆　合格率：0.0%　速度中位數：每分鐘 9.0 字"_s;
-        QTest::newRow("passed") << QString() << Outcome::Passed << none << none << 9
+        QTest::newRow("passed") << QString() << Outcome::Passed << false << none << none << 9
                                 << u"顯示 9 筆考試，完成 9 筆，合格 9 筆　合格率：100.0%　速度中位數：每分鐘 29.0 字"_s;
-        QTest::newRow("abandoned") << QString() << Outcome::Abandoned << none << none << 2
+        QTest::newRow("abandoned") << QString() << Outcome::Abandoned << false << none << none << 2
                                    << u"顯示 2 筆考試，完成 0 筆，合格 0 筆　合格率：—　速度中位數：—"_s;
         // The class has no exam whose program ended without a word.
-        QTest::newRow("interrupted") << QString() << Outcome::Interrupted << none << none << 0
+        QTest::newRow("interrupted") << QString() << Outcome::Interrupted << false << none << none << 0
                                      << u"顯示 0 筆考試，完成 0 筆，合格 0 筆　合格率：—　速度中位數：—"_s;
         QTest::newRow("the first two days")
-            << QString() << Outcome::All << QDate(2026, 12, 1) << QDate(2026, 12, 2) << 6
+            << QString() << Outcome::All << false << QDate(2026, 12, 1) << QDate(2026, 12, 2) << 6
             << u"顯示 6 筆考試，完成 5 筆，合格 5 筆　合格率：100.0%　速度中位數：每分鐘 15.0 字"_s;
         QTest::newRow("a candidate on the last day")
-            << u"張志強"_s << Outcome::All << QDate(2026, 12, 4) << QDate(2026, 12, 4) << 1
+            << u"張志強"_s << Outcome::All << false << QDate(2026, 12, 4) << QDate(2026, 12, 4) << 1
             << u"顯示 1 筆考試，完成 1 筆，合格 1 筆　合格率：100.0%　速度中位數：每分鐘 20.0 字"_s;
-        QTest::newRow("nothing") << u"無此人"_s << Outcome::All << none << none << 0
+        QTest::newRow("with notes")
+            << QString() << Outcome::All << true << none << none << 3
+            << u"顯示 3 筆考試，完成 2 筆，合格 1 筆　合格率：50.0%　速度中位數：每分鐘 42.0 字"_s;
+        QTest::newRow("with notes, passed")
+            << QString() << Outcome::Passed << true << none << none << 1
+            << u"顯示 1 筆考試，完成 1 筆，合格 1 筆　合格率：100.0%　速度中位數：每分鐘 75.0 字"_s;
+        QTest::newRow("a candidate with notes")
+            << u"林美玲"_s << Outcome::All << true << none << none << 1
+            << u"顯示 1 筆考試，完成 1 筆，合格 0 筆　合格率：0.0%　速度中位數：每分鐘 9.0 字"_s;
+        QTest::newRow("with notes, the first two days")
+            << QString() << Outcome::All << true << QDate(2026, 12, 1) << QDate(2026, 12, 2) << 0
+            << u"顯示 0 筆考試，完成 0 筆，合格 0 筆　合格率：—　速度中位數：—"_s;
+        QTest::newRow("nothing") << u"無此人"_s << Outcome::All << false << none << none << 0
                                  << u"顯示 0 筆考試，完成 0 筆，合格 0 筆　合格率：—　速度中位數：—"_s;
     }
 
@@ -493,13 +531,13 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(Outcome, outcome);
+        QFETCH(bool, notedOnly);
         QFETCH(QDate, firstDay);
         QFETCH(QDate, lastDay);
         QFETCH(int, shown);
         QFETCH(QString, figures);
-        QList<records::ExamRecord> records = classRecords();
-        records[10].notes = u"拒絕貼上 1 次"_s;
-        SummaryWindow window(records, {u"class.csv"_s}, {});
+        const QTemporaryDir folder;
+        SummaryWindow window(notedClassReadBack(folder), {folder.filePath(u"class.csv"_s)}, {});
         auto* statistics = part<QLabel>(window, "statistics");
         auto* table = part<QTableView>(window, "table");
         auto* filter = qobject_cast<SummaryFilter*>(table->model());
@@ -510,17 +548,23 @@ private slots:
         part<QLineEdit>(window, "filterText")->setText(text);
         auto* outcomes = part<QComboBox>(window, "outcome");
         outcomes->setCurrentIndex(outcomes->findData(int(outcome)));
+        part<QCheckBox>(window, "notedOnly")->setChecked(notedOnly);
         if (firstDay.isValid()) {
             part<QDateEdit>(window, "firstDay")->setDate(firstDay);
             part<QDateEdit>(window, "lastDay")->setDate(lastDay);
             part<QCheckBox>(window, "daysChosen")->setChecked(true);
         }
 
-        const int changed = int(!text.isEmpty()) + int(outcome != Outcome::All) + int(firstDay.isValid());
+        const int changed =
+            int(!text.isEmpty()) + int(outcome != Outcome::All) + int(notedOnly) + int(firstDay.isValid());
         QCOMPARE(changes.size(), changed);
         QCOMPARE(table->model()->rowCount(), shown);
         QCOMPARE(statistics->text(), figures);
         QCOMPARE(filter->shownRecords().size(), shown);
+        if (notedOnly) {
+            for (const records::ExamRecord* record : filter->shownRecords())
+                QVERIFY2(!record->notes.isEmpty(), qPrintable(record->candidate));
+        }
     }
 
     // The histogram shows what the filter shows; the candidate's chart the
@@ -575,6 +619,13 @@ private slots:
         filter.setDays(QDate(2026, 12, 1), std::nullopt);
         QCOMPARE(filter.description(), u"考生、座位或備註含「陳」；只看合格；開始日期 2026-12-01 至 最晚"_s);
         QCOMPARE(filter.rowCount(), 3);
+        filter.setNotedOnly(true);
+        QCOMPARE(filter.description(),
+                 u"考生、座位或備註含「陳」；只看合格；只看有備註的考試；開始日期 2026-12-01 至 最晚"_s);
+        QCOMPARE(filter.rowCount(), 0);
+        SummaryFilter noted(model);
+        noted.setNotedOnly(true);
+        QCOMPARE(noted.description(), u"只看有備註的考試"_s);
     }
 
     void sourceRowsLeftOutAreSaid()
@@ -653,11 +704,12 @@ private slots:
     // The summary of what the filter shows, the filter said in words.
     void summaryOfShownExams()
     {
-        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+        const QTemporaryDir folder;
+        SummaryWindow window(notedClassReadBack(folder), {u"class.csv"_s}, {});
         part<QLineEdit>(window, "filterText")->setText(u"A03"_s);
         auto* outcomes = part<QComboBox>(window, "outcome");
         outcomes->setCurrentIndex(outcomes->findData(int(Outcome::Passed)));
-        const QTemporaryDir folder;
+        part<QCheckBox>(window, "notedOnly")->setChecked(true);
         const QString pdf = folder.filePath(u"summary.pdf"_s);
 
         QString error;
@@ -665,10 +717,13 @@ private slots:
 
         const QString text = pdfText(pdf);
         // pdftotext reads a run of Latin letters in a line of Chinese apart from it.
-        QVERIFY2(text.contains(u"考生、座位或備註含「"_s) && text.contains(u"」；只看合格"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"考生、座位或備註含「"_s) && text.contains(u"」；只看合格；只看有備註的考試"_s),
+                 qPrintable(text));
         QVERIFY2(text.contains(u"class.csv"_s), qPrintable(text));
         QVERIFY2(text.contains(u"張志強"_s) && !text.contains(u"林美玲"_s) && !text.contains(u"陳大文"_s),
                  qPrintable(text));
+        // Of 張志強's three passes, only the one with notes, its notes shown.
+        QVERIFY2(text.contains(u"拒絕貼上 1 次"_s) && text.contains(u"75"_s), qPrintable(text));
 
         QVERIFY(!window.exportSummary(folder.filePath(u"no such folder/summary.pdf"_s), error));
         QVERIFY2(error.contains(folder.filePath(u"no such folder/summary.pdf"_s)), qPrintable(error));
@@ -760,8 +815,9 @@ private slots:
     void keyboardAndNames()
     {
         SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
-        const QStringList order{u"filterText"_s, u"outcome"_s, u"daysChosen"_s, u"firstDay"_s,       u"lastDay"_s,
-                                u"statistics"_s, u"table"_s,   u"histogram"_s,  u"candidateSpeeds"_s};
+        const QStringList order{u"filterText"_s, u"outcome"_s,        u"notedOnly"_s,  u"daysChosen"_s,
+                                u"firstDay"_s,   u"lastDay"_s,        u"statistics"_s, u"table"_s,
+                                u"histogram"_s,  u"candidateSpeeds"_s};
         QStringList reached;
         QWidget* widget = part<QWidget>(window, "filterText");
         do {

@@ -345,6 +345,21 @@ private slots:
         QCOMPARE(states.count(), 0);
         QCOMPARE(fixture.exam.expected(), expected);
 
+        // The key reaches the cell, as the input method let it through: no
+        // late answer to a composition settled before it is coming, and the
+        // next commit is typed where the cursor stands.
+        QInputMethodEvent composing(QStringLiteral("ㄓ"), {});
+        QApplication::sendEvent(parts.cell(7), &composing);
+        parts.input().focusCell(9);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("中"));
+        QApplication::sendEvent(parts.cell(9), &committed);
+        QVERIFY(parts.cell(7)->text().isEmpty());
+        QCOMPARE(parts.cell(9)->text(), QStringLiteral("中"));
+        QCOMPARE(clicked.count(), 1);
+        parts.input().focusCell(7);
+
         // Enabled again, start takes the key before the cell sees it.
         parts.startButton()->setEnabled(true);
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "window/accessible_line_edit.h"
 #include "window/input_check_dialog.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -18,6 +20,8 @@ using namespace Qt::StringLiterals;
 class TestInputCheck : public QObject {
     Q_OBJECT
 private slots:
+    // The program's accessibility interface, as the program has it.
+    void initTestCase() { AccessibleLineEdit::install(); }
     void init();
     void cleanup() { fixture_.reset(); }
 
@@ -48,7 +52,8 @@ void TestInputCheck::init()
 
 // Each step, in order: "commit:TEXT" and "preedit:TEXT" are an input method's
 // events, "keys:TEXT" keys typed with the input method off, "paste:TEXT" the
-// paste key with TEXT on the clipboard.
+// paste key with TEXT on the clipboard, "accessible:TEXT" TEXT set as a
+// screen reader's bridge sets a text.
 void TestInputCheck::typed_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -68,6 +73,8 @@ void TestInputCheck::typed_data()
     QTest::newRow("Latin letters, then the input method on")
         << QStringList{u"keys:zw"_s, u"commit:中文"_s} << true << u"zw中文"_s << u"Ctrl+空白鍵"_s;
     QTest::newRow("中文 pasted") << QStringList{u"paste:中文"_s} << false << u""_s << u"不能貼上"_s;
+    QTest::newRow("中文 written through the accessibility interface")
+        << QStringList{u"accessible:中文"_s} << false << u""_s << u"不能經輔助功能寫入"_s;
 }
 
 void TestInputCheck::typed()
@@ -93,6 +100,9 @@ void TestInputCheck::typed()
         } else if (kind == "paste"_L1) {
             QGuiApplication::clipboard()->setText(what);
             QTest::keySequence(field(), QKeySequence::Paste);
+        } else if (kind == "accessible"_L1) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field());
+            accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(), what);
         } else {
             QFAIL(qPrintable(u"unknown step "_s + step));
         }

@@ -155,7 +155,8 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->windowTitle(), u"Kestrand"_s);
-        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        // Not modal: a close request to the window behind it is not held back.
+        QCOMPARE(box->windowModality(), Qt::NonModal);
         QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY2(box->text().contains(u"沒有記錄"_s) && box->text().contains(path), qPrintable(box->text()));
         for (const QString& shown :
@@ -309,6 +310,58 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((box = warningOver(fixture.window)), examTimeoutMs);
         QVERIFY2(box->text().contains(path) && box->text().contains(u"換成了另一個檔案"_s), qPrintable(box->text()));
         QCOMPARE(fixture.exam.state(), State::Finished);
+    }
+
+    // Records an earlier run kept that the start's delivery cannot hand
+    // over: the box says how many, since when and why, follows the retries,
+    // and closes once they have gone.
+    void recordsWaitingAtStartAreSaidUntilDelivered()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"results.csv"_s);
+        records::ResultsFile file(path);
+        records::RecordSpool spool(dir.filePath(u"spool"_s));
+        QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
+        QList<records::ExamRecord> kept;
+        for (int k = 0; k < 2; ++k) {
+            kept.append(plainRecord());
+            kept.last().examId = QUuid::createUuid();
+            QVERIFY(!spool.keep(path, kept.last()).isEmpty());
+        }
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(u"/dev/full"_s, path));
+        WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
+        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"辛"_s), NoteWords::recordNotes());
+        QSignalSpy waiting(&recorder, &ExamRecorder::keptWaiting);
+        connect(&recorder, &ExamRecorder::keptWaiting, &fixture.window,
+                [&fixture, &recorder](const records::WaitingRecords& now) {
+                    if (now.delivery == 1)
+                        openRecordsWaitingBox(&fixture.window, &recorder, now);
+                });
+        QVERIFY(fixture.show());
+        recorder.deliverKept();
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = warningOver(fixture.window)));
+        const auto first = waiting.first().at(0).value<records::WaitingRecords>();
+        QCOMPARE(first.count, 2);
+        for (const QString& shown : {u"有 2 筆成績還沒有寫進 "_s + path, spool.folder(), u"磁碟已滿"_s,
+                                     first.since.toString(u"yyyy-MM-dd HH:mm"_s)})
+            QVERIFY2(box->text().contains(shown), qPrintable(shown + u'\n' + box->text()));
+        QCOMPARE(box->windowModality(), Qt::NonModal);
+
+        // Tried again, the disk still full: the same box, said again.
+        auto* retry = box->findChild<QAbstractButton*>(u"retry"_s);
+        QVERIFY(retry);
+        retry->click();
+        QTRY_COMPARE(waiting.size(), 2);
+        QCOMPARE(warningOver(fixture.window), box);
+
+        // Room again: both go in, once, and the box goes.
+        QVERIFY(QFile::remove(path));
+        retry->click();
+        QTRY_VERIFY(!warningOver(fixture.window));
+        QCOMPARE(rowsOf(fileBytes(path)).size(), 2);
+        QVERIFY(spool.keptFor(path).isEmpty());
     }
 };
 

@@ -3,6 +3,8 @@
 
 #include "window_fixture.h"
 
+#include "exam/typed_commits.h"
+
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -166,6 +168,78 @@ private slots:
         }
         QCOMPARE(fixture_->exam.integrity().refusedCommits, entered ? 0 : 1);
         QCOMPARE(fixture_->exam.integrity().refusedPastes, 0);
+    }
+
+    // A commit the check finds untyped is refused and counted, the board as
+    // it was; one it cannot vouch for is entered and noted; one too long is
+    // refused as such whatever the check says.
+    void commitsAreJudged_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<exam::TypedCommits::Verdict>("verdict");
+        QTest::addColumn<bool>("entered");
+        QTest::addColumn<int>("refusedUntyped");
+        QTest::addColumn<int>("unverified");
+        QTest::addColumn<int>("refusedLong");
+        using V = exam::TypedCommits::Verdict;
+        QTest::newRow("typed") << 10 << V::Typed << true << 0 << 0 << 0;
+        QTest::newRow("unverified") << 10 << V::Unverified << true << 0 << 10 << 0;
+        QTest::newRow("untyped") << 10 << V::Untyped << false << 1 << 0 << 0;
+        QTest::newRow("untyped, one character") << 1 << V::Untyped << false << 1 << 0 << 0;
+        QTest::newRow("untyped and too long") << 40 << V::Untyped << false << 0 << 0 << 1;
+    }
+
+    void commitsAreJudged()
+    {
+        QFETCH(int, length);
+        QFETCH(exam::TypedCommits::Verdict, verdict);
+        QFETCH(bool, entered);
+        QFETCH(int, refusedUntyped);
+        QFETCH(int, unverified);
+        QFETCH(int, refusedLong);
+        QList<int> judged;
+        input().setCommitCheck([&](int characters) {
+            judged.append(characters);
+            return verdict;
+        });
+        input().focusCell(5);
+        commit(cell(5), copied.left(length));
+        QCOMPARE(judged, QList<int>{length});
+        if (entered)
+            QCOMPARE(cell(5 + length - 1)->text(), copied.mid(length - 1, 1));
+        else
+            expectUntouched(5, 0);
+        const exam::Integrity& integrity = fixture_->exam.integrity();
+        QCOMPARE(integrity.refusedUntypedCommits, refusedUntyped);
+        QCOMPARE(integrity.unverifiedCommits.characters, unverified);
+        QCOMPARE(integrity.refusedCommits, refusedLong);
+    }
+
+    // Chinese characters as plain key events (xdotool type remaps a key to
+    // each) are entered and noted; a hundred at once are also too fast, all
+    // but the allowance and what it gained meanwhile.
+    void plainKeysAreNoted()
+    {
+        input().focusCell(0);
+        const int count = 100;
+        for (int k = 0; k < count; ++k) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, copied.mid(k % copied.size(), 1));
+            QApplication::sendEvent(QApplication::focusWidget(), &key);
+        }
+        QCOMPARE(cell(count - 1)->text(), copied.mid((count - 1) % copied.size(), 1));
+        const exam::Integrity& integrity = fixture_->exam.integrity();
+        QCOMPARE(integrity.plainKeys.characters, count);
+        QVERIFY2(integrity.tooFast.characters > 0 && integrity.tooFast.characters <= count - 45,
+                 qPrintable(QString::number(integrity.tooFast.characters)));
+        QCOMPARE(integrity.refusedUntypedCommits + integrity.unverifiedCommits.characters, 0);
+    }
+
+    // Typed at a person's pace, Latin letters in a cell are no note at all.
+    void latinKeysAreNoNote()
+    {
+        input().focusCell(0);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        QVERIFY(fixture_->exam.integrity().clean());
     }
 
 private:

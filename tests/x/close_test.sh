@@ -14,6 +14,11 @@
 #                   was swapped meanwhile for another program's CSV: that file
 #                   is left as it was, and the 中止 record is kept in the spool
 #                   ($XDG_STATE_HOME/kestrand) for the file it was meant for
+#   failure_box     closed after an exam has timed out (two minutes) whose
+#                   record its results file could not take (the file made a
+#                   link to /dev/full meanwhile), the box saying so open over
+#                   the window: the close is not held back by the box, and
+#                   the record stays in the spool
 #   report_closed   the fatal report closed by its title bar
 #   report_ok       the fatal report acknowledged with Enter
 #   report_behind   the main window closed while the fatal report shows: the
@@ -37,7 +42,9 @@ case $case_name in
 esac
 
 options=()
-[ "$case_name" = results_swapped ] && options=(--results "$x_dir/results.csv")
+case $case_name in
+    results_swapped | failure_box) options=(--results "$x_dir/results.csv") ;;
+esac
 export XDG_STATE_HOME=$x_dir/state
 "$directory/kestrand" "${options[@]}" 2>"$x_dir/stderr" &
 pid=$!
@@ -50,7 +57,7 @@ close_main() {
     wmctrl -i -c "$main_window" || x_fail "wmctrl could not ask the window to close"
 }
 
-# Waits until a second window titled Kestrand, the fatal report, shows.
+# Waits until a second window titled Kestrand, the fatal report or a box, shows.
 report_window() {
     local id
     for _ in $(seq 200); do
@@ -58,7 +65,7 @@ report_window() {
         [ -n "$id" ] && { echo "$id"; return; }
         sleep 0.05
     done
-    x_fail "no fatal report appeared"
+    x_fail "no second window (the fatal report, or a box) appeared"
 }
 
 # The passage file's access time, set into the past here, moves when the
@@ -121,6 +128,16 @@ case $case_name in
         sleep 128  # 120 s of exam, the ten beeps and the scoring, with room for late ticks
         close_main
         ;;
+    failure_box)
+        xdotool key Return
+        sleep 2
+        [ -s "$x_dir/results.csv" ] || x_fail "--results made no results file"
+        ln -sf /dev/full "$x_dir/results.csv"
+        sleep 126  # the rest of the exam, the beeps and the scoring
+        box=$(report_window)
+        close_main
+        sleep 0.5
+        ;;
     report_closed)
         expected=1
         xdotool key Return
@@ -165,6 +182,12 @@ if [ "$case_name" = results_swapped ]; then
     [ ${#kept[@]} -eq 1 ] && [ -f "${kept[0]}" ] || x_fail "the spool holds ${#kept[@]} files, expected one record"
     [ "$(head -n1 "${kept[0]}")" = "$x_dir/results.csv" ] || x_fail "the record is kept for $(head -n1 "${kept[0]}")"
     grep -q ',中止,' "${kept[0]}" || x_fail "the record kept is not the exam's 中止 row: $(cat "${kept[0]}")"
+fi
+if [ "$case_name" = failure_box ]; then
+    grep -q "沒有記錄下來" "$x_dir/stderr" && x_fail "the failure was said on standard error, not in the box"
+    kept=("$x_dir/state/kestrand"/*.record)
+    [ ${#kept[@]} -eq 1 ] && [ -f "${kept[0]}" ] && grep -q ',完成,' "${kept[0]}" \
+        || x_fail "the spool does not hold the exam's 完成 record: ${kept[*]}"
 fi
 # The ten warning beeps and the time-out's, with no sound server to play them.
 [ "$case_name" = finished ] && x_expect_silent_note "$x_dir/stderr"

@@ -3,12 +3,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the .deb from a build tree, unpacks it into a scratch root as dpkg
 # would install it, checks what it lays out (the program, its passage and its
-# plug-ins in one program directory) and what it depends on, then starts the
+# plug-ins in one program directory, the database administrator's page and
+# SQL in its doc folder) and what it depends on, then starts the
 # unpacked program through its bin/ symlink under an X server: it must come
 # up, start an exam from the bundled passage beside its binary, record it,
-# and end with status 0 when its window is closed; then its plug-ins beside
-# it are loaded: --summary of that record writes a PDF, and --check-results
-# reaches for a server.
+# and end with status 0 when its window is closed, the exam's start having
+# loaded the sound plug-in beside it; then its other plug-ins beside it are
+# loaded: --summary of that record writes a PDF, and --check-results reaches
+# for a server.
 # Usage: package_test.sh BUILD_DIR
 set -u
 build=$1
@@ -26,7 +28,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # The plug-ins' libraries too: the package is the whole program.
 for needed in 'libqt6widgets6' 'libqt6gui6' 'libqt6core6' 'libicu[0-9]+' 'libcanberra0' \
               'libqt6charts6' 'libqt6printsupport6' 'libpq5' \
-              'fonts-noto-cjk \| fonts-arphic-uming' 'sound-theme-freedesktop'; do
+              'fonts-noto-cjk \| fonts-arphic-uming' 'sound-theme-freedesktop' 'qt6-translations-l10n'; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || x_fail "Depends lacks $needed: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -47,11 +49,19 @@ cmp -s "$root/usr/lib/kestrand/data.txt" "$source_dir/data/data.txt" \
     || x_fail "usr/lib/kestrand/data.txt is missing or differs from data/data.txt"
 # The plug-ins, not executable, as shared objects loaded by a program are.
 plugins=$(cd "$root/usr/lib/kestrand/plugins" 2>/dev/null && ls)
-[ "$(tr '\n' ' ' <<<"$plugins")" = "postgresql.so print_dialog.so summary.so " ] \
-    || x_fail "usr/lib/kestrand/plugins holds '$plugins', not the three plug-ins"
+[ "$(tr '\n' ' ' <<<"$plugins")" = "postgresql.so print_dialog.so sound.so summary.so " ] \
+    || x_fail "usr/lib/kestrand/plugins holds '$plugins', not the four plug-ins"
 for plugin in "$root"/usr/lib/kestrand/plugins/*.so; do
     [ "$(stat -c %a "$plugin")" = 644 ] || x_fail "$plugin has mode $(stat -c %a "$plugin"), not 644"
 done
+
+# What a centre's database administrator runs, as in the tree, where the
+# page's links find it.
+doc=$root/usr/share/doc/kestrand
+for file in postgresql.md postgresql/setup.sql postgresql/upgrade-interrupted.sql; do
+    cmp -s "$doc/$file" "$source_dir/docs/$file" || x_fail "usr/share/doc/kestrand/$file is missing or differs"
+done
+grep -qF '](postgresql/setup.sql)' "$doc/postgresql.md" || x_fail "postgresql.md no longer links postgresql/setup.sql"
 
 desktop=$root/usr/share/applications/kestrand.desktop
 [ -f "$desktop" ] || x_fail "no usr/share/applications/kestrand.desktop"
@@ -85,6 +95,13 @@ sleep 1.5
 kill -0 "$pid" 2>/dev/null || x_fail "the program ended after Enter"
 windows=$(xdotool search --onlyvisible --name '^Kestrand$' | wc -l)
 [ "$windows" -eq 1 ] || x_fail "$windows windows titled Kestrand after Enter; a fatal report is showing"
+# The exam's start loads the sound plug-in from beside the installed binary.
+for _ in $(seq 50); do
+    grep -qF "$root/usr/lib/kestrand/plugins/sound.so" "/proc/$pid/maps" && break
+    sleep 0.1
+done
+grep -qF "$root/usr/lib/kestrand/plugins/sound.so" "/proc/$pid/maps" \
+    || x_fail "the exam's start did not load usr/lib/kestrand/plugins/sound.so"
 
 x_close_expect "$pid" 0
 grep -q ',中止,' "$x_dir/results.csv" || x_fail "no 中止 row of the exam closed: $(cat "$x_dir/results.csv")"

@@ -16,14 +16,12 @@ passed, 1 failed.
 """
 
 import os
-import subprocess
 import sys
-import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
 import driver  # noqa: E402
-from driver import Failure, keys, xdotool  # noqa: E402
+from driver import keys, xdotool  # noqa: E402
 
 
 def log(text):
@@ -76,38 +74,14 @@ def run(pid, results):
         source.end()
 
     # Mid-exam, the window closed: the 中止 row.
-    subprocess.run(["wmctrl", "-c", "Kestrand"], check=True)
-    deadline = time.monotonic() + 5
-    while driver.alive(pid):
-        if time.monotonic() > deadline:
-            raise Failure("the program still runs 5 s after the close")
-        time.sleep(0.05)
-    fields = driver.results_row(results)
-    checks = [
-        ("狀態", fields["狀態"], "中止"),
-        # Scored as it stands: the blanks marked.
-        ("作答", fields["作答"].split("|"), [t or "X" for t in exam.want]),
-        ("the refusals noted in 備註", driver.refusals(fields), [f"拒絕貼上 {len(attempts)} 次"]),
-    ]
-    for what, got, want in checks:
-        if got != want:
-            raise Failure(f"the record's {what} is {got!r}, expected {want!r}")
-    log(f"ok   the 中止 row holds cells 0 and 1 as typed and notes {fields['備註']!r}")
+    driver.close_mid_exam(pid, results, exam.want, [f"拒絕貼上 {len(attempts)} 次"])
     log(f"passed: {len(attempts)} pastes and drops refused, the board and the focus kept, and counted in the record")
 
 
 def main():
     pid = int(sys.argv[1])
     driver.PROGRAM_PID = pid
-    try:
-        run(pid, sys.argv[2])
-    except driver.ProgramEnded:
-        log("FAIL: the program ended during the run")
-        return 1
-    except Failure as failure:
-        log(f"FAIL: {failure}")
-        return 1
-    return 0
+    return driver.exit_status(run, pid, sys.argv[2])
 
 
 if __name__ == "__main__":

@@ -1,27 +1,33 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2027 Kestrand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real binary under X, read from outside through /proc/PID/maps: an exam
-# maps neither its plug-ins nor the libraries only they need (Qt Charts and
-# Qt OpenGL, Qt Print Support, libpq and its Kerberos, LDAP and TLS
-# libraries), and each plug-in is mapped, and works, once its part is used.
+# The real binary under X, read from outside through /proc/PID/maps: its
+# start maps neither its plug-ins nor the libraries only they need
+# (libcanberra and the sound libraries it loads, Qt Charts and Qt OpenGL, Qt
+# Print Support, libpq and its Kerberos, LDAP and TLS libraries), and each
+# plug-in is mapped, and works, once its part is used.
 # Usage: plugins_test.sh PROGRAM SETUP_SQL CASE
-#   exam      an exam started with a results file: none of them mapped; its
-#             中止 row written when the window closes
+#   exam      an exam started with a results file: at the first paint none of
+#             them mapped; once the exam has started (its record in the
+#             spool) the sound plug-in and libcanberra, and nothing else of
+#             them; its 中止 row written when the window closes
 #   server    --results naming a PostgreSQL server (a private one): the
 #             PostgreSQL plug-in and libpq mapped, and nothing else of them;
 #             the exam's 中止 row on the server
 #   summary   --summary of a results file: its window opens with the summary
 #             plug-in, Qt Charts and Qt OpenGL mapped, and nothing else
 #   missing   the program directory without its plug-ins: an exam still runs
-#             and is recorded to a file; --results naming a server and
-#             --summary are refused with status 2, one line naming the
-#             plug-in's file and that it does not exist
-#   print     an exam waited out (two minutes): 列印成績 with the print-dialog
-#             plug-in missing says so in a box naming its file, and the exam
-#             window stays; with the plug-in put back, 列印成績 opens the print
-#             dialog, Qt Print Support mapped now, which prints the slip to
-#             the PDF file it proposes, the exam's slip
+#             and is recorded to a file, standard error saying once that the
+#             sound plug-in's file does not exist and that the display's bell
+#             rings instead; --results naming a server and --summary are
+#             refused with status 2, one line naming the plug-in's file and
+#             that it does not exist
+#   print     an exam waited out (two minutes) without the sound plug-in, its
+#             absence said once however many beeps; 列印成績 with the
+#             print-dialog plug-in missing says so in a box naming its file,
+#             and the exam window stays; with the plug-in put back, 列印成績
+#             opens the print dialog, Qt Print Support mapped now, which
+#             prints the slip to the PDF file it proposes, the exam's slip
 set -u
 program=$1
 setup=$2
@@ -38,6 +44,7 @@ results=$x_dir/results.csv
 log=$x_dir/stderr
 
 # The libraries each part needs and the program alone does not.
+sound_libraries='libcanberra\.so|libvorbisfile\.so|libvorbis\.so|libogg\.so|libtdb\.so|libltdl\.so'
 server_libraries='libpq\.so|libkrb5\.so|libgssapi_krb5\.so|libldap|libssl\.so'
 summary_libraries='libQt6Charts\.so|libQt6OpenGL'
 print_libraries='libQt6PrintSupport\.so'
@@ -74,14 +81,67 @@ sys.exit(0 if len(rows) == 2 and dict(zip(rows[0], rows[1]))["狀態"] == "中�
 PYTHON
 }
 
-# An exam started with a results file, and closed mid-way: its row.
+# wait_maps PID PATTERN WHAT: waits up to 10 s for process PID to map a file
+# matching PATTERN, failing with WHAT otherwise.
+wait_maps() {
+    for _ in $(seq 100); do
+        awk '$6 ~ /^\// { print $6 }' "/proc/$1/maps" | grep -Eq "$2" && return
+        sleep 0.1
+    done
+    x_fail "$3: nothing matching $2 mapped after 10 s: $(cat "$log")"
+}
+
+# start_exam: presses Enter in the window until the exam has started, its
+# record kept in the spool; a key lost to a window not yet active is
+# pressed again.
+start_exam() {
+    local window kept
+    window=$(xdotool search --onlyvisible --name '^Kestrand' | head -n1)
+    for _ in 1 2 3; do
+        xdotool windowactivate --sync "$window" key Return
+        for _ in $(seq 40); do
+            kept=$(find "$XDG_STATE_HOME/kestrand" -name '*.record' 2>/dev/null | wc -l)
+            [ "$kept" -ge 1 ] && return
+            sleep 0.05
+        done
+    done
+    x_fail "no exam started: $(cat "$log")"
+}
+
+# expect_sound_missing: waits up to 10 s for the line on standard error that
+# the countdown's beeps cannot be played, and fails unless there is exactly
+# one, naming the sound plug-in's file as missing and the bell rung instead.
+expect_sound_missing() {
+    local said
+    for _ in $(seq 100); do
+        grep -q "^kestrand: cannot play the countdown's beeps" "$log" && break
+        sleep 0.1
+    done
+    said=$(grep "^kestrand: cannot play the countdown's beeps" "$log")
+    [ "$(grep -c . <<<"$said")" -eq 1 ] && grep -qF "$directory/plugins/sound.so 不存在" <<<"$said" \
+        && grep -q "; ringing the display's bell instead\$" <<<"$said" \
+        || x_fail "not one line saying that $directory/plugins/sound.so does not exist and the bell rings: $(cat "$log")"
+}
+
+# abandoned_exam WHAT SOUND: an exam started with a results file, and closed
+# mid-way: its row. Nothing is mapped at the first paint; once the exam has
+# started the sound plug-in is, when SOUND is "plugged", and still nothing
+# when it is "missing".
 abandoned_exam() {
     start --results "$results"
     x_wait_window Kestrand
     sleep 0.5  # let the first paint land before the first key
-    xdotool key Return
-    sleep 1
-    expect_maps "$pid" "$1" '' "$server_libraries|$summary_libraries|$print_libraries|/program/plugins/"
+    expect_maps "$pid" "$1, the first paint" '' \
+        "$sound_libraries|$server_libraries|$summary_libraries|$print_libraries|/program/plugins/"
+    start_exam
+    if [ "$2" = plugged ]; then
+        wait_maps "$pid" '/program/plugins/sound\.so' "$1"
+        expect_maps "$pid" "$1" "/program/plugins/sound\.so|libcanberra\.so" \
+            "$server_libraries|$summary_libraries|$print_libraries|/program/plugins/(postgresql|print_dialog|summary)\.so"
+    else
+        expect_sound_missing
+        expect_maps "$pid" "$1" '' "$sound_libraries|$server_libraries|$summary_libraries|$print_libraries"
+    fi
     x_close_expect "$pid" 0
     expect_abandoned_row "$results"
 }
@@ -100,7 +160,7 @@ expect_refused() {
 
 case $case_name in
     exam)
-        abandoned_exam "an exam's start"
+        abandoned_exam "an exam's start" plugged
         ;;
     server)
         . "$here/../records/postgresql_server.sh"
@@ -109,7 +169,7 @@ case $case_name in
         start --results "$pg_lab_uri"
         x_wait_window Kestrand
         expect_maps "$pid" "an exam's start with --results $pg_lab_uri" "/program/plugins/postgresql\.so|libpq\.so" \
-            "$summary_libraries|$print_libraries|/program/plugins/(print_dialog|summary)\.so"
+            "$sound_libraries|$summary_libraries|$print_libraries|/program/plugins/(print_dialog|sound|summary)\.so"
         sleep 0.5
         xdotool key Return
         sleep 1
@@ -118,18 +178,18 @@ case $case_name in
         [ "$rows" = 中止 ] || x_fail "the server holds '$rows', not one 中止 row: $(cat "$log")"
         ;;
     summary)
-        abandoned_exam "an exam's start"
+        abandoned_exam "an exam's start" plugged
         start --summary "$results"
         x_wait_window "Kestrand 成績摘要"
         expect_maps "$pid" "the summary's window" "/program/plugins/summary\.so|$summary_libraries" \
-            "$server_libraries|$print_libraries|/program/plugins/(postgresql|print_dialog)\.so"
+            "$sound_libraries|$server_libraries|$print_libraries|/program/plugins/(postgresql|print_dialog|sound)\.so"
         wmctrl -c "Kestrand 成績摘要" || x_fail "wmctrl could not ask the summary to close"
         x_wait_end "$pid" "the summary closed"
         [ "$x_status" -eq 0 ] || x_fail "the summary ended with status $x_status: $(cat "$log")"
         ;;
     missing)
         rm "$directory"/plugins/*.so
-        abandoned_exam "an exam's start without the plug-ins"
+        abandoned_exam "an exam's start without the plug-ins" missing
         expect_refused postgresql.so --results "postgresql://lab@127.0.0.1:1/exams"
         expect_refused summary.so --summary "$results"
         ;;
@@ -138,6 +198,7 @@ case $case_name in
         im_start_bus
         im_start_a11y
         mv "$directory/plugins/print_dialog.so" "$x_dir/print_dialog.so"
+        rm "$directory/plugins/sound.so"
         start --candidate 林小華 --results "$results"
         x_wait_window "Kestrand — 林小華"
         sleep 0.5
@@ -149,7 +210,10 @@ case $case_name in
         done
         grep -q ',完成,' "$results" || x_fail "no scored row after 150 s: $(cat "$results" "$log")"
         sleep 1
-        expect_maps "$pid" "a scored exam" '' "$server_libraries|$summary_libraries|$print_libraries|/program/plugins/"
+        # Ten warning beeps and the time-out's, the plug-in's absence said once.
+        expect_sound_missing
+        expect_maps "$pid" "a scored exam" '' \
+            "$sound_libraries|$server_libraries|$summary_libraries|$print_libraries|/program/plugins/"
 
         # Without the plug-in: a box naming its file, and the window stays.
         xdotool key ctrl+p

@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2027 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "exam/typed_commits.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QList>
+#include <QObject>
+
+#include <deque>
+
+// Sees every key pressed in the program's windows, those an input method
+// takes too, and from them judges each input-method commit
+// (exam::TypedCommits). On X11 the server delivers each key press to the
+// window before Qt hands it to the input method; a key that then reaches the
+// window as a key event was not taken. On Wayland the keys an input method
+// takes never show, so no commit can be vouched for: each is unverified.
+// Elsewhere (the offscreen platform) there is no input method to judge.
+class KeyWitness final : public QObject, public QAbstractNativeEventFilter {
+public:
+    // Installed on the application while it lives.
+    explicit KeyWitness(QObject* parent);
+    ~KeyWitness() override;
+
+    exam::TypedCommits::Verdict commit(int characters);
+    // Forgets the keys pressed so far: a new exam.
+    void clear();
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Platform { X11, Wayland, Other };
+    struct Pressed {
+        quint32 keycode;
+        exam::TypedCommits::Key key;
+    };
+
+    exam::TypedCommits::Key kindOf(quint8 keycode, quint16 state);
+    quint32 keysymOf(quint8 keycode);
+    void takeOldest();
+
+    Platform platform_;
+    std::deque<Pressed> pressed_;  // not yet known to have reached the window
+    exam::TypedCommits rule_;
+    // The server's keyboard mapping (first keysym of each keycode), read
+    // again after it changes.
+    QList<quint32> keysyms_;
+    int minKeycode_ = 0;
+    bool mappingStale_ = true;
+};

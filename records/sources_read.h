@@ -17,9 +17,9 @@ namespace records {
 
 // What a summary's sources hold, read one after the other.
 struct SourcesRead {
-    QList<ExamRecord> records;  // every source's, in the sources' order, without their boards
-    QList<qsizetype> counts;    // how many of the records each source gave, in order
-    QList<int> unreadableRows;  // each source's rows that are not whole rows of this program's
+    QList<ExamRecord> records;                   // every source's, in the sources' order, without their boards
+    QList<qsizetype> counts;                     // how many of the records each source gave, in order
+    QList<int> unreadableRows;                   // each source's rows that are not whole rows of this program's
     QList<std::optional<RowFault>> firstFaults;  // each source's first such row: where it is, and why
     // The first source that could not be read at all, which stops the
     // reading: none of the records are then kept.

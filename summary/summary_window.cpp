@@ -270,7 +270,7 @@ bool SummaryWindow::load(const QStringList& sources, QString& error)
     sources_ = sources;
     model_->setRecords(std::move(read.records), sourceNames(sources_), read.counts);
     layOutColumns();
-    showSortOrder(table_->horizontalHeader()->sortIndicatorSection(), table_->horizontalHeader()->sortIndicatorOrder());
+    showSortOrder();
     const QStringList notes = RecordWords::unreadableRows(sources_, read.unreadableRows, read.firstFaults);
     notes_->setText(notes.join(u'\n'));
     notes_->setVisible(!notes.isEmpty());
@@ -360,12 +360,13 @@ void SummaryWindow::createMenu()
 
 void SummaryWindow::createSortMenu()
 {
-    // What a click on the table's header does, from the keyboard: a column
-    // chosen sorts by it, the one sorted by already turns its order round.
+    // What a click on the header of the table shown does, from the keyboard:
+    // a column chosen sorts by it, the one sorted by already turns its order
+    // round.
     QMenu* menu = menuBar()->addMenu(tr("排序(&O)"));
     auto* group = new QActionGroup(this);
     QAction* unsorted =
-        menu->addAction(tr("原來的次序(&N)"), this, [this] { table_->sortByColumn(-1, Qt::AscendingOrder); });
+        menu->addAction(tr("原來的次序(&N)"), this, [this] { shownTable()->sortByColumn(-1, Qt::AscendingOrder); });
     unsorted->setObjectName(QStringLiteral("sortUnsorted"));
     unsorted->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     unsorted->setCheckable(true);
@@ -380,39 +381,52 @@ void SummaryWindow::createSortMenu()
     order.insert(int(Column::Seat) + 1, int(Column::Source));
     for (const int column : std::as_const(order)) {
         QAction* action = menu->addAction(QString(), this, [this, column] {
-            const QHeaderView* header = table_->horizontalHeader();
+            QTableView* table = shownTable();
+            const QHeaderView* header = table->horizontalHeader();
             const bool sorted = header->sortIndicatorSection() == column;
             const Qt::SortOrder order =
                 sorted && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-            table_->sortByColumn(column, order);
+            table->sortByColumn(column, order);
         });
         action->setObjectName(QStringLiteral("sortBy%1").arg(column));
         action->setCheckable(true);
         group->addAction(action);
         sortActions_[column] = action;
     }
-    connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &SummaryWindow::showSortOrder);
-    showSortOrder(table_->horizontalHeader()->sortIndicatorSection(), table_->horizontalHeader()->sortIndicatorOrder());
+    for (const QTableView* table : {table_, candidateTable_})
+        connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &SummaryWindow::showSortOrder);
+    connect(views_, &QTabWidget::currentChanged, this, &SummaryWindow::showSortOrder);
+    showSortOrder();
 }
 
-void SummaryWindow::showSortOrder(int column, Qt::SortOrder order)
+QTableView* SummaryWindow::shownTable() const
 {
-    // The menu says which column the table is sorted by, and which way, as
-    // the header's arrow shows it.
+    return views_->currentWidget() == candidateTable_ ? candidateTable_ : table_;
+}
+
+void SummaryWindow::showSortOrder()
+{
+    // The menu says which column the table shown is sorted by, and which
+    // way, as its header's arrow shows it.
+    const QTableView* table = shownTable();
+    const QHeaderView* header = table->horizontalHeader();
+    const QAbstractItemModel* model = table->model();
+    const int column = header->sortIndicatorSection();
+    const Qt::SortOrder order = header->sortIndicatorOrder();
     for (int k = 0; k < sortActions_.size(); ++k) {
         QAction* action = sortActions_[k];
-        action->setVisible(k < model_->columnCount());
+        action->setVisible(k < model->columnCount());
         if (!action->isVisible())
             continue;
-        const QString title = model_->headerData(k, Qt::Horizontal).toString();
+        const QString title = model->headerData(k, Qt::Horizontal).toString();
         const QString way = k != column ? QString() : order == Qt::AscendingOrder ? tr("（遞增）") : tr("（遞減）");
         // Ctrl+1 to Ctrl+9, the columns from the left as shown.
-        const int shown = table_->horizontalHeader()->visualIndex(k);
+        const int shown = header->visualIndex(k);
         action->setText(tr("依%1排序%2(&%3)").arg(title, way).arg(shown + 1));
         action->setShortcut(shown < 9 ? QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + shown)) : QKeySequence());
         action->setChecked(k == column);
     }
-    findChild<QAction*>(QStringLiteral("sortUnsorted"))->setChecked(column < 0 || column >= sortActions_.size());
+    findChild<QAction*>(QStringLiteral("sortUnsorted"))->setChecked(column < 0 || column >= model->columnCount());
 }
 
 bool SummaryWindow::eventFilter(QObject* watched, QEvent* event)

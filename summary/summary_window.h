@@ -71,8 +71,11 @@ private:
     void openSources();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The sort menu's actions checked and worded as the table is sorted.
-    void showSortOrder(int column, Qt::SortOrder order);
+    // The table of the tab shown: the exams', or the candidates'.
+    QTableView* shownTable() const;
+    // The sort menu's actions shown, checked and worded as the table shown
+    // is sorted.
+    void showSortOrder();
 
     void applyDays();
     void showStatistics();

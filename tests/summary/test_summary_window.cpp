@@ -7,6 +7,7 @@
 
 #include "records/results_source.h"
 
+#include "summary/candidate_model.h"
 #include "summary/candidate_speeds.h"
 #include "summary/speed_histogram.h"
 #include "summary/summary_filter.h"
@@ -379,6 +380,23 @@ private slots:
         lines->setFocus(Qt::TabFocusReason);
         lines->setCurrentIndex(lines->model()->index(1, 0));
         QCOMPARE(candidateSpeeds(*part<CandidateSpeeds>(window, "candidateSpeeds")), (QList<int>{30, 49}));
+
+        // The sort menu sorts the table shown: Ctrl+3 twice, the best speed
+        // first; the exams' table keeps its order.
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(lines->horizontalHeader()->sortIndicatorSection(), int(CandidateModel::Column::BestSpeed));
+        QCOMPARE(lines->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QStringList best;
+        for (int row = 0; row < lines->model()->rowCount(); ++row)
+            best << lines->model()->index(row, int(CandidateModel::Column::BestSpeed)).data().toString();
+        // Of the first two days, the filter still on.
+        QCOMPARE(best, (QStringList{u"49"_s, u"15"_s, u"10"_s}));
+        QVERIFY(part<QAction>(window, "sortBy2")->text().contains(u"最佳速度"_s));
+        QVERIFY(part<QAction>(window, "sortBy2")->text().contains(u"遞減"_s));
+        QCOMPARE(part<QTableView>(window, "table")->horizontalHeader()->sortIndicatorSection(), -1);
+        QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+        QVERIFY(part<QAction>(window, "sortBy2")->text().contains(u"開始時間"_s));
     }
 
     // Sources opened from the window, then read again (F5) once more exams

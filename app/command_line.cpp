@@ -248,13 +248,20 @@ CommandLine slipLine(const QStringList& given)
     return line;
 }
 
-// kestrand --summary SOURCE... [--pdf OUT.pdf], or why it is refused.
-CommandLine summaryLine(const QStringList& sources, const QStringList& pdfs)
+// kestrand --summary [SOURCE...] [--pdf OUT.pdf], or why it is refused:
+// with no source, the configured results, as the menu's entry opens them.
+CommandLine summaryLine(const QStringList& sources, const QStringList& pdfs, const Configuration& configuration)
 {
     CommandLine line = lineWithAction(CommandLine::Action::Summary);
     line.sources = sources;
+    if (line.sources.isEmpty() && configuration.results.isSet()) {
+        if (configuration.results.text.isEmpty())
+            return refuse(inFile(configuration.results.file, u"results is empty (results 是空的)"_s));
+        line.sources = QStringList{configuration.results.text};
+    }
     if (line.sources.isEmpty())
-        return refuse(u"--summary needs a results file or URI (--summary 後面要有成績檔或網址)"_s);
+        return refuse(u"--summary needs a results file or URI, or results configured (--summary 後面要有成績檔或網址，"
+                      u"或在設定檔指定 results)"_s);
     if (line.sources.contains(QString()))
         return refuse(u"a results file's name is empty (成績檔名是空的)"_s);
     if (pdfs.size() > 1)
@@ -380,7 +387,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (asked.action == CommandLine::Action::Slip)
         return slipLine(parser.positionalArguments());
     if (asked.action == CommandLine::Action::Summary)
-        return summaryLine(parser.positionalArguments(), parser.values(pdf));
+        return summaryLine(parser.positionalArguments(), parser.values(pdf), configuration);
 
     if (asked.action == CommandLine::Action::CheckResults)
         return checkResultsLine(attached + parser.positionalArguments(), configuration.results, asked.refusal);

@@ -10,7 +10,7 @@ QString helpText()
     return uR"(用法 Usage: kestrand [選項 OPTIONS] [題目檔 PASSAGE]
            kestrand --check [題目檔 PASSAGE]
            kestrand --check-results [成績檔 FILE|URI]
-           kestrand --summary 成績 SOURCE... [--pdf OUT.pdf]
+           kestrand --summary [成績 SOURCE...] [--pdf OUT.pdf]
            kestrand --slip 成績來源 RESULTS 考試編號 EXAM_ID 輸出 OUT.pdf
 
 繁體中文打字測驗：從 Big5 題目檔取 150 個字，限時 120 秒輸入。
@@ -65,15 +65,16 @@ passage, typed in 120 seconds.
                     a server's login allowed to insert every column, without a
                     window; exit status 0 when they can, else the reason and
                     status 2
-  --summary SOURCE...
+  --summary [SOURCE...]
                     開一個視窗，列出成績檔或 postgresql:// 網址（可以有好幾個）裡的
                     每一場考試，附合格率、速度中位數和圖表；讀不到的來源印出原因，
-                    結束狀態是 2；讀不懂的列會說出來源和列數
+                    結束狀態是 2；讀不懂的列會說出來源和列數；沒有指定來源時讀設定的 results
                     open a window on every exam the results files or
                     postgresql:// URIs hold (one or more): a table to sort and
                     filter, the pass rate, the median speed and the charts; a
                     source that cannot be read is refused with its reason and
-                    status 2, rows that cannot be read are counted per source
+                    status 2, rows that cannot be read are counted per source;
+                    with no source, the configured results
   --pdf OUT.pdf     與 --summary 一起用：不開視窗，把摘要寫成 PDF 檔 OUT.pdf；
                     成功時結束狀態是 0，否則是 2
                     with --summary: no window, the summary written to the PDF

@@ -49,7 +49,8 @@ int writeSummaryPdf(char* program, SummaryMaker& maker, const CommandLine& line,
 int showSummary(SummaryMaker& maker, SummarySources& summary, const CommandLine& line, TerminationSignals& terminations)
 {
     // A table and charts side by side want the whole screen.
-    const std::unique_ptr<QWidget> window = maker.window(summary.takeRecords(), line.sources, summary.notes());
+    const std::unique_ptr<QWidget> window =
+        maker.window(summary.takeRecords(), line.sources, summary.counts(), summary.notes());
     QObject::connect(&terminations, &TerminationSignals::received, window.get(), &QWidget::close);
     window->showMaximized();
     return QApplication::exec();

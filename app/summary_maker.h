@@ -22,10 +22,10 @@ public:
     virtual ~SummaryMaker() = default;
 
     // The summary window (SummaryWindow) over `records`, read from `sources`
-    // without their boards; `notes` says what of the sources could not be
-    // read, one line each.
+    // without their boards, `counts` of them from each in turn; `notes` says
+    // what of the sources could not be read, one line each.
     virtual std::unique_ptr<QWidget> window(QList<records::ExamRecord> records, const QStringList& sources,
-                                            const QStringList& notes) = 0;
+                                            const QList<qsizetype>& counts, const QStringList& notes) = 0;
     // The summary of all of `records` as a PDF at `path`, on any platform
     // (the offscreen one too): false, `error` naming the file and why, when
     // it cannot be written.
@@ -33,5 +33,5 @@ public:
                           QString& error) = 0;
 };
 
-#define KESTRAND_SUMMARY_MAKER_IID "io.github.kestrand.SummaryMaker/1"
+#define KESTRAND_SUMMARY_MAKER_IID "io.github.kestrand.SummaryMaker/2"
 Q_DECLARE_INTERFACE(SummaryMaker, KESTRAND_SUMMARY_MAKER_IID)

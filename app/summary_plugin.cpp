@@ -9,9 +9,9 @@
 #include "summary/summary_window.h"
 
 std::unique_ptr<QWidget> SummaryPlugin::window(QList<records::ExamRecord> records, const QStringList& sources,
-                                               const QStringList& notes)
+                                               const QList<qsizetype>& counts, const QStringList& notes)
 {
-    return std::make_unique<SummaryWindow>(std::move(records), sources, notes);
+    return std::make_unique<SummaryWindow>(std::move(records), sources, notes, counts);
 }
 
 bool SummaryPlugin::writePdf(QList<records::ExamRecord> records, const QStringList& sources, const QString& path,

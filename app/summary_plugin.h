@@ -16,7 +16,7 @@ class SummaryPlugin : public QObject, public SummaryMaker {
 
 public:
     std::unique_ptr<QWidget> window(QList<records::ExamRecord> records, const QStringList& sources,
-                                    const QStringList& notes) override;
+                                    const QList<qsizetype>& counts, const QStringList& notes) override;
     bool writePdf(QList<records::ExamRecord> records, const QStringList& sources, const QString& path,
                   QString& error) override;
 };

@@ -3,22 +3,17 @@
 
 #include "app/summary_sources.h"
 
-#include "records/results_source.h"
+#include "records/sources_read.h"
 #include "words/record_words.h"
 
 SummarySources::SummarySources(const QStringList& sources)
 {
-    for (const QString& source : sources) {
-        records::RecordProblem problem;
-        std::optional<records::ResultsRead> read =
-            records::readResults(source, problem, records::BoardReading::Skipped);
-        if (!read) {
-            refusal_ = RecordWords::problem(problem);
-            records_.clear();
-            return;
-        }
-        if (read->unreadableRows > 0)
-            notes_.append(RecordWords::unreadableRows(source, read->unreadableRows, read->firstFault));
-        records_.append(std::move(read->records));
+    records::SourcesRead read = records::readSources(sources);
+    if (read.problem) {
+        refusal_ = RecordWords::problem(*read.problem);
+        return;
     }
+    notes_ = RecordWords::unreadableRows(sources, read.unreadableRows, read.firstFaults);
+    records_ = std::move(read.records);
+    counts_ = std::move(read.counts);
 }

@@ -22,11 +22,14 @@ public:
     // Why a source could not be read, naming it; empty when all could.
     const QString& refusal() const { return refusal_; }
     QList<records::ExamRecord> takeRecords() { return std::move(records_); }
+    // How many of the records each source gave, in the sources' order.
+    const QList<qsizetype>& counts() const { return counts_; }
     // One line for each source with rows left out: which, and how many.
     const QStringList& notes() const { return notes_; }
 
 private:
     QList<records::ExamRecord> records_;
+    QList<qsizetype> counts_;
     QStringList notes_;
     QString refusal_;
 };

@@ -47,14 +47,31 @@ QString selected(RecordColumn column, BoardReading board)
     }
 }
 
+// The rows of the exams `only` names, by the table's key, so that the
+// server sends those and no other (a slip's one row, not a year's); none:
+// every row.
+QString whereClause(const std::optional<QSet<QUuid>>& only)
+{
+    if (!only)
+        return QString();
+    // A QUuid's text is hexadecimal digits and hyphens: nothing in it can
+    // end the literal.
+    QStringList ids;
+    ids.reserve(only->size());
+    for (const QUuid& id : *only)
+        ids.append(id.toString(QUuid::WithoutBraces));
+    return QStringLiteral(" WHERE %1 = ANY ('{%2}'::uuid[])")
+        .arg(QString::fromLatin1(tableColumnName(RecordColumn::ExamId)), ids.join(u','));
+}
+
 // The records' fields in recordFields()' order and texts.
-QByteArray selectStatement(BoardReading board)
+QByteArray selectStatement(BoardReading board, const std::optional<QSet<QUuid>>& only)
 {
     QStringList columns;
     for (int k = 0; k < recordColumnCount; ++k)
         columns.append(selected(RecordColumn(k), board));
-    return QStringLiteral("SELECT %1 FROM exam_results ORDER BY %2, %3")
-        .arg(columns.join(u", "), QString::fromLatin1(tableColumnName(RecordColumn::Started)),
+    return QStringLiteral("SELECT %1 FROM exam_results%2 ORDER BY %3, %4")
+        .arg(columns.join(u", "), whereClause(only), QString::fromLatin1(tableColumnName(RecordColumn::Started)),
              QString::fromLatin1(tableColumnName(RecordColumn::ExamId)))
         .toUtf8();
 }
@@ -75,7 +92,7 @@ bool readServerResults(const QString& uri, ResultsReading& reading, RecordProble
         problem.path = uri;
         return false;
     }
-    const QByteArray statement = selectStatement(reading.board());
+    const QByteArray statement = selectStatement(reading.board(), reading.only());
     const PostgresqlConnection::Result answer = connection.exec(statement.constData(), deadline, problem);
     if (!answer) {
         problem.path = uri;

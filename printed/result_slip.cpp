@@ -18,6 +18,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr qreal cellSide = contentWidth / exam::columnCount;  // 7.2: 25 square 
 constexpr qreal rowPitch = 2 * cellSide + 2.4;                // a prompt above its answer, then a gap
 constexpr qreal legendTop = boardTop + exam::rowCount * rowPitch + 1;
 constexpr qreal resultTop = legendTop + 9;
+constexpr qreal ruleTop = resultTop + 10;
 constexpr qreal notesTop = resultTop + 15;
 // Down to the signatures: room for every note the program makes at once, in
 // nine lines.
@@ -154,6 +156,18 @@ void drawCellText(QPainter& painter, const Scale& scale, const QRectF& cell, con
     drawElided(painter, cell, text, Qt::ElideRight, Qt::AlignCenter);
 }
 
+// Only a completed exam's speed counts; another's slip says how long it ran
+// instead, as its record measured it.
+QString speedText(const records::ExamRecord& record)
+{
+    if (record.status == records::ExamRecord::Status::Completed)
+        return ResultSlip::tr("每分鐘 %1 字").arg(record.speed);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(record.elapsed).count();
+    const QString ran = seconds < 60 ? ResultSlip::tr("%1 秒").arg(seconds)
+                                     : ResultSlip::tr("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60);
+    return ResultSlip::tr("不計（考了 %1）").arg(ran);
+}
+
 QString timeText(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 void paintBoard(QPainter& painter, const Scale& scale, const QRectF& page, const records::ExamRecord& record)
@@ -235,8 +249,7 @@ void ResultSlip::paint(QPainter& painter, const QRectF& page, const records::Exa
     const qreal third = contentWidth / 3;
     drawDetail(painter, scale, scale.box(margin, resultTop, third, 10), tr("正確字數："),
                tr("%1 / %2").arg(record.hits).arg(exam::cellCount));
-    drawDetail(painter, scale, scale.box(margin + third, resultTop, third, 10), tr("速度："),
-               tr("每分鐘 %1 字").arg(record.speed));
+    drawDetail(painter, scale, scale.box(margin + third, resultTop, third, 10), tr("速度："), speedText(record));
     painter.setFont(scale.font(textSize, true));
     const QString verdictLabel = tr("評定：");
     const qreal labelWidth = QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(verdictLabel);
@@ -244,6 +257,18 @@ void ResultSlip::paint(QPainter& painter, const QRectF& page, const records::Exa
     painter.drawText(verdictBox, int(Qt::AlignLeft | Qt::AlignVCenter), verdictLabel);
     painter.setFont(scale.font(verdictSize, true));
     drawElided(painter, verdictBox.adjusted(labelWidth, 0, 0, 0), ResultWords::verdict(record), Qt::ElideRight);
+
+    // How the figures above were come to, so that the slip reads alone.
+    painter.setPen(grey);
+    painter.setFont(scale.font(smallSize));
+    drawElided(painter, scale.box(margin, ruleTop, contentWidth, 5),
+               tr("速度：%1 秒內答對的字數除以 %2，捨去小數（每分鐘字數）；每分鐘 %3 字以上為%4。")
+                   .arg(exam::examSeconds)
+                   .arg(exam::examSeconds / 60)
+                   .arg(exam::passSpeed)
+                   .arg(ResultWords::verdict(true)),
+               Qt::ElideRight);
+    painter.setPen(Qt::black);
 
     painter.setFont(scale.font(textSize, true));
     painter.drawText(scale.box(margin, notesTop, contentWidth, detailPitch),

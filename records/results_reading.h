@@ -24,6 +24,8 @@ public:
     ResultsReading(BoardReading board, std::optional<QSet<QUuid>> only);
 
     BoardReading board() const { return board_; }
+    // The exams whose rows are kept; none: every exam's.
+    const std::optional<QSet<QUuid>>& only() const { return only_; }
     // Room for `rows` records, when every row is to be kept.
     void reserve(qsizetype rows);
     // One row of a server's, its fields.

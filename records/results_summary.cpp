@@ -10,8 +10,10 @@ namespace records {
 
 SpeedBand speedBand(int speed)
 {
+    if (speed < exam::passSpeed)
+        return SpeedBand::BelowPass;
     if (speed < 15)
-        return SpeedBand::Under15;
+        return SpeedBand::PassTo14;
     if (speed < 30)
         return SpeedBand::From15To29;
     if (speed < 50)

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "exam/scoring.h"
 #include "records/exam_record.h"
 
 #include <QList>
@@ -12,9 +13,16 @@
 
 namespace records {
 
-// The common bands of speed, in characters per minute.
-enum class SpeedBand { Under15, From15To29, From30To49, From50 };
+// The common bands of speed, in characters per minute. The first ends at the
+// exam's pass mark (exam::passSpeed), so that a band either passes or fails
+// as a whole.
+enum class SpeedBand { BelowPass, PassTo14, From15To29, From30To49, From50 };
+constexpr int speedBandCount = int(SpeedBand::From50) + 1;
 SpeedBand speedBand(int speed);
+// Whether the exams of a band pass.
+constexpr bool bandPasses(SpeedBand band) { return band != SpeedBand::BelowPass; }
+
+static_assert(exam::passSpeed < 15, "the band from the pass mark ends at 14");
 
 // What a set of exams comes to. Only completed exams have a verdict and a speed that counts: an abandoned
 // one (中止) is counted in `shown` and nowhere else.
@@ -24,8 +32,8 @@ struct ResultsSummary {
     int passed = 0;
     std::optional<double> passRate;     // passed / completed; none when nothing completed
     std::optional<double> medianSpeed;  // of the completed exams (mean of the two middle ones for an even count)
-    std::array<int, 4> bandCounts{};    // completed exams per SpeedBand, in the enum's order
-    QList<int> speeds;                  // the completed exams' speeds, in the records' order
+    std::array<int, speedBandCount> bandCounts{};  // completed exams per SpeedBand, in the enum's order
+    QList<int> speeds;                             // the completed exams' speeds, in the records' order
 };
 ResultsSummary summarize(const QList<const ExamRecord*>& records);
 

@@ -33,8 +33,10 @@ public:
     // The same, unchecked: for a server that did not answer at start, its
     // table checked once it does.
     virtual std::unique_ptr<RecordSink> sink(const QString& uri) = 0;
-    // Every row of the server's table taken by `reading`, as readResults()
-    // reads a server: false, `problem` saying why, when it cannot be read.
+    // The rows of the server's table taken by `reading` (every row, or only
+    // those of the exams it keeps, which alone the server is asked for), as
+    // readResults() reads a server: false, `problem` saying why, when it
+    // cannot be read.
     virtual bool read(const QString& uri, ResultsReading& reading, RecordProblem& problem,
                       std::chrono::milliseconds timeout) = 0;
 };

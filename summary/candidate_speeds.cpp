@@ -19,6 +19,56 @@ namespace {
 // As the histogram's axis: past the fastest exam, the same for everyone.
 constexpr int axisSpeeds = 80;
 
+// The time axis has at most this many steps between its ticks: more, and
+// their labels are cut short in the chart's share of a small screen.
+constexpr int timeSteps = 4;
+
+// The steps a time axis may take, each a round stretch of a clock or a
+// calendar, in seconds.
+constexpr qint64 timeStepSeconds[] = {
+    600, 1800, 3600, 2 * 3600, 3 * 3600, 6 * 3600, 12 * 3600, 86400, 2 * 86400, 7 * 86400, 14 * 86400, 28 * 86400,
+};
+
+// `first` to `last` widened to the nearest whole steps of local time, and
+// the steps' count: the ticks then fall on round times (a whole hour, a
+// midnight), with at most timeSteps steps.
+struct TimeRange {
+    QDateTime first;
+    QDateTime last;
+    int steps = 1;
+    qint64 step = 3600;
+};
+
+TimeRange roundTimeRange(const QDateTime& first, const QDateTime& last)
+{
+    // In local seconds, so that a day's step starts at local midnight.
+    const qint64 offset = first.toLocalTime().offsetFromUtc();
+    const qint64 start = first.toSecsSinceEpoch() + offset;
+    const qint64 end = last.toSecsSinceEpoch() + offset;
+    // Beyond the longest step, as many of it as the span needs.
+    const qint64 longest = timeStepSeconds[std::size(timeStepSeconds) - 1];
+    qint64 step = longest * std::max<qint64>(1, (end - start + timeSteps * longest - 1) / (timeSteps * longest));
+    for (const qint64 candidate : timeStepSeconds) {
+        const qint64 from = start / candidate * candidate;
+        const qint64 to = (end + candidate - 1) / candidate * candidate;
+        if ((to - from) / candidate <= timeSteps) {
+            step = candidate;
+            break;
+        }
+    }
+    // The ends widened to the step may need one more than the span did.
+    if ((end + step - 1) / step - start / step > timeSteps)
+        step += longest;
+    const qint64 from = start / step * step;
+    const qint64 to = std::max(from + step, (end + step - 1) / step * step);
+    TimeRange range;
+    range.first = QDateTime::fromSecsSinceEpoch(from - offset);
+    range.last = QDateTime::fromSecsSinceEpoch(to - offset);
+    range.steps = int((to - from) / step);
+    range.step = step;
+    return range;
+}
+
 }  // namespace
 
 CandidateSpeeds::CandidateSpeeds(QWidget* parent)
@@ -93,18 +143,29 @@ void CandidateSpeeds::setCandidate(const QString& candidate, const QList<const r
     }
     chart->setTitle(tr("%1 的速度（完成的考試 %2 場）").arg(candidate).arg(completed.size()));
 
-    // One exam, or several at one time, still spans an hour.
+    // One exam, or several at one time, still spans an hour, each end a
+    // round time.
     QDateTime first = completed.first()->started;
     QDateTime last = completed.last()->started;
     if (first.secsTo(last) < 3600) {
         first = first.addSecs(-1800);
         last = last.addSecs(1800);
     }
+    const TimeRange range = roundTimeRange(first, last);
+    first = range.first;
+    last = range.last;
     xAxis_->setRange(first, last);
-    // The axis shows local time, and so does its title's day.
+    xAxis_->setTickCount(range.steps + 1);
+    // The axis shows local time, and so does its title's day; whole days
+    // need no time of day.
     const QDate day = first.toLocalTime().date();
-    const bool oneDay = day == last.toLocalTime().date();
-    xAxis_->setFormat(oneDay ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd HH:mm"));
+    const bool oneDay = day == last.addSecs(-1).toLocalTime().date();
+    const bool wholeDays = range.step % 86400 == 0;
+    const bool oneYear = day.year() == last.toLocalTime().date().year();
+    xAxis_->setFormat(oneDay      ? QStringLiteral("HH:mm")
+                      : !oneYear  ? QStringLiteral("yyyy-MM-dd")
+                      : wholeDays ? QStringLiteral("MM-dd")
+                                  : QStringLiteral("MM-dd HH:mm"));
     xAxis_->setTitleText(oneDay ? tr("開始時間（%1）").arg(day.toString(QStringLiteral("yyyy-MM-dd")))
                                 : tr("開始時間"));
     int top = axisSpeeds;

@@ -23,11 +23,27 @@ namespace {
 // cell right, 75), so that it reads the same for any class.
 constexpr int axisSpeeds = 80;
 
+// A label every 20 characters per minute: round numbers, and few enough
+// that each is drawn whole in the narrow chart a small screen leaves (Qt
+// Charts gives a label the axis's width shared among all of them).
+constexpr int labelledSpeeds = 20;
+
+// The smallest of 1, 2, 5, 10, 20, 50... that is at least `least`.
+int roundStep(int least)
+{
+    for (int scale = 1;; scale *= 10) {
+        for (const int step : {scale, 2 * scale, 5 * scale}) {
+            if (step >= least)
+                return step;
+        }
+    }
+}
+
 // From none to at least the tallest bar, in whole exams, with at most six
-// labels; an empty chart still has a scale.
+// labels, each a round number; an empty chart still has a scale.
 void setCountRange(QValueAxis& axis, int tallest)
 {
-    const int step = std::max(1, (tallest + 4) / 5);
+    const int step = roundStep((tallest + 4) / 5);
     const int top = std::max(1, (tallest + step - 1) / step) * step;
     axis.setRange(0, top);
     axis.setTickCount(top / step + 1);
@@ -103,14 +119,14 @@ void SpeedHistogram::setSummary(const records::ResultsSummary& summary)
     }
 
     // Bin k stands from k - 0.5 to k + 0.5 on the bars' axis, so a speed s
-    // lies at s / binWidth - 0.5. The axis is labelled in speeds, every other
-    // edge of a bar: the bins are too narrow for a label each.
+    // lies at s / binWidth - 0.5. The axis is labelled in speeds, at every
+    // labelledSpeeds: the bins are too narrow for a label each.
     const auto position = [](qreal speed) { return speed / binWidth - 0.5; };
     for (const QString& label : xAxis_->categoriesLabels())
         xAxis_->remove(label);
     xAxis_->setStartValue(position(0));
     xAxis_->setRange(position(0), position(bins * binWidth));
-    for (int speed = 0; speed <= bins * binWidth; speed += 2 * binWidth)
+    for (int speed = 0; speed <= bins * binWidth; speed += labelledSpeeds)
         xAxis_->append(QString::number(speed), position(speed));
 
     setCountRange(*yAxis_, *std::max_element(counts.begin(), counts.end()));
@@ -138,8 +154,10 @@ void SpeedHistogram::styleBars()
 QString SpeedHistogram::bandName(records::SpeedBand band)
 {
     switch (band) {
-    case records::SpeedBand::Under15:
-        return tr("未滿 15 字");
+    case records::SpeedBand::BelowPass:
+        return tr("未滿 %1 字").arg(exam::passSpeed);
+    case records::SpeedBand::PassTo14:
+        return tr("%1 至 14 字").arg(exam::passSpeed);
     case records::SpeedBand::From15To29:
         return tr("15 至 29 字");
     case records::SpeedBand::From30To49:
@@ -152,16 +170,19 @@ QString SpeedHistogram::bandName(records::SpeedBand band)
 
 QColor SpeedHistogram::bandColor(records::SpeedBand band)
 {
-    // Four hues told apart in colour and as greys.
+    // Red says fail and only fail; the passing bands go from light to dark,
+    // so that each is told from the others as a grey too.
     switch (band) {
-    case records::SpeedBand::Under15:
+    case records::SpeedBand::BelowPass:
         return QColor(0xc6, 0x28, 0x28);
+    case records::SpeedBand::PassTo14:
+        return QColor(0xfd, 0xd8, 0x35);
     case records::SpeedBand::From15To29:
-        return QColor(0xef, 0x8f, 0x00);
+        return QColor(0x7c, 0xb3, 0x42);
     case records::SpeedBand::From30To49:
-        return QColor(0x15, 0x65, 0xc0);
+        return QColor(0x1e, 0x88, 0xe5);
     case records::SpeedBand::From50:
-        return QColor(0x2e, 0x7d, 0x32);
+        return QColor(0x1a, 0x23, 0x7e);
     }
     return QColor();
 }

@@ -19,10 +19,11 @@ class QStandardItemModel;
 class QValueAxis;
 
 // The spread of the completed exams' speeds: one bar for every 5 characters
-// per minute, coloured by its band, with the pass mark as an upright line.
+// per minute, coloured by its band (red below the pass mark, which the first
+// band ends at, and no band above it red), with the pass mark as an upright line.
 // The chart is made once; each summary given fills its table of counts (one
 // row per bar, one column per band), which a model mapper feeds to the bars.
-// Its series carry object names ("band 0" to "band 3", in SpeedBand's order,
+// Its series carry object names ("band 0" to "band 4", in SpeedBand's order,
 // and "passMark") by which tests find them. Needs a QApplication, on any
 // platform (the offscreen one too).
 class SpeedHistogram : public QChartView {
@@ -32,9 +33,9 @@ public:
     // on a bar's.
     static constexpr int binWidth = 5;
     // The bands in their order, the legend's and the summary's.
-    static constexpr std::array<records::SpeedBand, 4> bands{
-        records::SpeedBand::Under15, records::SpeedBand::From15To29, records::SpeedBand::From30To49,
-        records::SpeedBand::From50};
+    static constexpr std::array<records::SpeedBand, records::speedBandCount> bands{
+        records::SpeedBand::BelowPass, records::SpeedBand::PassTo14, records::SpeedBand::From15To29,
+        records::SpeedBand::From30To49, records::SpeedBand::From50};
 
     explicit SpeedHistogram(QWidget* parent = nullptr);
 

@@ -6,8 +6,10 @@
 #include "records/results_summary.h"
 #include "fonts/fonts.h"
 #include "printed/pdf_file.h"
+#include "summary/candidate_model.h"
 #include "summary/speed_histogram.h"
 #include "summary/summary_model.h"
+#include "words/result_words.h"
 
 #include <QChart>
 #include <QGraphicsLayout>
@@ -23,7 +25,32 @@
 namespace {
 
 // The share of the page's width each of the table's columns takes.
-constexpr std::array<qreal, SummaryModel::columns> columnShares{0.13, 0.12, 0.18, 0.12, 0.10, 0.07, 0.05, 0.23};
+constexpr std::array<qreal, CandidateModel::columns> candidateShares{0.24, 0.12, 0.12, 0.2, 0.18, 0.14};
+constexpr std::array<qreal, SummaryModel::columns> examShares{0.13, 0.12, 0.18, 0.12, 0.10, 0.07, 0.05, 0.23};
+
+// The exams themselves are listed after their candidates while they are few
+// enough to be read: a centre's year is its candidates' lines alone.
+constexpr int listedExams = 500;
+
+// A table of the page: a model's columns, each its share of the width.
+struct Table {
+    const QAbstractItemModel* model;
+    QList<qreal> shares;
+    QStringList titles;
+    QList<Qt::Alignment> alignments;
+};
+
+Table tableOf(const QAbstractItemModel& model, const QList<qreal>& shares)
+{
+    Table table{&model, shares, {}, {}};
+    for (int k = 0; k < shares.size(); ++k) {
+        table.titles << model.headerData(k, Qt::Horizontal).toString();
+        const QVariant alignment = model.data(model.index(0, k), Qt::TextAlignmentRole);
+        table.alignments << (alignment.isValid() ? Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask
+                                                 : Qt::Alignment(Qt::AlignLeft));
+    }
+    return table;
+}
 
 QStringList figureLines(const records::ResultsSummary& summary, const QStringList& sources, const QString& filterText)
 {
@@ -44,7 +71,10 @@ QStringList figureLines(const records::ResultsSummary& summary, const QStringLis
     for (const records::SpeedBand band : SpeedHistogram::bands)
         counts
             << SummaryDocument::tr("%1 %2 場").arg(SpeedHistogram::bandName(band)).arg(summary.bandCounts[int(band)]);
-    lines << SummaryDocument::tr("各速度段：%1").arg(counts.join(SummaryDocument::tr("，")));
+    // Failing and passing on lines of their own: five counts of a year's
+    // exams are more than one line of the page holds.
+    lines << SummaryDocument::tr("各速度段：%1（%2）").arg(counts.takeFirst(), ResultWords::verdict(false));
+    lines << SummaryDocument::tr("　　　　　%1").arg(counts.join(SummaryDocument::tr("，")));
     return lines;
 }
 
@@ -71,19 +101,18 @@ void paintHistogram(QPainter& painter, const QRectF& target, const records::Resu
     histogram.scene()->render(&painter, target, chart->geometry());
 }
 
-// One row of the table, each text elided to its column.
-void paintRow(QPainter& painter, const QStringList& texts, const QList<Qt::Alignment>& alignments, qreal top,
-              qreal width, qreal height)
+// One row of a table, each text elided to its column.
+void paintRow(QPainter& painter, const Table& table, const QStringList& texts, qreal top, qreal width, qreal height)
 {
     const QFontMetricsF metrics(painter.font(), painter.device());
     const qreal padding = metrics.height() / 4;
     qreal left = 0;
-    for (int k = 0; k < SummaryModel::columns; ++k) {
-        const qreal columnWidth = columnShares[k] * width;
+    for (qsizetype k = 0; k < table.shares.size(); ++k) {
+        const qreal columnWidth = table.shares[k] * width;
         const QRectF cell(left + padding, top, columnWidth - 2 * padding, height);
         // A note is one line in the table.
         const QString text = QString(texts[k]).replace(u'\n', u' ');
-        painter.drawText(cell, int(alignments[k] | Qt::AlignVCenter),
+        painter.drawText(cell, int(table.alignments[k] | Qt::AlignVCenter),
                          metrics.elidedText(text, Qt::ElideRight, cell.width()));
         left += columnWidth;
     }
@@ -126,78 +155,104 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
     const qreal rowHeight = QFontMetricsF(tableFont, &writer).height() * 1.4;
     const qreal footerHeight = QFontMetricsF(footerFont, &writer).height() * 2;
     const qreal histogramHeight = area.width() * 0.5;
-    const QStringList lines = figureLines(summary, sources, filterText);
     // The table's words are the summary window's.
-    const SummaryModel model(records);
-    QStringList titles;
-    QList<Qt::Alignment> alignments;
-    for (int k = 0; k < SummaryModel::columns; ++k) {
-        titles << model.headerData(k, Qt::Horizontal).toString();
-        const QVariant alignment = model.data(model.index(0, k), Qt::TextAlignmentRole);
-        alignments << (alignment.isValid() ? Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask
-                                           : Qt::Alignment(Qt::AlignLeft));
-    }
+    CandidateModel model;
+    model.setRecords(shown);
+    QStringList lines = figureLines(summary, sources, filterText);
+    int passing = 0;
+    for (const records::CandidateResult& result : records::candidateResults(shown))
+        passing += result.passed ? 1 : 0;
+    lines << tr("考生 %1 人，曾%2 %3 人").arg(model.rowCount()).arg(ResultWords::verdict(true)).arg(passing);
+    const SummaryModel exams(records);
+    const bool examsListed = records.size() <= listedExams;
+    if (!examsListed)
+        lines << tr("共 %1 場考試，只列出考生；每場考試可從視窗匯出表格 CSV。").arg(records.size());
+    QList<Table> tables{tableOf(model, QList<qreal>(candidateShares.cbegin(), candidateShares.cend()))};
+    if (examsListed && !records.isEmpty())
+        tables.append(tableOf(exams, QList<qreal>(examShares.cbegin(), examShares.cend())));
 
-    // The rows each page takes, counted before any is painted so that every
-    // footer can give the number of pages: under the table's header, the
-    // first page's rows stand below the title, the figures and the histogram.
     const qreal headHeight = QFontMetricsF(titleFont, &writer).height() * 1.3
                              + QFontMetricsF(textFont, &writer).height() * 1.3 * lines.size() + histogramHeight
                              + rowHeight;
-    const qreal tableRoom = area.height() - footerHeight - rowHeight;
-    const int firstRows = std::max(0, int((tableRoom - headHeight) / rowHeight));
-    const int pageRows = std::max(1, int(tableRoom / rowHeight));
-    const int later = std::max(0, int(records.size()) - firstRows);
-    const int pageCount = 1 + (later + pageRows - 1) / pageRows;
+    const qreal bottom = area.height() - footerHeight;
+    const qreal width = area.width();
 
     QPainter painter;
+    // The tables flow down the pages below the head, each under its header
+    // again on every page it reaches: laid out once to count the pages, so
+    // that every footer can give their number, then painted.
+    int pageCount = 1;
+    const auto flow = [&](bool painting) {
+        int page = 1;
+        qreal top = headHeight;
+        const auto paintFooter = [&] {
+            painter.setFont(footerFont);
+            painter.drawText(QRectF(0, bottom, width, footerHeight), Qt::AlignCenter,
+                             tr("第 %1 頁，共 %2 頁").arg(page).arg(pageCount));
+        };
+        const auto newPage = [&] {
+            if (painting) {
+                paintFooter();
+                if (!writer.newPage())
+                    return false;
+            }
+            ++page;
+            top = 0;
+            return true;
+        };
+        const auto paintHeader = [&](const Table& table) {
+            if (painting) {
+                painter.setFont(headerFont);
+                paintRow(painter, table, table.titles, top, width, rowHeight);
+                painter.drawLine(QLineF(0, top + rowHeight, width, top + rowHeight));
+                painter.setFont(tableFont);
+            }
+            top += rowHeight;
+        };
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            const Table& table = tables[t];
+            if (t > 0)
+                top += rowHeight;
+            // A header never stands alone at a page's foot.
+            if (top + 2 * rowHeight > bottom && !newPage())
+                return false;
+            paintHeader(table);
+            if (table.model->rowCount() == 0 && painting)
+                paintLine(painter, tr("沒有考試"), tableFont, top, width);
+            for (int row = 0; row < table.model->rowCount(); ++row) {
+                if (top + rowHeight > bottom) {
+                    if (!newPage())
+                        return false;
+                    paintHeader(table);
+                }
+                if (painting) {
+                    QStringList texts;
+                    for (qsizetype k = 0; k < table.shares.size(); ++k)
+                        texts << table.model->data(table.model->index(row, int(k))).toString();
+                    paintRow(painter, table, texts, top, width, rowHeight);
+                }
+                top += rowHeight;
+            }
+        }
+        if (painting)
+            paintFooter();
+        pageCount = page;
+        return true;
+    };
+    flow(false);
+
     if (!painter.begin(&writer)) {
         error = tr("無法寫入摘要 %1：無法產生 PDF").arg(path);
         return false;
     }
-    const qreal width = area.width();
     qreal top = paintLine(painter, tr("Kestrand 成績摘要"), titleFont, 0, width);
     for (const QString& line : lines)
         top += paintLine(painter, line, textFont, top, width);
     paintHistogram(painter, QRectF(0, top, width, histogramHeight), summary);
-    top += histogramHeight + rowHeight;
-
-    auto paintHeader = [&] {
-        painter.setFont(headerFont);
-        paintRow(painter, titles, alignments, top, width, rowHeight);
-        top += rowHeight;
-        painter.drawLine(QLineF(0, top, width, top));
-        painter.setFont(tableFont);
-    };
-    auto paintFooter = [&](int page) {
-        painter.setFont(footerFont);
-        painter.drawText(QRectF(0, area.height() - footerHeight, width, footerHeight), Qt::AlignCenter,
-                         tr("第 %1 頁，共 %2 頁").arg(page).arg(pageCount));
-    };
-    paintHeader();
-    if (records.isEmpty())
-        paintLine(painter, tr("沒有考試"), tableFont, top, width);
-    int page = 1;
-    int rowsLeft = firstRows;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        if (rowsLeft == 0) {
-            paintFooter(page++);
-            if (!writer.newPage()) {
-                error = tr("無法寫入摘要 %1：無法產生 PDF").arg(path);
-                return false;
-            }
-            top = 0;
-            rowsLeft = pageRows;
-            paintHeader();
-        }
-        QStringList texts;
-        for (int k = 0; k < SummaryModel::columns; ++k)
-            texts << model.data(model.index(row, k)).toString();
-        paintRow(painter, texts, alignments, top, width, rowHeight);
-        top += rowHeight;
-        --rowsLeft;
+    if (!flow(true)) {
+        error = tr("無法寫入摘要 %1：無法產生 PDF").arg(path);
+        return false;
     }
-    paintFooter(page);
     painter.end();
     if (!file.commit()) {
         error = tr("無法寫入摘要 %1：%2").arg(path, file.errorString());

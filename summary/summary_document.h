@@ -11,13 +11,16 @@
 #include <QStringList>
 
 // The summary of a set of exams as a document for the teacher's file: what it
-// was made from, its figures, the speed histogram and the table of exams.
+// was made from, its figures, the speed histogram, the table of its
+// candidates, one line each, and while they are few (500 at most) the table
+// of its exams: a centre's year is a page or two, not thousands.
 class SummaryDocument {
     Q_DECLARE_TR_FUNCTIONS(SummaryDocument)
 
 public:
     // The summary of `records` (what the filter shows) as a PDF at `path`: sources, filter in words, pass rate,
-    // median, the band counts, the histogram and the table of exams (A4, as many pages as the table needs).
+    // median, the band counts, the histogram, the candidates' table, one line each, in the order each first
+    // appears, and the exams' while there are 500 at most (A4, as many pages as the tables need).
     // False and `error` (words, naming the path and why) when it cannot be written; a file at `path` is then left
     // as it was. Needs a QApplication (the histogram is a widget's), on any platform (the offscreen one too).
     static bool writePdf(const QList<records::ExamRecord>& records, const QStringList& sources,

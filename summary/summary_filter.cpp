@@ -134,3 +134,13 @@ bool SummaryFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     return record.candidate.contains(text_, Qt::CaseInsensitive) || record.seat.contains(text_, Qt::CaseInsensitive)
            || record.notes.contains(text_, Qt::CaseInsensitive);
 }
+
+bool SummaryFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const bool leftNone = !left.data(sortRole()).isValid();
+    const bool rightNone = !right.data(sortRole()).isValid();
+    // A descending sort puts `left` first when lessThan(right, left) holds.
+    if (leftNone != rightNone)
+        return sortOrder() == Qt::AscendingOrder ? rightNone : leftNone;
+    return QSortFilterProxyModel::lessThan(left, right);
+}

@@ -5,6 +5,8 @@
 
 #include "words/result_words.h"
 
+#include <algorithm>
+
 using Status = records::ExamRecord::Status;
 
 SummaryModel::SummaryModel(QList<records::ExamRecord> records, QObject* parent)
@@ -14,7 +16,42 @@ SummaryModel::SummaryModel(QList<records::ExamRecord> records, QObject* parent)
 
 int SummaryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(records_.size()); }
 
-int SummaryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns; }
+int SummaryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns + (hasSourceColumn() ? 1 : 0);
+}
+
+void SummaryModel::setSources(const QStringList& names, const QList<qsizetype>& counts)
+{
+    beginResetModel();
+    assignSources(names, counts);
+    endResetModel();
+}
+
+void SummaryModel::assignSources(const QStringList& names, const QList<qsizetype>& counts)
+{
+    sourceNames_ = names;
+    sourceEnds_.clear();
+    qsizetype end = 0;
+    for (const qsizetype count : counts)
+        sourceEnds_.append(end += count);
+}
+
+void SummaryModel::setRecords(QList<records::ExamRecord> records, const QStringList& names,
+                              const QList<qsizetype>& counts)
+{
+    beginResetModel();
+    records_ = std::move(records);
+    assignSources(names, counts);
+    endResetModel();
+}
+
+QString SummaryModel::sourceOf(int row) const
+{
+    const auto end = std::upper_bound(sourceEnds_.cbegin(), sourceEnds_.cend(), qsizetype(row));
+    const qsizetype source = end - sourceEnds_.cbegin();
+    return source < sourceNames_.size() ? sourceNames_[source] : QString();
+}
 
 QString SummaryModel::text(const records::ExamRecord& record, Column column) const
 {
@@ -27,7 +64,8 @@ QString SummaryModel::text(const records::ExamRecord& record, Column column) con
         // In the zone the machine kept it in, as the results file says it.
         return record.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case Column::Speed:
-        return QString::number(record.speed);
+        // Only a completed exam's speed counts: another's is no figure to compare.
+        return record.status == Status::Completed ? QString::number(record.speed) : QString();
     case Column::Hits:
         return QString::number(record.hits);
     case Column::Verdict:
@@ -37,6 +75,8 @@ QString SummaryModel::text(const records::ExamRecord& record, Column column) con
         return ResultWords::status(record.status);
     case Column::Notes:
         return record.notes;
+    case Column::Source:
+        return sourceOf(int(&record - records_.constData()));
     }
     return QString();
 }
@@ -62,7 +102,7 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
         case Column::Started:
             return record.started;
         case Column::Speed:
-            return record.speed;
+            return record.status == Status::Completed ? QVariant(record.speed) : QVariant();
         case Column::Hits:
             return record.hits;
         default:
@@ -75,7 +115,7 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const
 
 QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (Column(section)) {
     case Column::Candidate:
@@ -94,6 +134,8 @@ QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int 
         return tr("狀態");
     case Column::Notes:
         return tr("備註");
+    case Column::Source:
+        return tr("來源");
     }
     return {};
 }

@@ -47,7 +47,7 @@ inline records::ExamRecord scoredRecord(const QString& candidate, const QString&
 //   陳大文 (A01): 14 15 29, 30 abandoned
 //   林美玲 (A02): 30 49 50 9
 //   張志強 (A03): 10, 60 abandoned, 75 20
-// Completed: 10; passed: 9; median 24.5; bands 3, 3, 2, 2.
+// Completed: 10; passed: 9; median 24.5; bands 1, 2, 3, 2, 2.
 inline QList<records::ExamRecord> classRecords()
 {
     using Status = records::ExamRecord::Status;

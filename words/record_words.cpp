@@ -280,6 +280,17 @@ QString RecordWords::firstUnreadableRow(const records::RowFault& fault)
     return tr("第一列在第 %1 行：%2").arg(fault.line).arg(why);
 }
 
+QStringList RecordWords::unreadableRows(const QStringList& sources, const QList<int>& rows,
+                                        const QList<std::optional<records::RowFault>>& firsts)
+{
+    QStringList lines;
+    for (qsizetype k = 0; k < sources.size() && k < rows.size(); ++k) {
+        if (rows[k] > 0)
+            lines.append(unreadableRows(sources[k], rows[k], firsts.value(k)));
+    }
+    return lines;
+}
+
 QString RecordWords::progressNotKept(const QString& spoolFolder, int error)
 {
     return tr("無法把進行中的考試暫存到 %1（%2）：程式若被強制結束，這場考試不會留下紀錄。")

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,6 +35,11 @@ public:
     // Where the first row left out of a results source is, and why it is
     // not one of this program's records.
     static QString firstUnreadableRow(const records::RowFault& fault);
+    // That line for each of `sources` with rows left out, `rows` of each in
+    // turn with the first of them in `firsts`; none for a source whose rows
+    // were all read.
+    static QStringList unreadableRows(const QStringList& sources, const QList<int>& rows,
+                                      const QList<std::optional<records::RowFault>>& firsts);
     // That records can go to `where`, as --check-results says it.
     static QString recordsCanGo(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.

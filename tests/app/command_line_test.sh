@@ -51,7 +51,7 @@ for help in -h --help; do
     for wanted in '用法' 'Usage' '--results FILE' '--candidate NAME' '--seat NAME' '--check' 'PASSAGE' '應試者' \
         "candidate's name" '座位' 'host name' '/etc/xdg/kestrand/kestrand.conf' '~/.config/kestrand/kestrand.conf' \
         '[locked]' 'passage=' 'results=' 'candidate=' 'seat=' '--sign-in' 'sign-in=true' '--check-input' \
-        'check-input=true' '--slip RESULTS EXAM_ID OUT.pdf' '成績單' '--summary SOURCE...' '--pdf OUT.pdf' \
+        'check-input=true' '--slip RESULTS EXAM_ID OUT.pdf' '成績單' '--summary [SOURCE...]' '--pdf OUT.pdf' \
         '合格率'; do
         grep -qF -- "$wanted" "$work/help.out" || fail "$help does not say '$wanted'"
     done

@@ -146,7 +146,7 @@ rm "$XDG_STATE_HOME/kestrand/$kept_id.record"
 # The menu entry, no arguments at all, on a lab machine: the system's file
 # names the passage and locks the results file, and the user's file cannot
 # move the records elsewhere.
-exec_line=$(grep '^Exec=' "$here/../../desktop/kestrand.desktop")
+exec_line=$(awk '/^\[/ {main = $0 == "[Desktop Entry]"} main && /^Exec=/' "$here/../../desktop/kestrand.desktop")
 [ "$exec_line" = "Exec=kestrand" ] || x_fail "the menu entry runs '$exec_line', not the program alone"
 mkdir -p "$x_dir/etc-xdg/kestrand" "$XDG_CONFIG_HOME/kestrand"
 printf 'passage="%s"\nresults="%s"\n[locked]\nresults=true\n' "$x_dir/cwd/考試 題目/第 1 篇.txt" \

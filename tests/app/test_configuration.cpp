@@ -23,6 +23,8 @@ private slots:
     void filesFollowTheEnvironment();
     void combines_data();
     void combines();
+    void summaryOfTheConfiguredResults_data();
+    void summaryOfTheConfiguredResults();
     void init();
 
 private:
@@ -275,6 +277,52 @@ void TestConfiguration::combines()
     QCOMPARE(line.seat, seat);
     QCOMPARE(line.signIn, signIn);
     QCOMPARE(line.checkInput, checkInput);
+}
+
+void TestConfiguration::summaryOfTheConfiguredResults_data()
+{
+    QTest::addColumn<QString>("system");  // null: no file
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("sources");  // empty: refused
+    QTest::addColumn<QString>("says");         // in the refusal
+    const QString lab = u"results=/srv/exam/3a.csv\n"_s;
+    QTest::newRow("--summary alone: the configured results")
+        << lab << QStringList{u"--summary"_s} << QStringList{u"/srv/exam/3a.csv"_s} << QString();
+    QTest::newRow("its --pdf too") << lab << QStringList{u"--summary"_s, u"--pdf=out.pdf"_s}
+                                   << QStringList{u"/srv/exam/3a.csv"_s} << QString();
+    QTest::newRow("sources given win") << lab << QStringList{u"--summary"_s, u"a.csv"_s, u"b.csv"_s}
+                                       << QStringList{u"a.csv"_s, u"b.csv"_s} << QString();
+    QTest::newRow("a locked results read all the same")
+        << lab + u"[locked]\nresults=true\n"_s << QStringList{u"--summary"_s} << QStringList{u"/srv/exam/3a.csv"_s}
+        << QString();
+    QTest::newRow("nothing configured") << QString() << QStringList{u"--summary"_s} << QStringList()
+                                        << u"--summary needs a results file or URI, or results configured"_s;
+    QTest::newRow("configured empty") << u"results=\n"_s << QStringList{u"--summary"_s} << QStringList()
+                                      << u"@system@/kestrand.conf: results is empty"_s;
+}
+
+// --summary with no source opens the results the lab's files configure, as
+// the menu's entry for the summary runs it.
+void TestConfiguration::summaryOfTheConfiguredResults()
+{
+    QFETCH(QString, system);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, sources);
+    QFETCH(QString, says);
+    write(systemConfigurationFile(), system);
+    const Configuration configuration = readConfiguration(systemConfigurationFile(), userConfigurationFile());
+    arguments.prepend(u"kestrand"_s);
+
+    const CommandLine line = parseCommandLine(arguments, configuration);
+
+    if (sources.isEmpty()) {
+        QCOMPARE(line.action, CommandLine::Action::Refuse);
+        QVERIFY2(line.error.contains(expand(says)), qPrintable(line.error));
+        return;
+    }
+    QCOMPARE(line.error, QString());
+    QCOMPARE(line.action, CommandLine::Action::Summary);
+    QCOMPARE(line.sources, sources);
 }
 
 QTEST_APPLESS_MAIN(TestConfiguration)

@@ -138,6 +138,31 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf16(candidate)), qPrintable(text));
     }
 
+    // A results file of 20,000 exams of 40 candidates: a summary of a page
+    // or two, one line a candidate, not 500 pages of an exam a line.
+    void pdfOfManyExams()
+    {
+        QByteArray bytes = resultsFileStart();
+        const QList<records::ExamRecord> exams = classRecords();
+        for (int k = 0; k < 20000; ++k) {
+            records::ExamRecord exam = exams[k % exams.size()];
+            exam.candidate = u"考生%1"_s.arg(k % 40 + 1, 2, 10, QChar(u'0'));
+            exam.examId = QUuid::createUuid();
+            bytes += csvRow(exam);
+        }
+        writeFile(u"year.csv"_s, bytes);
+        const QString out = path(u"year.pdf"_s);
+
+        const Run run = kestrand({u"--summary"_s, path(u"year.csv"_s), u"--pdf"_s, out});
+
+        QCOMPARE(run.status, 0);
+        QVERIFY2(pdfPages(out) <= 2, qPrintable(QString::number(pdfPages(out))));
+        const QString text = pdfText(out);
+        QVERIFY2(text.contains(u"顯示 20000 場考試"_s), qPrintable(text));
+        for (int k = 1; k <= 40; ++k)
+            QCOMPARE(text.count(u"考生%1"_s.arg(k, 2, 10, QChar(u'0'))), 1);
+    }
+
     void savedBySpreadsheet_data()
     {
         QTest::addColumn<QString>("name");  // as long as class.csv, so that the pages are laid out alike

@@ -6,6 +6,7 @@
 
 #include "exam/board.h"
 #include "exam/integrity.h"
+#include "exam/scoring.h"
 #include "records/exam_record.h"
 #include "printed/result_slip.h"
 #include "words/note_words.h"
@@ -89,9 +90,14 @@ private slots:
         QTest::addColumn<bool>("passed");
         QTest::addColumn<int>("speed");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("passed") << Status::Completed << true << 50 << u"合格"_s;
-        QTest::newRow("failed") << Status::Completed << false << 7 << u"不合格"_s;
-        QTest::newRow("abandoned") << Status::Abandoned << false << 3 << u"中止"_s;
+        QTest::addColumn<int>("elapsedSeconds");
+        QTest::addColumn<QString>("speedText");  // what the slip gives for the speed
+        QTest::newRow("passed") << Status::Completed << true << 50 << u"合格"_s << 120 << u"每分鐘 50 字"_s;
+        QTest::newRow("failed") << Status::Completed << false << 7 << u"不合格"_s << 120 << u"每分鐘 7 字"_s;
+        // Scored as it stood, but its speed counts for nothing: how long it ran is said instead.
+        QTest::newRow("abandoned") << Status::Abandoned << false << 3 << u"中止"_s << 65 << u"不計（考了 1 分 5 秒）"_s;
+        QTest::newRow("abandoned within a minute")
+            << Status::Abandoned << false << 3 << u"中止"_s << 42 << u"不計（考了 42 秒）"_s;
     }
 
     // Everything the record says of the exam reads back from the PDF's text.
@@ -101,7 +107,10 @@ private slots:
         QFETCH(bool, passed);
         QFETCH(int, speed);
         QFETCH(QString, verdict);
+        QFETCH(int, elapsedSeconds);
+        QFETCH(QString, speedText);
         records::ExamRecord record = slipRecord();
+        record.elapsed = std::chrono::seconds(elapsedSeconds);
         record.status = status;
         record.passed = passed;
         record.speed = speed;
@@ -113,6 +122,11 @@ private slots:
         const QString text = pdfText(pdf);
         QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
 
+        // How the speed is counted, and the pass mark, by the exam's rules.
+        const QString rule =
+            u"速度：%1 秒內答對的字數除以 %2，捨去小數（每分鐘字數）；每分鐘 %3 字以上為合格。"_s.arg(exam::examSeconds)
+                .arg(exam::examSeconds / 60)
+                .arg(exam::passSpeed);
         const QStringList expected{u"Kestrand"_s,
                                    u"王小明"_s,
                                    u"pc-07"_s,
@@ -121,16 +135,22 @@ private slots:
                                    u"/home/teacher/題目.txt"_s,
                                    u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s,
                                    u"%1 / 150"_s.arg(record.hits),
-                                   u"每分鐘 %1 字"_s.arg(speed),
+                                   u"速度："_s + speedText,
                                    u"評定："_s + verdict,
                                    u"拒絕貼上 2 次；視窗不在前景 3.5 秒"_s,
+                                   rule,
                                    u"考生簽名"_s,
                                    u"監考人員簽名"_s};
         for (const QString& words : expected)
             QVERIFY2(text.contains(words), qPrintable(u"no \"%1\" in:\n%2"_s.arg(words, text)));
+        if (status != Status::Completed)
+            QVERIFY2(!text.contains(u"速度：每分鐘"_s), qPrintable(text));
+        // The rule names the pass mark; the verdict is the exam's alone.
+        const QString verdicts = QString(text).remove(rule);
         for (const QString& other : {u"合格"_s, u"不合格"_s, u"中止"_s}) {
             if (!verdict.contains(other))
-                QVERIFY2(!text.contains(other), qPrintable(u"\"%1\" on the slip of a %2 exam"_s.arg(other, verdict)));
+                QVERIFY2(!verdicts.contains(other),
+                         qPrintable(u"\"%1\" on the slip of a %2 exam"_s.arg(other, verdict)));
         }
     }
 

@@ -24,6 +24,8 @@
 #   down_at_start  a server down when an exam's program starts: said once,
 #                  and the program runs all the same
 #   slip           --slip reads a record back through the reader's login,
+#                  asking the server for that exam's row alone among 301
+#                  (pg_stat_statements counts the rows its query returned),
 #                  and is refused the lab's
 #   summary        --summary --pdf reads it through the reader's login too
 #   waiting        a 中斷 record an earlier run kept for the lab's server,
@@ -181,6 +183,13 @@ slip)
     # By its id, through the reader's login; the lab's login, which may not
     # read, is refused naming the server.
     insert_record
+    # 300 other exams beside it, and the rows each query returns counted.
+    admin -d exams -c "INSERT INTO exam_results SELECT gen_random_uuid(), ended, candidate || n, passage_path,
+        passage_offset, expected, answers, hits, speed, passed, started, seconds, status, seat, version, notes
+        FROM exam_results, generate_series(1, 300) AS n" || exit 1
+    admin -d postgres -c "ALTER SYSTEM SET shared_preload_libraries = 'pg_stat_statements'" || exit 1
+    pg_server_stop && pg_server_start || { echo "FAIL: the server did not start again" >&2; exit 1; }
+    admin -d exams -c "CREATE EXTENSION pg_stat_statements" || exit 1
     env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 20 "$kestrand" --slip "$reader_uri" \
         "$exam_id" "$pg_dir/lab/slip.pdf" >"$out" 2>"$err"
     status=$?
@@ -189,6 +198,13 @@ slip)
         || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "149 / 150" \
         || ! pdftotext "$pg_dir/lab/slip.pdf" - | grep -qF "考生：李大同"; then
         echo "FAIL: --slip $reader_uri: status $status, $(cat "$out" "$err"; pdftotext "$pg_dir/lab/slip.pdf" -)" >&2
+        failures=$((failures + 1))
+    fi
+    returned=$(psql -X -q -t -A -h "$pg_dir/socket" -p "$pg_port" -U admin -d exams -c "SELECT s.rows
+        FROM pg_stat_statements s JOIN pg_roles r ON r.oid = s.userid
+        WHERE r.rolname = 'teacher' AND s.query LIKE 'SELECT %FROM exam_results%'")
+    if [ "$returned" != 1 ]; then
+        echo "FAIL: --slip $reader_uri asked the server for rows: '$returned' returned, expected the exam's alone" >&2
         failures=$((failures + 1))
     fi
     env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pg_dir/lab/run" timeout 20 "$kestrand" --slip "$pg_lab_uri" \

@@ -16,7 +16,7 @@ using Status = records::ExamRecord::Status;
 
 namespace {
 
-using BandCounts = std::array<int, 4>;
+using BandCounts = std::array<int, records::speedBandCount>;
 
 }  // namespace
 
@@ -30,8 +30,10 @@ private slots:
     {
         QTest::addColumn<int>("speed");
         QTest::addColumn<SpeedBand>("band");
-        QTest::newRow("0") << 0 << SpeedBand::Under15;
-        QTest::newRow("14") << 14 << SpeedBand::Under15;
+        QTest::newRow("0") << 0 << SpeedBand::BelowPass;
+        QTest::newRow("9") << 9 << SpeedBand::BelowPass;
+        QTest::newRow("10, the pass mark") << 10 << SpeedBand::PassTo14;
+        QTest::newRow("14") << 14 << SpeedBand::PassTo14;
         QTest::newRow("15") << 15 << SpeedBand::From15To29;
         QTest::newRow("29") << 29 << SpeedBand::From15To29;
         QTest::newRow("30") << 30 << SpeedBand::From30To49;
@@ -58,21 +60,22 @@ private slots:
         QTest::addColumn<QVariant>("medianSpeed");  // invalid: none
         QTest::addColumn<BandCounts>("bandCounts");
         QTest::newRow("the whole class") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << 10 << 9 << QVariant(0.9)
-                                         << QVariant(24.5) << BandCounts{3, 3, 2, 2};
+                                         << QVariant(24.5) << BandCounts{1, 2, 3, 2, 2};
         // 14 15 29 and one abandoned at 30: an odd count's middle one.
         QTest::newRow("陳大文") << QList<int>{0, 1, 2, 3} << 3 << 3 << QVariant(1.0) << QVariant(15.0)
-                                << BandCounts{1, 2, 0, 0};
+                                << BandCounts{0, 1, 2, 0, 0};
         // 30 49 50 9: one below the pass mark.
         QTest::newRow("林美玲") << QList<int>{4, 5, 6, 7} << 4 << 3 << QVariant(0.75) << QVariant(39.5)
-                                << BandCounts{1, 0, 2, 1};
+                                << BandCounts{1, 0, 0, 2, 1};
         // 10 at the pass mark, 75, 20; the abandoned 60 counts nowhere.
         QTest::newRow("張志強") << QList<int>{8, 9, 10, 11} << 3 << 3 << QVariant(1.0) << QVariant(20.0)
-                                << BandCounts{1, 1, 0, 1};
+                                << BandCounts{0, 1, 1, 0, 1};
         QTest::newRow("9 and 10, the pass mark's edge")
-            << QList<int>{7, 8} << 2 << 1 << QVariant(0.5) << QVariant(9.5) << BandCounts{2, 0, 0, 0};
+            << QList<int>{7, 8} << 2 << 1 << QVariant(0.5) << QVariant(9.5) << BandCounts{1, 1, 0, 0, 0};
         QTest::newRow("only abandoned exams")
-            << QList<int>{3, 9} << 0 << 0 << QVariant() << QVariant() << BandCounts{0, 0, 0, 0};
-        QTest::newRow("nothing shown") << QList<int>{} << 0 << 0 << QVariant() << QVariant() << BandCounts{0, 0, 0, 0};
+            << QList<int>{3, 9} << 0 << 0 << QVariant() << QVariant() << BandCounts{0, 0, 0, 0, 0};
+        QTest::newRow("nothing shown") << QList<int>{} << 0 << 0 << QVariant() << QVariant()
+                                       << BandCounts{0, 0, 0, 0, 0};
     }
 
     void summary()
@@ -128,7 +131,7 @@ private slots:
         QCOMPARE(summary.passed, 9);
         QCOMPARE(summary.passRate.value_or(-1), 0.9);
         QCOMPARE(summary.medianSpeed.value_or(-1), 24.5);
-        QCOMPARE(summary.bandCounts, (BandCounts{3, 3, 2, 2}));
+        QCOMPARE(summary.bandCounts, (BandCounts{1, 2, 3, 2, 2}));
     }
 
     // The class's records are what the exam scored: the pass mark between

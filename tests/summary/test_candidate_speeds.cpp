@@ -107,6 +107,51 @@ private slots:
         QCOMPARE(chart.accessibleDescription().count(QStringLiteral("每分鐘")), points.size());
     }
 
+    void timeTicksAreRound_data()
+    {
+        QTest::addColumn<QStringList>("starts");  // in Taipei's time, which the test runs in
+        QTest::addColumn<QString>("first");       // the axis's ends, in the same
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("one exam: an hour around it, on half hours")
+            << QStringList{u"2026-12-22T14:03:08"_s} << u"2026-12-22T13:30:00"_s << u"2026-12-22T15:00:00"_s << 4
+            << u"HH:mm"_s;
+        QTest::newRow("a morning, on hours") << QStringList{u"2026-12-22T09:00:00"_s, u"2026-12-22T11:45:00"_s}
+                                             << u"2026-12-22T09:00:00"_s << u"2026-12-22T12:00:00"_s << 4 << u"HH:mm"_s;
+        QTest::newRow("four days, on midnights")
+            << QStringList{u"2026-12-01T09:10:00"_s, u"2026-12-04T09:10:00"_s} << u"2026-12-01T00:00:00"_s
+            << u"2026-12-05T00:00:00"_s << 5 << u"MM-dd"_s;
+        QTest::newRow("into the next year")
+            << QStringList{u"2026-12-30T10:00:00"_s, u"2027-01-02T10:00:00"_s} << u"2026-12-30T00:00:00"_s
+            << u"2027-01-03T00:00:00"_s << 5 << u"yyyy-MM-dd"_s;
+    }
+
+    // The time axis ends and ticks on round times of the local clock (a
+    // half hour, an hour, a midnight), with at most five ticks, each
+    // labelled no longer than it needs.
+    void timeTicksAreRound()
+    {
+        QFETCH(QStringList, starts);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(int, ticks);
+        QFETCH(QString, format);
+        QList<records::ExamRecord> exams;
+        for (const QString& start : starts)
+            exams.append(scoredRecord(u"林美玲"_s, u"A02"_s, 30, records::ExamRecord::Status::Completed,
+                                      QDateTime::fromString(start, Qt::ISODate)));
+        CandidateSpeeds chart;
+        chart.setCandidate(u"林美玲"_s, pointersTo(exams));
+
+        const auto* xAxis = qobject_cast<QDateTimeAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(xAxis);
+        QCOMPARE(xAxis->min(), QDateTime::fromString(first, Qt::ISODate));
+        QCOMPARE(xAxis->max(), QDateTime::fromString(last, Qt::ISODate));
+        QCOMPARE(xAxis->tickCount(), ticks);
+        QCOMPARE(xAxis->format(), format);
+    }
+
     // One exam still has a time axis around it.
     void oneExam()
     {
@@ -200,5 +245,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCandidateSpeeds)
+int main(int argc, char** argv)
+{
+    // The axis's round times are the local clock's: one zone for every run.
+    qputenv("TZ", "Asia/Taipei");
+    QApplication application(argc, argv);
+    TestCandidateSpeeds test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_candidate_speeds.moc"

@@ -60,19 +60,18 @@ private slots:
     void bars_data()
     {
         QTest::addColumn<QList<int>>("speeds");
-        QTest::addColumn<Bins>("under15");
-        QTest::addColumn<Bins>("from15");
-        QTest::addColumn<Bins>("from30");
-        QTest::addColumn<Bins>("from50");
-        QTest::newRow("nothing") << QList<int>() << Bins() << Bins() << Bins() << Bins();
+        // Each band's bars, in the bands' order.
+        QTest::addColumn<QList<Bins>>("bands");
+        QTest::newRow("nothing") << QList<int>() << QList<Bins>(5);
         QTest::newRow("the class's ten completed")
-            << QList<int>{14, 15, 29, 30, 49, 50, 9, 10, 75, 20} << Bins{{1, 1}, {2, 2}} << Bins{{3, 1}, {4, 1}, {5, 1}}
-            << Bins{{6, 1}, {9, 1}} << Bins{{10, 1}, {15, 1}};
-        QTest::newRow("band edges") << QList<int>{0, 4, 5, 14, 15, 29, 30, 49, 50} << Bins{{0, 2}, {1, 1}, {2, 1}}
-                                    << Bins{{3, 1}, {5, 1}} << Bins{{6, 1}, {9, 1}} << Bins{{10, 1}};
-        QTest::newRow("one bin, many exams") << QList<int>(7, 33) << Bins() << Bins() << Bins{{6, 7}} << Bins();
+            << QList<int>{14, 15, 29, 30, 49, 50, 9, 10, 75, 20}
+            << QList<Bins>{{{1, 1}}, {{2, 2}}, {{3, 1}, {4, 1}, {5, 1}}, {{6, 1}, {9, 1}}, {{10, 1}, {15, 1}}};
+        QTest::newRow("band edges") << QList<int>{0, 4, 5, 9, 10, 14, 15, 29, 30, 49, 50}
+                                    << QList<Bins>{
+                                           {{0, 2}, {1, 2}}, {{2, 2}}, {{3, 1}, {5, 1}}, {{6, 1}, {9, 1}}, {{10, 1}}};
+        QTest::newRow("one bin, many exams") << QList<int>(7, 33) << QList<Bins>{{}, {}, {}, {{6, 7}}, {}};
         QTest::newRow("past the axis, from a hand-edited file")
-            << QList<int>{90} << Bins() << Bins() << Bins() << Bins{{18, 1}};
+            << QList<int>{90} << QList<Bins>{{}, {}, {}, {}, {{18, 1}}};
     }
 
     // Each bar counts the speeds of its 5 per minute, in its band's set only;
@@ -80,24 +79,19 @@ private slots:
     void bars()
     {
         QFETCH(QList<int>, speeds);
-        QFETCH(Bins, under15);
-        QFETCH(Bins, from15);
-        QFETCH(Bins, from30);
-        QFETCH(Bins, from50);
+        QFETCH(QList<Bins>, bands);
         SpeedHistogram histogram;
         const records::ResultsSummary summary = summaryOf(speeds);
         histogram.setSummary(summary);
 
-        QCOMPARE(shownBins(histogram, records::SpeedBand::Under15), under15);
-        QCOMPARE(shownBins(histogram, records::SpeedBand::From15To29), from15);
-        QCOMPARE(shownBins(histogram, records::SpeedBand::From30To49), from30);
-        QCOMPARE(shownBins(histogram, records::SpeedBand::From50), from50);
+        for (const records::SpeedBand band : SpeedHistogram::bands)
+            QCOMPARE(shownBins(histogram, band), bands[int(band)]);
 
         const QList<QAbstractSeries*> series = histogram.chart()->series();
         QCOMPARE(series.size(), 2);
         const auto* bars = qobject_cast<QStackedBarSeries*>(series[0]);
         QVERIFY(bars);
-        QCOMPARE(bars->count(), 4);
+        QCOMPARE(bars->count(), records::speedBandCount);
         // Bar k from k - 0.5 to k + 0.5, the axis labelled in speeds at the
         // bars' edges, as far as 80 per minute or the fastest bar.
         const int bins = bars->barSets()[0]->count();
@@ -109,8 +103,13 @@ private slots:
         QCOMPARE(xAxis->min(), -0.5);
         QCOMPARE(xAxis->max(), bins - 0.5);
         QCOMPARE(xAxis->categoriesLabels().first(), QStringLiteral("0"));
-        QCOMPARE(xAxis->endValue(QStringLiteral("10")), 10.0 / SpeedHistogram::binWidth - 0.5);
-        QCOMPARE(xAxis->endValue(QStringLiteral("50")), 50.0 / SpeedHistogram::binWidth - 0.5);
+        // Labels on round speeds only, every 20, few enough to be drawn whole.
+        QStringList labels;
+        for (int speed = 0; speed <= bins * SpeedHistogram::binWidth; speed += 20)
+            labels << QString::number(speed);
+        QCOMPARE(xAxis->categoriesLabels(), labels);
+        QCOMPARE(xAxis->endValue(QStringLiteral("20")), 20.0 / SpeedHistogram::binWidth - 0.5);
+        QCOMPARE(xAxis->endValue(QStringLiteral("80")), 80.0 / SpeedHistogram::binWidth - 0.5);
         for (const records::SpeedBand band : SpeedHistogram::bands) {
             QBarSet* set = bandSet(histogram, band);
             QCOMPARE(set->color(), SpeedHistogram::bandColor(band));
@@ -118,12 +117,38 @@ private slots:
                                        .arg(SpeedHistogram::bandName(band))
                                        .arg(summary.bandCounts[std::size_t(band)]));
         }
-        QCOMPARE(histogram.chart()->legend()->markers().size(), 5);
+        QCOMPARE(histogram.chart()->legend()->markers().size(), records::speedBandCount + 1);
 
         // A screen reader hears the title and the legend's words.
         QCOMPARE(histogram.accessibleName(), histogram.chart()->title());
         for (const QBarSet* set : bars->barSets())
             QVERIFY(histogram.accessibleDescription().contains(set->label()));
+    }
+
+    // Every speed an exam can give lands in a red bar exactly when the exam
+    // scored it a fail: the colours follow the exam's own pass rule.
+    void redSaysFail()
+    {
+        const QDateTime start = QDateTime::currentDateTime();
+        for (int speed = 0; speed <= exam::cellCount / 2; ++speed) {
+            const records::ExamRecord exam = scoredRecord(QStringLiteral("考生"), QStringLiteral("A01"), speed,
+                                                          records::ExamRecord::Status::Completed, start);
+            const QList<records::ExamRecord> one{exam};
+            SpeedHistogram histogram;
+            histogram.setSummary(records::summarize(pointersTo(one)));
+            QList<records::SpeedBand> shown;
+            for (const records::SpeedBand band : SpeedHistogram::bands) {
+                if (!shownBins(histogram, band).empty())
+                    shown.append(band);
+            }
+            QCOMPARE(shown.size(), 1);
+            const QColor colour = bandSet(histogram, shown[0])->color();
+            const int hue = colour.hsvHue();
+            const bool red = colour.hsvSaturation() > 128 && (hue <= 20 || hue >= 340);
+            QVERIFY2(red == !exam.passed, qPrintable(u"speed %1 %2, bar %3"_s.arg(speed)
+                                                         .arg(exam.passed ? u"passes"_s : u"fails"_s)
+                                                         .arg(colour.name())));
+        }
     }
 
     // The pass mark stands upright at its speed, from the foot to the top of
@@ -136,6 +161,9 @@ private slots:
         QTest::newRow("nothing") << QList<int>() << 0;
         QTest::newRow("one") << QList<int>{40} << 1;
         QTest::newRow("thirteen in a bin") << QList<int>(13, 10) << 13;
+        QTest::newRow("fifteen in a bin") << QList<int>(15, 10) << 15;
+        QTest::newRow("seven") << QList<int>(7, 40) << 7;
+        QTest::newRow("a centre's year in a bin") << QList<int>(6317, 12) << 6317;
     }
 
     void passMarkAndScale()
@@ -153,6 +181,13 @@ private slots:
         QCOMPARE(yAxis->min(), 0.0);
         QVERIFY(yAxis->max() >= std::max(tallest, 1));
         QVERIFY(yAxis->max() < 2 * std::max(tallest, 1) + 1);
+        // At most six ticks, each on a round number: a step of 1, 2 or 5 times a power of ten.
+        QVERIFY(yAxis->tickCount() >= 2 && yAxis->tickCount() <= 6);
+        const qreal step = (yAxis->max() - yAxis->min()) / (yAxis->tickCount() - 1);
+        qreal power = 1;
+        while (power * 10 <= step)
+            power *= 10;
+        QVERIFY2(step == power || step == 2 * power || step == 5 * power, qPrintable(QString::number(step)));
         // Bin k spans k - 0.5 to k + 0.5 on the category axis.
         const qreal x = qreal(exam::passSpeed) / SpeedHistogram::binWidth - 0.5;
         QCOMPARE(passMark->points(), (QList<QPointF>{{x, 0}, {x, yAxis->max()}}));
@@ -190,7 +225,7 @@ private slots:
     }
 
     // Another summary is charted by the chart made at the start, its series
-    // and axes fed anew: the legend names the four bands, in their order,
+    // and axes fed anew: the legend names the bands, in their order,
     // then the pass mark, whatever the number of bars.
     void madeOnce()
     {

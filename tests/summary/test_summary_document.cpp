@@ -74,23 +74,26 @@ private slots:
         QTest::addColumn<QList<records::ExamRecord>>("records");
         QTest::addColumn<QString>("filterText");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("the class")
-            << classRecords() << QStringLiteral("考生含「王」以外皆顯示")
-            << QStringList{
-                   QStringLiteral("篩選：考生含「王」以外皆顯示"),
-                   QStringLiteral("顯示 12 場考試，完成 10 場，合格 9 場"),
-                   QStringLiteral("合格率：90.0%"),
-                   QStringLiteral("速度中位數：每分鐘 24.5 字"),
-                   QStringLiteral("各速度段：未滿 15 字 3 場，15 至 29 字 3 場，30 至 49 字 2 場，50 字以上 2 場"),
-                   QStringLiteral("陳大文"),
-                   QStringLiteral("林美玲"),
-                   QStringLiteral("張志強"),
-                   QStringLiteral("2026-12-02 09:10:00"),
-                   QStringLiteral("每分鐘字數"),
-                   QStringLiteral("正確字數"),
-                   QStringLiteral("不合格"),
-                   QStringLiteral("中止"),
-                   QStringLiteral("第 1 頁，共 1 頁")};
+        QTest::newRow("the class") << classRecords() << QStringLiteral("考生含「王」以外皆顯示")
+                                   << QStringList{
+                                          QStringLiteral("篩選：考生含「王」以外皆顯示"),
+                                          QStringLiteral("顯示 12 場考試，完成 10 場，合格 9 場"),
+                                          QStringLiteral("合格率：90.0%"), QStringLiteral("速度中位數：每分鐘 24.5 字"),
+                                          QStringLiteral("各速度段：未滿 10 字 1 場（不合格）"),
+                                          QStringLiteral("10 至 14 字 2 場，15 至 29 字 3 場，30 至 49 字 2 場，50 "
+                                                         "字以上 2 場"),
+                                          QStringLiteral("考生 3 人，曾合格 3 人"), QStringLiteral("考試場數"),
+                                          QStringLiteral("最佳速度"), QStringLiteral("最近成績"),
+                                          // One line a candidate: exams, best speed, latest start
+                                          // and result, verdict.
+                                          QStringLiteral("陳大文"), QStringLiteral("2026-12-04 09:00"),
+                                          QStringLiteral("中止"), QStringLiteral("林美玲"),
+                                          QStringLiteral("2026-12-04 09:10"), QStringLiteral("每分鐘 9 字"),
+                                          QStringLiteral("張志強"), QStringLiteral("每分鐘 20 字"),
+                                          // Then each exam, the class being few.
+                                          QStringLiteral("2026-12-02 09:10:00"), QStringLiteral("每分鐘字數"),
+                                          QStringLiteral("正確字數"), QStringLiteral("不合格"),
+                                          QStringLiteral("第 1 頁，共 2 頁"), QStringLiteral("第 2 頁，共 2 頁")};
         QList<records::ExamRecord> one{afternoonExam(QStringLiteral("李四"), 33)};
         one[0].notes = QStringLiteral("貼上被拒 2 次");
         one[0].seat = QStringLiteral("三號機");
@@ -98,18 +101,21 @@ private slots:
                                                      << QStringList{QStringLiteral("篩選：無（所有考試）"),
                                                                     QStringLiteral("合格率：100.0%"),
                                                                     QStringLiteral("速度中位數：每分鐘 33.0 字"),
+                                                                    QStringLiteral("考生 1 人，曾合格 1 人"),
                                                                     QStringLiteral("李四"),
+                                                                    QStringLiteral("每分鐘 33 字"),
                                                                     QStringLiteral("三號機"),
                                                                     QStringLiteral("貼上被拒 2 次"),
                                                                     QStringLiteral("66")};
         QTest::newRow("only abandoned") << QList<records::ExamRecord>{afternoonExam(
-            QStringLiteral("李四"), 33, 0, records::ExamRecord::Status::Abandoned)}
+            QStringLiteral("B07 李四"), 33, 0, records::ExamRecord::Status::Abandoned)}
                                         << QString()
                                         << QStringList{QStringLiteral("顯示 1 場考試，完成 0 場，合格 0 場"),
                                                        QStringLiteral("合格率：—（沒有完成的考試）"),
                                                        QStringLiteral("速度中位數：—（沒有完成的考試）"),
+                                                       QStringLiteral("考生 1 人，曾合格 0 人"),
                                                        // A digit after a letter reads back: the text is unshaped.
-                                                       QStringLiteral("B07"), QStringLiteral("未滿 15 字 0 場")};
+                                                       QStringLiteral("B07 李四"), QStringLiteral("未滿 10 字 0 場")};
         // Names whose characters a CJK face draws with the glyph of a
         // radical or stroke, which Qt's writer alone maps back to the radical.
         QList<records::ExamRecord> radicals;
@@ -144,7 +150,11 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("資料來源：") + source), qPrintable(source));
         for (const QString& line : expected)
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
-        QVERIFY(!text.contains(u'\f') || text.indexOf(u'\f') == text.size() - 1);
+        // As many pages as the footers count, none blank beyond them:
+        // pdftotext ends each page with a form feed.
+        const qsizetype pages = std::max<qsizetype>(1, text.count(u'\f'));
+        QVERIFY2(text.contains(QStringLiteral("共 %1 頁").arg(pages)), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("共 %1 頁").arg(pages + 1)));
     }
 
     // The histogram is on the first page: bars in each band's colour where
@@ -153,13 +163,13 @@ private slots:
     {
         QTest::addColumn<QList<records::ExamRecord>>("records");
         QTest::addColumn<QList<bool>>("barsOf");
-        QTest::newRow("the class") << classRecords() << QList<bool>{true, true, true, true};
+        QTest::newRow("the class") << classRecords() << QList<bool>{true, true, true, true, true};
         QTest::newRow("fast ones only") << QList<records::ExamRecord>{afternoonExam(QStringLiteral("李四"), 55),
                                                                       afternoonExam(QStringLiteral("李四"), 62, 9)}
-                                        << QList<bool>{false, false, false, true};
+                                        << QList<bool>{false, false, false, false, true};
         QTest::newRow("nothing completed") << QList<records::ExamRecord>{afternoonExam(
             QStringLiteral("李四"), 20, 0, records::ExamRecord::Status::Abandoned)}
-                                           << QList<bool>{false, false, false, false};
+                                           << QList<bool>{false, false, false, false, false};
     }
 
     void histogramBars()
@@ -189,7 +199,7 @@ private slots:
     }
 
     // A table too long for one page goes on over the next ones, each with
-    // the table's header and its number; no exam is lost at a break.
+    // the table's header and its number; no candidate is lost at a break.
     void longTable()
     {
         QList<records::ExamRecord> records;
@@ -206,16 +216,55 @@ private slots:
             pages.removeLast();
         QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
         for (int page = 0; page < pages.size(); ++page) {
-            QVERIFY(pages[page].contains(QStringLiteral("備註")));
+            // The candidates' header, or the exams'.
+            QVERIFY(pages[page].contains(QStringLiteral("最佳速度")) || pages[page].contains(QStringLiteral("備註")));
             QVERIFY2(pages[page].contains(QStringLiteral("第 %1 頁，共 %2 頁").arg(page + 1).arg(pages.size())),
                      qPrintable(pages[page]));
         }
         const QString all = pages.join(QString());
+        // Each on their line, then on their exam's.
         for (const records::ExamRecord& record : records)
-            QCOMPARE(all.count(record.candidate), 1);
+            QCOMPARE(all.count(record.candidate), 2);
         QVERIFY(pages.first().contains(QStringLiteral("考生000")));
         QVERIFY(pages.last().contains(QStringLiteral("考生129")));
         QVERIFY(!pages.first().contains(QStringLiteral("考生129")));
+    }
+
+    // A centre's year, 100,000 exams of 40 candidates: one line each, on a
+    // page or two, not one line an exam on thousands.
+    void aYearOnAFewPages()
+    {
+        QList<records::ExamRecord> records;
+        records.reserve(100000);
+        const records::ExamRecord fast = afternoonExam(QString(), 60);
+        const records::ExamRecord slow = afternoonExam(QString(), 8);
+        for (int k = 0; k < 100000; ++k) {
+            records::ExamRecord record = k % 3 == 0 ? fast : slow;
+            record.candidate = QStringLiteral("考生%1").arg(k % 40 + 1, 2, 10, QChar(u'0'));
+            record.started = record.started.addSecs(qint64(k) * 300);
+            records.append(std::move(record));
+        }
+        const QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("summary.pdf"));
+        QString error;
+        QVERIFY2(SummaryDocument::writePdf(records, {QStringLiteral("year.csv")}, QString(), path, error),
+                 qPrintable(error));
+
+        QStringList pages = pdfText(path).split(u'\f');
+        if (pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        QVERIFY2(pages.size() <= 2, qPrintable(QString::number(pages.size())));
+        const QString all = pages.join(QString());
+        QVERIFY(all.contains(QStringLiteral("顯示 100000 場考試")));
+        QVERIFY(all.contains(QStringLiteral("考生 40 人，曾合格 40 人")));
+        QVERIFY(all.contains(QStringLiteral("共 100000 場考試，只列出考生")));
+        // Five-digit counts, none cut short.
+        QVERIFY2(all.contains(QStringLiteral("各速度段：未滿 10 字 66666 場（不合格）")), qPrintable(all));
+        QVERIFY2(
+            all.contains(QStringLiteral("10 至 14 字 0 場，15 至 29 字 0 場，30 至 49 字 0 場，50 字以上 33334 場")),
+            qPrintable(all));
+        for (int k = 1; k <= 40; ++k)
+            QCOMPARE(all.count(QStringLiteral("考生%1").arg(k, 2, 10, QChar(u'0'))), 1);
     }
 
     void refused_data()

@@ -7,6 +7,7 @@
 
 #include "records/results_source.h"
 
+#include "summary/candidate_model.h"
 #include "summary/candidate_speeds.h"
 #include "summary/speed_histogram.h"
 #include "summary/summary_filter.h"
@@ -26,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -164,6 +167,304 @@ private slots:
         QCOMPARE(candidatesShown(*table->model()), candidates);
     }
 
+    void abandonedAfterCompleted_data()
+    {
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<QStringList>("speeds");
+        QTest::newRow("slowest first") << Qt::AscendingOrder
+                                       << QStringList{u"9"_s,  u"10"_s, u"14"_s, u"15"_s, u"20"_s,   u"29"_s,
+                                                      u"30"_s, u"49"_s, u"50"_s, u"75"_s, QString(), QString()};
+        QTest::newRow("fastest first") << Qt::DescendingOrder
+                                       << QStringList{u"75"_s, u"50"_s, u"49"_s, u"30"_s, u"29"_s,   u"20"_s,
+                                                      u"15"_s, u"14"_s, u"10"_s, u"9"_s,  QString(), QString()};
+    }
+
+    // Sorted by speed, in either order, the class's two abandoned exams (at
+    // 30 and 60 as they stood) show no speed and come after every completed one.
+    void abandonedAfterCompleted()
+    {
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(QStringList, speeds);
+        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+        auto* table = part<QTableView>(window, "table");
+
+        table->sortByColumn(int(Column::Speed), order);
+
+        QStringList shown;
+        QStringList statuses;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            shown.append(table->model()->index(row, int(Column::Speed)).data().toString());
+            statuses.append(table->model()->index(row, int(Column::Status)).data().toString());
+        }
+        QCOMPARE(shown, speeds);
+        QCOMPARE(statuses.mid(10), (QStringList{u"中止"_s, u"中止"_s}));
+    }
+
+    // The sort menu's keys do what a click on the header does: a column
+    // chosen sorts by it from the smallest, chosen again the other way; the
+    // menu and the header's arrow say the same; Ctrl+0 gives back the
+    // sources' order.
+    void sortByKeyboard()
+    {
+        SummaryWindow window(zonedRecords(), {u"class.csv"_s}, {});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* table = part<QTableView>(window, "table");
+        const QHeaderView* header = table->horizontalHeader();
+        const auto sortedBy = [&](int column, Qt::SortOrder order, const QStringList& candidates) {
+            QCOMPARE(header->sortIndicatorSection(), column);
+            if (column >= 0)
+                QCOMPARE(header->sortIndicatorOrder(), order);
+            QCOMPARE(candidatesShown(*table->model()), candidates);
+            for (int k = 0; k < SummaryModel::columns; ++k) {
+                const QAction* action = part<QAction>(window, qPrintable(u"sortBy%1"_s.arg(k)));
+                QCOMPARE(action->isChecked(), k == column);
+                const QString way = order == Qt::AscendingOrder ? u"（遞增）"_s : u"（遞減）"_s;
+                QCOMPARE(action->text().contains(way), k == column);
+            }
+            QCOMPARE(part<QAction>(window, "sortUnsorted")->isChecked(), column < 0);
+        };
+        // 每分鐘字數 is the 4th column, 開始時間 the 3rd.
+        QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+        sortedBy(int(Column::Speed), Qt::AscendingOrder, {u"甲"_s, u"乙"_s, u"丙"_s});
+        QTest::keyClick(&window, Qt::Key_4, Qt::ControlModifier);
+        sortedBy(int(Column::Speed), Qt::DescendingOrder, {u"丙"_s, u"乙"_s, u"甲"_s});
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        sortedBy(int(Column::Started), Qt::AscendingOrder, {u"甲"_s, u"丙"_s, u"乙"_s});
+        // A click on the header, then the key for its column, turns it round.
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(int(Column::Hits)) + 5, header->height() / 2));
+        QCOMPARE(header->sortIndicatorSection(), int(Column::Hits));
+        const Qt::SortOrder clicked = header->sortIndicatorOrder();
+        QTest::keyClick(&window, Qt::Key_5, Qt::ControlModifier);
+        sortedBy(int(Column::Hits), clicked == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder,
+                 clicked == Qt::AscendingOrder ? QStringList{u"丙"_s, u"乙"_s, u"甲"_s}
+                                               : QStringList{u"甲"_s, u"乙"_s, u"丙"_s});
+        QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
+        sortedBy(-1, Qt::AscendingOrder, {u"甲"_s, u"乙"_s, u"丙"_s});
+    }
+
+    // The table taking the focus with no row chosen chooses the first, shown
+    // highlighted; a row chosen before stays chosen.
+    void focusShowsTheCurrentRow()
+    {
+        SummaryWindow window(classRecords(), {u"class.csv"_s}, {});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* table = part<QTableView>(window, "table");
+        QVERIFY(!table->currentIndex().isValid());
+
+        table->setFocus(Qt::TabFocusReason);
+
+        QCOMPARE(table->currentIndex().row(), 0);
+        QVERIFY(table->selectionModel()->isRowSelected(0));
+        QCOMPARE(candidateSpeeds(*part<CandidateSpeeds>(window, "candidateSpeeds")), (QList<int>{14, 15, 29}));
+        table->setCurrentIndex(table->model()->index(5, 0));
+        part<QLineEdit>(window, "filterText")->setFocus();
+        table->setFocus(Qt::TabFocusReason);
+        QCOMPARE(table->currentIndex().row(), 5);
+    }
+
+    void sourceColumn_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QList<qsizetype>>("counts");  // of the zoned records, from each source in turn
+        QTest::addColumn<QStringList>("shown");        // each record's source in the table; none: no such column
+        QTest::newRow("one file") << QStringList{u"/srv/exam/class.csv"_s} << QList<qsizetype>{3} << QStringList();
+        QTest::newRow("two rooms' files")
+            << QStringList{u"/srv/exam/room-a.csv"_s, u"/srv/exam/room-b.csv"_s} << QList<qsizetype>{2, 1}
+            << QStringList{u"room-a.csv"_s, u"room-a.csv"_s, u"room-b.csv"_s};
+        QTest::newRow("two files of one name, by their paths")
+            << QStringList{u"/srv/a/results.csv"_s, u"/srv/b/results.csv"_s} << QList<qsizetype>{1, 2}
+            << QStringList{u"/srv/a/results.csv"_s, u"/srv/b/results.csv"_s, u"/srv/b/results.csv"_s};
+        QTest::newRow("a server and a file, no password shown")
+            << QStringList{u"postgresql://reader:secret@db.example/exams"_s, u"/srv/exam/room-b.csv"_s}
+            << QList<qsizetype>{1, 2}
+            << QStringList{u"postgresql://reader:***@db.example/exams"_s, u"room-b.csv"_s, u"room-b.csv"_s};
+        QTest::newRow("an empty source among three")
+            << QStringList{u"a.csv"_s, u"b.csv"_s, u"c.csv"_s} << QList<qsizetype>{1, 0, 2}
+            << QStringList{u"a.csv"_s, u"c.csv"_s, u"c.csv"_s};
+    }
+
+    // With several sources the table has a column naming each exam's, which
+    // sorts from the keyboard as any other and goes into the table's CSV.
+    void sourceColumn()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QList<qsizetype>, counts);
+        QFETCH(QStringList, shown);
+        SummaryWindow window(zonedRecords(), sources, {}, counts);
+        auto* table = part<QTableView>(window, "table");
+        const QAbstractItemModel& model = *table->model();
+        if (shown.isEmpty()) {
+            QCOMPARE(model.columnCount(), SummaryModel::columns);
+            QVERIFY(!part<QAction>(window, "sortBy8")->isVisible());
+            return;
+        }
+        QCOMPARE(model.columnCount(), SummaryModel::columns + 1);
+        QCOMPARE(model.headerData(int(Column::Source), Qt::Horizontal).toString(), u"來源"_s);
+        QStringList cells;
+        for (int row = 0; row < model.rowCount(); ++row)
+            cells << model.index(row, int(Column::Source)).data().toString();
+        QCOMPARE(cells, shown);
+
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Shown third, beside the seat: Ctrl+3.
+        QCOMPARE(table->horizontalHeader()->visualIndex(int(Column::Source)), 2);
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(Column::Source));
+        QStringList sorted = shown;
+        sorted.sort();
+        cells.clear();
+        for (int row = 0; row < model.rowCount(); ++row)
+            cells << model.index(row, int(Column::Source)).data().toString();
+        QCOMPARE(cells, sorted);
+
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(u"table.csv"_s);
+        QString error;
+        QVERIFY2(window.exportTable(path, error), qPrintable(error));
+        const QList<QByteArrayList> rows = csvRows(fileBytes(path).mid(3));
+        QCOMPARE(rows[0].size(), SummaryModel::columns + 1);
+        QCOMPARE(rows[0].last(), "來源");
+        QCOMPARE(QString::fromUtf8(rows[1].last()), sorted[0]);
+        QVERIFY(!fileBytes(path).contains("secret"));
+    }
+
+    // The candidates, one line each, of what the filter shows: the exams
+    // they sat, their best speed, their latest exam and whether one passed;
+    // Alt+C shows them, and a line chosen charts its candidate.
+    void candidateLines()
+    {
+        QList<records::ExamRecord> records = classRecords();
+        // 林美玲's verdicts all made fails: a line says whether any exam passed.
+        for (records::ExamRecord& record : records) {
+            if (record.candidate == u"林美玲"_s)
+                record.passed = false;
+        }
+        SummaryWindow window(records, {u"class.csv"_s}, {});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* views = part<QTabWidget>(window, "views");
+        auto* lines = part<QTableView>(window, "candidateTable");
+        QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(views->currentWidget(), lines);
+
+        const auto rows = [lines] {
+            QList<QStringList> texts;
+            for (int row = 0; row < lines->model()->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < lines->model()->columnCount(); ++column)
+                    cells << lines->model()->index(row, column).data().toString();
+                texts << cells;
+            }
+            return texts;
+        };
+        QCOMPARE(rows(), (QList<QStringList>{
+                             {u"陳大文"_s, u"4"_s, u"29"_s, u"2026-12-04 09:00"_s, u"中止"_s, u"合格"_s},
+                             {u"林美玲"_s, u"4"_s, u"50"_s, u"2026-12-04 09:10"_s, u"每分鐘 9 字"_s, u"不合格"_s},
+                             {u"張志強"_s, u"4"_s, u"75"_s, u"2026-12-04 09:20"_s, u"每分鐘 20 字"_s, u"合格"_s}}));
+
+        // Only the first two days: 張志強's 60 on the second was abandoned.
+        part<QDateEdit>(window, "firstDay")->setDate(QDate(2026, 12, 1));
+        part<QDateEdit>(window, "lastDay")->setDate(QDate(2026, 12, 2));
+        part<QCheckBox>(window, "daysChosen")->setChecked(true);
+        QCOMPARE(rows().value(2),
+                 (QStringList{u"張志強"_s, u"2"_s, u"10"_s, u"2026-12-02 09:20"_s, u"中止"_s, u"合格"_s}));
+
+        lines->setFocus(Qt::TabFocusReason);
+        lines->setCurrentIndex(lines->model()->index(1, 0));
+        QCOMPARE(candidateSpeeds(*part<CandidateSpeeds>(window, "candidateSpeeds")), (QList<int>{30, 49}));
+
+        // The sort menu sorts the table shown: Ctrl+3 twice, the best speed
+        // first; the exams' table keeps its order.
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(lines->horizontalHeader()->sortIndicatorSection(), int(CandidateModel::Column::BestSpeed));
+        QCOMPARE(lines->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QStringList best;
+        for (int row = 0; row < lines->model()->rowCount(); ++row)
+            best << lines->model()->index(row, int(CandidateModel::Column::BestSpeed)).data().toString();
+        // Of the first two days, the filter still on.
+        QCOMPARE(best, (QStringList{u"49"_s, u"15"_s, u"10"_s}));
+        QVERIFY(part<QAction>(window, "sortBy2")->text().contains(u"最佳速度"_s));
+        QVERIFY(part<QAction>(window, "sortBy2")->text().contains(u"遞減"_s));
+        QCOMPARE(part<QTableView>(window, "table")->horizontalHeader()->sortIndicatorSection(), -1);
+        QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+        QVERIFY(part<QAction>(window, "sortBy2")->text().contains(u"開始時間"_s));
+    }
+
+    // Sources opened from the window, then read again (F5) once more exams
+    // are in them: the table, the figures, the candidates, the source column
+    // and the rows left out follow; a source that cannot be read leaves what
+    // is shown as it was.
+    void openAndReload()
+    {
+        const QTemporaryDir folder;
+        const QString roomA = folder.filePath(u"room-a.csv"_s);
+        const QString roomB = folder.filePath(u"room-b.csv"_s);
+        const QList<records::ExamRecord> exams = classRecords();
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QByteArray a = resultsFileStart();
+        for (int k = 0; k < 8; ++k)
+            a += records::csvRow(exams[k]);
+        QVERIFY(write(roomA, a));
+        QVERIFY(write(roomB, resultsFileStart() + records::csvRow(exams[8])));
+        SummaryWindow window(zonedRecords(), {u"old.csv"_s}, {});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* table = part<QTableView>(window, "table");
+        auto* statistics = part<QLabel>(window, "statistics");
+        QCOMPARE(table->model()->rowCount(), 3);
+
+        QString error;
+        QVERIFY2(window.load({roomA, roomB}, error), qPrintable(error));
+        QCOMPARE(table->model()->rowCount(), 9);
+        QVERIFY2(statistics->text().startsWith(u"顯示 9 筆考試"_s), qPrintable(statistics->text()));
+        QCOMPARE(part<QTableView>(window, "candidateTable")->model()->rowCount(), 3);
+        QCOMPARE(table->horizontalHeader()->visualIndex(int(Column::Source)), 2);
+        QCOMPARE(table->model()->index(8, int(Column::Source)).data().toString(), u"room-b.csv"_s);
+
+        // The afternoon's exams come in, one row cut short by a machine
+        // that lost its power.
+        QByteArray more = resultsFileStart() + records::csvRow(exams[8]);
+        for (int k = 9; k < 12; ++k)
+            more += records::csvRow(exams[k]);
+        more += records::csvRow(exams[0]).chopped(20);
+        QVERIFY(write(roomB, more));
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(table->model()->rowCount(), 12);
+        QVERIFY2(statistics->text().startsWith(u"顯示 12 筆考試"_s), qPrintable(statistics->text()));
+        auto* notes = part<QLabel>(window, "notes");
+        QVERIFY(notes->isVisibleTo(&window));
+        QVERIFY2(notes->text().contains(roomB), qPrintable(notes->text()));
+        // Ctrl+3 sorts by the source, shown third.
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(Column::Source));
+
+        const QString gone = folder.filePath(u"gone.csv"_s);
+        QVERIFY(!window.load({gone}, error));
+        QVERIFY2(error.contains(gone), qPrintable(error));
+        QCOMPARE(table->model()->rowCount(), 12);
+
+        // One source again: no source column, and its sort hidden.
+        QVERIFY2(window.load({roomA}, error), qPrintable(error));
+        QCOMPARE(table->model()->columnCount(), SummaryModel::columns);
+        QVERIFY(!part<QAction>(window, "sortBy8")->isVisible());
+        QVERIFY(!notes->isVisibleTo(&window));
+        QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(Column::Started));
+    }
+
     // What each column shows of a record, the verdict and status in words.
     void cells()
     {
@@ -183,6 +484,9 @@ private slots:
         QCOMPARE(cell(0, Column::Status), u"完成"_s);
         QCOMPARE(cell(1, Column::Verdict), QString());
         QCOMPARE(cell(1, Column::Status), u"中止"_s);
+        // Scored as it stood, but its speed is no figure to compare.
+        QCOMPARE(cell(1, Column::Speed), QString());
+        QCOMPARE(cell(1, Column::Hits), u"20"_s);
         QCOMPARE(cell(2, Column::Verdict), u"合格"_s);
         QCOMPARE(cell(2, Column::Notes), u"拒絕貼上 2 次"_s);
     }
@@ -294,7 +598,7 @@ private slots:
         const QList<QAbstractSeries*> histogramSeries = histogramChart->series();
         const QChart* candidateChart = candidate->chart();
         const QList<QAbstractSeries*> candidateSeries = candidateChart->series();
-        QCOMPARE(bandTotals(*histogram), (QList<int>{3, 3, 2, 2}));
+        QCOMPARE(bandTotals(*histogram), (QList<int>{1, 2, 3, 2, 2}));
         QCOMPARE(candidateSpeeds(*candidate), QList<int>());
 
         table->setCurrentIndex(table->model()->index(5, int(Column::Speed)));
@@ -302,17 +606,17 @@ private slots:
         QCOMPARE(candidateSpeeds(*candidate), (QList<int>{30, 49, 50, 9}));
 
         part<QLineEdit>(window, "filterText")->setText(u"林美玲"_s);
-        QCOMPARE(bandTotals(*histogram), (QList<int>{1, 0, 2, 1}));
+        QCOMPARE(bandTotals(*histogram), (QList<int>{1, 0, 0, 2, 1}));
         part<QDateEdit>(window, "firstDay")->setDate(QDate(2026, 12, 2));
         part<QDateEdit>(window, "lastDay")->setDate(QDate(2026, 12, 3));
         part<QCheckBox>(window, "daysChosen")->setChecked(true);
-        QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 1, 1}));
+        QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 0, 1, 1}));
         table->setCurrentIndex(table->model()->index(0, int(Column::Candidate)));
         QCOMPARE(candidateSpeeds(*candidate), (QList<int>{49, 50}));
 
         part<QLineEdit>(window, "filterText")->setText(u"張志強"_s);
         // The 60 abandoned on the second day counts nowhere.
-        QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 0, 1}));
+        QCOMPARE(bandTotals(*histogram), (QList<int>{0, 0, 0, 0, 1}));
         table->setCurrentIndex(table->model()->index(1, int(Column::Candidate)));
         QCOMPARE(candidateSpeeds(*candidate), (QList<int>{75}));
 

@@ -321,6 +321,40 @@ CommandLine checkResultsLine(const QStringList& given, const Configuration::Valu
     return line;
 }
 
+// A centre's name heads a page in one line: longer, it would be cut short there.
+constexpr qsizetype centreLength = 60;
+
+// Why the configured centre's name is refused; empty when it is not.
+QString centreRefusal(const Configuration::Value& configured)
+{
+    const QString name = configured.text.trimmed();
+    if (name.isEmpty())
+        return QString();
+    if (const std::optional<QString> refusal = nameRefusal(name, u"centre, the centre's name,"_s, u"centre 中心名稱"_s))
+        return inFile(configured.file, *refusal);
+    if (name.size() > centreLength)
+        return inFile(configured.file, u"centre, the centre's name, is %1 characters long, more than the %2 a page's "
+                                       u"heading holds (centre 中心名稱太長，最多 %2 字)"_s.arg(name.size())
+                                           .arg(centreLength));
+    return QString();
+}
+
+// The configured centre's name as the pages take it (empty: none), or
+// nothing when centreRefusal() refuses it.
+std::optional<QString> centreName(const Configuration::Value& configured)
+{
+    if (!centreRefusal(configured).isEmpty())
+        return std::nullopt;
+    return configured.text.trimmed();
+}
+
+CommandLine withCentre(CommandLine line, const QString& centre)
+{
+    if (line.action != CommandLine::Action::Refuse)
+        line.centre = centre;
+    return line;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments, const Configuration& configuration)
@@ -374,6 +408,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
 
     if (!configuration.error.isEmpty())
         return refuse(configuration.error);
+    const std::optional<QString> centre = centreName(configuration.centre);
+    if (!centre)
+        return refuse(centreRefusal(configuration.centre));
 
     const QList<ActionOptions>& table = actionOptions();
     const ActionOptions& asked = *std::find_if(table.cbegin(), table.cend(), [&parser](const ActionOptions& row) {
@@ -385,9 +422,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
             return refuse(asked.refusal);
     }
     if (asked.action == CommandLine::Action::Slip)
-        return slipLine(parser.positionalArguments());
+        return withCentre(slipLine(parser.positionalArguments()), *centre);
     if (asked.action == CommandLine::Action::Summary)
-        return summaryLine(parser.positionalArguments(), parser.values(pdf), configuration);
+        return withCentre(summaryLine(parser.positionalArguments(), parser.values(pdf), configuration), *centre);
 
     if (asked.action == CommandLine::Action::CheckResults)
         return checkResultsLine(attached + parser.positionalArguments(), configuration.results, asked.refusal);
@@ -452,6 +489,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (const std::optional<QString> refusal =
             chooseSwitch(parser, checkInput, configuration.checkInput, line.checkInput))
         return refuse(*refusal);
+    line.centre = *centre;
     return line;
 }
 

@@ -28,6 +28,8 @@ Configuration::Value* valueOf(Configuration& configuration, const QString& key)
         return &configuration.signIn;
     if (key == "check-input"_L1)
         return &configuration.checkInput;
+    if (key == "centre"_L1)
+        return &configuration.centre;
     return nullptr;
 }
 
@@ -74,7 +76,7 @@ FileContents readFile(const QString& file)
     for (const QString& key : keys) {
         if (!valueOf(known, key)) {
             contents.error = fileError(file, u"unknown key '%1'; the keys are results, candidate, seat, passage, "
-                                             u"sign-in and check-input (沒有這個設定)"_s.arg(key));
+                                             u"sign-in, check-input and centre (沒有這個設定)"_s.arg(key));
             return contents;
         }
         const QVariant value = settings.value(key);
@@ -98,9 +100,9 @@ FileContents readFile(const QString& file)
     for (const QString& key : settings.childKeys()) {
         const QString flag = settings.value(key).toString();
         if (!valueOf(known, key) || (flag != "true"_L1 && flag != "false"_L1)) {
-            contents.error =
-                fileError(file, u"[locked] %1=%2: the group lists results, candidate, seat, passage, "
-                                u"sign-in or check-input, each =true or =false ([locked] 設定有誤)"_s.arg(key, flag));
+            contents.error = fileError(
+                file, u"[locked] %1=%2: the group lists results, candidate, seat, passage, "
+                      u"sign-in, check-input or centre, each =true or =false ([locked] 設定有誤)"_s.arg(key, flag));
             return contents;
         }
         if (flag == "true"_L1)

@@ -98,6 +98,7 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     // The window's slips say the same as the records, written or not.
     const records::Sitting sitting{candidate, seat, programVersion()};
     window.setSitting(sitting);
+    window.setCentre(line.centre);
     // Records that could not be written, by this run or an earlier one.
     records::RecordSpool spool(records::RecordSpool::stateFolder());
     std::optional<records::ExamRecorder> recorder;

@@ -36,7 +36,7 @@ int checkResults(const QString& results)
 int writeSlip(char* program, const CommandLine& line)
 {
     return runOffscreen(program, [&line] {
-        const SlipExport slip(line.resultsPath, line.examId, line.pdfPath);
+        const SlipExport slip(line.resultsPath, line.examId, line.pdfPath, line.centre);
         printLine(slip.written() ? stdout : stderr, slip.report());
         return slip.written() ? 0 : 2;
     });

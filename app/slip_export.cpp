@@ -10,7 +10,7 @@
 
 #include <QUuid>
 
-SlipExport::SlipExport(const QString& source, const QString& examId, const QString& pdfPath)
+SlipExport::SlipExport(const QString& source, const QString& examId, const QString& pdfPath, const QString& centre)
 {
     records::RecordProblem problem;
     const std::optional<records::FoundRecords> found = records::findRecords({source}, {QUuid(examId)}, problem);
@@ -32,7 +32,7 @@ SlipExport::SlipExport(const QString& source, const QString& examId, const QStri
         return;
     }
     QString error;
-    if (!ResultSlip::writePdf({*record}, pdfPath, error)) {
+    if (!ResultSlip::writePdf({*record}, centre, pdfPath, error)) {
         report_ = error;
         return;
     }

@@ -15,7 +15,8 @@ class SlipExport {
 
 public:
     // `examId` is in the records' form (isExamIdField); the work is done here.
-    SlipExport(const QString& source, const QString& examId, const QString& pdfPath);
+    // The slip is headed by `centre` (empty: the program's name).
+    SlipExport(const QString& source, const QString& examId, const QString& pdfPath, const QString& centre);
 
     // Whether the slip was written.
     bool written() const { return written_; }

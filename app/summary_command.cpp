@@ -37,7 +37,7 @@ int writeSummaryPdf(char* program, SummaryMaker& maker, const CommandLine& line,
     return runOffscreen<QApplication>(program, [&maker, &line, &records] {
         QApplication::setFont(designFont(QApplication::font().pointSizeF()));
         QString error;
-        if (!maker.writePdf(std::move(records), line.sources, line.pdfPath, error)) {
+        if (!maker.writePdf(std::move(records), line.sources, line.centre, line.pdfPath, error)) {
             printLine(stderr, error);
             return 2;
         }
@@ -50,7 +50,7 @@ int showSummary(SummaryMaker& maker, SummarySources& summary, const CommandLine&
 {
     // A table and charts side by side want the whole screen.
     const std::unique_ptr<QWidget> window =
-        maker.window(summary.takeRecords(), line.sources, summary.counts(), summary.notes());
+        maker.window(summary.takeRecords(), line.sources, summary.counts(), summary.notes(), line.centre);
     QObject::connect(&terminations, &TerminationSignals::received, window.get(), &QWidget::close);
     window->showMaximized();
     return QApplication::exec();

@@ -23,15 +23,17 @@ public:
 
     // The summary window (SummaryWindow) over `records`, read from `sources`
     // without their boards, `counts` of them from each in turn; `notes` says
-    // what of the sources could not be read, one line each.
+    // what of the sources could not be read, one line each. `centre`, the
+    // centre's name (empty: none), heads it and what it exports.
     virtual std::unique_ptr<QWidget> window(QList<records::ExamRecord> records, const QStringList& sources,
-                                            const QList<qsizetype>& counts, const QStringList& notes) = 0;
-    // The summary of all of `records` as a PDF at `path`, on any platform
-    // (the offscreen one too): false, `error` naming the file and why, when
-    // it cannot be written.
-    virtual bool writePdf(QList<records::ExamRecord> records, const QStringList& sources, const QString& path,
-                          QString& error) = 0;
+                                            const QList<qsizetype>& counts, const QStringList& notes,
+                                            const QString& centre) = 0;
+    // The summary of all of `records` as a PDF at `path`, headed by `centre`,
+    // on any platform (the offscreen one too): false, `error` naming the file
+    // and why, when it cannot be written.
+    virtual bool writePdf(QList<records::ExamRecord> records, const QStringList& sources, const QString& centre,
+                          const QString& path, QString& error) = 0;
 };
 
-#define KESTRAND_SUMMARY_MAKER_IID "io.github.kestrand.SummaryMaker/2"
+#define KESTRAND_SUMMARY_MAKER_IID "io.github.kestrand.SummaryMaker/3"
 Q_DECLARE_INTERFACE(SummaryMaker, KESTRAND_SUMMARY_MAKER_IID)

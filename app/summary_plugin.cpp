@@ -9,15 +9,18 @@
 #include "summary/summary_window.h"
 
 std::unique_ptr<QWidget> SummaryPlugin::window(QList<records::ExamRecord> records, const QStringList& sources,
-                                               const QList<qsizetype>& counts, const QStringList& notes)
+                                               const QList<qsizetype>& counts, const QStringList& notes,
+                                               const QString& centre)
 {
-    return std::make_unique<SummaryWindow>(std::move(records), sources, notes, counts);
+    auto window = std::make_unique<SummaryWindow>(std::move(records), sources, notes, counts);
+    window->setCentre(centre);
+    return window;
 }
 
-bool SummaryPlugin::writePdf(QList<records::ExamRecord> records, const QStringList& sources, const QString& path,
-                             QString& error)
+bool SummaryPlugin::writePdf(QList<records::ExamRecord> records, const QStringList& sources, const QString& centre,
+                             const QString& path, QString& error)
 {
     SummaryModel model(std::move(records));
     const SummaryFilter everything(model);
-    return SummaryDocument::writePdf(model.records(), sources, everything.description(), path, error);
+    return SummaryDocument::writePdf(model.records(), sources, centre, everything.description(), path, error);
 }

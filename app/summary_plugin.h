@@ -16,7 +16,8 @@ class SummaryPlugin : public QObject, public SummaryMaker {
 
 public:
     std::unique_ptr<QWidget> window(QList<records::ExamRecord> records, const QStringList& sources,
-                                    const QList<qsizetype>& counts, const QStringList& notes) override;
-    bool writePdf(QList<records::ExamRecord> records, const QStringList& sources, const QString& path,
-                  QString& error) override;
+                                    const QList<qsizetype>& counts, const QStringList& notes,
+                                    const QString& centre) override;
+    bool writePdf(QList<records::ExamRecord> records, const QStringList& sources, const QString& centre,
+                  const QString& path, QString& error) override;
 };

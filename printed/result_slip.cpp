@@ -211,7 +211,7 @@ QRectF ResultSlip::answerArea(const QRectF& page, int cell)
     return scale.box(margin + column * cellSide, boardTop + row * rowPitch + cellSide, cellSide, cellSide);
 }
 
-void ResultSlip::paint(QPainter& painter, const QRectF& page, const records::ExamRecord& record)
+void ResultSlip::paint(QPainter& painter, const QRectF& page, const records::ExamRecord& record, const QString& centre)
 {
     const Scale scale(page);
     painter.save();
@@ -220,8 +220,17 @@ void ResultSlip::paint(QPainter& painter, const QRectF& page, const records::Exa
     painter.setPen(Qt::black);
 
     painter.setFont(scale.font(titleSize, true));
-    drawElided(painter, scale.box(margin, titleTop, contentWidth, 10), tr("Kestrand 中文打字測驗成績單"),
-               Qt::ElideRight, Qt::AlignCenter);
+    if (centre.isEmpty()) {
+        drawElided(painter, scale.box(margin, titleTop, contentWidth, 10), tr("Kestrand 中文打字測驗成績單"),
+                   Qt::ElideRight, Qt::AlignCenter);
+    } else {
+        // The centre's name stands alone on the title's line, where it is
+        // read first; what the slip is, under it.
+        drawElided(painter, scale.box(margin, titleTop - 2, contentWidth, 9), centre, Qt::ElideRight, Qt::AlignCenter);
+        painter.setFont(scale.font(textSize, true));
+        drawElided(painter, scale.box(margin, titleTop + 7, contentWidth, 6), tr("中文打字測驗成績單"), Qt::ElideRight,
+                   Qt::AlignCenter);
+    }
 
     const qreal half = contentWidth / 2;
     const QString candidate = record.candidate.isEmpty() ? tr("（未填）") : record.candidate;
@@ -297,7 +306,8 @@ void ResultSlip::paint(QPainter& painter, const QRectF& page, const records::Exa
     painter.restore();
 }
 
-bool ResultSlip::writePdf(const QList<records::ExamRecord>& records, const QString& path, QString& error)
+bool ResultSlip::writePdf(const QList<records::ExamRecord>& records, const QString& centre, const QString& path,
+                          QString& error)
 {
     if (records.isEmpty()) {
         error = tr("沒有成績單可以寫進 %1。").arg(path);
@@ -323,7 +333,7 @@ bool ResultSlip::writePdf(const QList<records::ExamRecord>& records, const QStri
         for (qsizetype k = 0; k < records.size(); ++k) {
             if (k > 0)
                 writer.newPage();
-            paint(painter, page, records[k]);
+            paint(painter, page, records[k], centre);
         }
     }
     if (!file.commit()) {

@@ -4,6 +4,7 @@
 #include "summary/summary_document.h"
 
 #include "records/results_summary.h"
+#include "records/server_uri.h"
 #include "fonts/fonts.h"
 #include "printed/pdf_file.h"
 #include "summary/candidate_model.h"
@@ -52,11 +53,16 @@ Table tableOf(const QAbstractItemModel& model, const QList<qreal>& shares)
     return table;
 }
 
-QStringList figureLines(const records::ResultsSummary& summary, const QStringList& sources, const QString& filterText)
+QStringList figureLines(const records::ResultsSummary& summary, const QStringList& sources, const QString& centre,
+                        const QString& filterText)
 {
     QStringList lines;
-    for (const QString& source : sources)
-        lines << SummaryDocument::tr("資料來源：%1").arg(source);
+    // A server's address says nothing to the reader of the centre's own
+    // summary, and names its host and login: the centre heads it instead.
+    for (const QString& source : sources) {
+        if (centre.isEmpty() || !records::isServerUri(source))
+            lines << SummaryDocument::tr("資料來源：%1").arg(source);
+    }
     lines << SummaryDocument::tr("篩選：%1")
                  .arg(filterText.isEmpty() ? SummaryDocument::tr("無（所有考試）") : filterText);
     lines << SummaryDocument::tr("顯示 %1 場考試，完成 %2 場，合格 %3 場")
@@ -121,7 +127,7 @@ void paintRow(QPainter& painter, const Table& table, const QStringList& texts, q
 }  // namespace
 
 bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const QStringList& sources,
-                               const QString& filterText, const QString& path, QString& error)
+                               const QString& centre, const QString& filterText, const QString& path, QString& error)
 {
     PdfFile file(path);
     if (!file.open()) {
@@ -129,7 +135,8 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
         return false;
     }
     QPdfWriter& writer = file.writer();
-    writer.setTitle(tr("Kestrand 成績摘要"));
+    const QString title = centre.isEmpty() ? tr("Kestrand 成績摘要") : tr("%1 成績摘要").arg(centre);
+    writer.setTitle(title);
     // The program that wrote the file, as metadata: its name, not words.
     writer.setCreator(QStringLiteral("Kestrand"));
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -158,7 +165,7 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
     // The table's words are the summary window's.
     CandidateModel model;
     model.setRecords(shown);
-    QStringList lines = figureLines(summary, sources, filterText);
+    QStringList lines = figureLines(summary, sources, centre, filterText);
     int passing = 0;
     for (const records::CandidateResult& result : records::candidateResults(shown))
         passing += result.passed ? 1 : 0;
@@ -245,7 +252,7 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
         error = tr("無法寫入摘要 %1：無法產生 PDF").arg(path);
         return false;
     }
-    qreal top = paintLine(painter, tr("Kestrand 成績摘要"), titleFont, 0, width);
+    qreal top = paintLine(painter, title, titleFont, 0, width);
     for (const QString& line : lines)
         top += paintLine(painter, line, textFont, top, width);
     paintHistogram(painter, QRectF(0, top, width, histogramHeight), summary);

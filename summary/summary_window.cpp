@@ -105,6 +105,12 @@ SummaryWindow::SummaryWindow(QList<records::ExamRecord> records, QStringList sou
 
 SummaryWindow::~SummaryWindow() = default;
 
+void SummaryWindow::setCentre(const QString& centre)
+{
+    centre_ = centre;
+    setWindowTitle(centre_.isEmpty() ? tr("Kestrand 成績摘要") : tr("%1 — Kestrand 成績摘要").arg(centre_));
+}
+
 void SummaryWindow::createNotes(QWidget* page, const QStringList& notes)
 {
     // Rows left out are said where the figures are read, not only on the terminal.
@@ -518,7 +524,7 @@ bool SummaryWindow::exportSlips(const QString& path, QString& error) const
     slips.reserve(found->records.size());
     for (std::optional<records::ExamRecord>& record : found->records)
         slips.append(std::move(*record));
-    return ResultSlip::writePdf(slips, path, error);
+    return ResultSlip::writePdf(slips, centre_, path, error);
 }
 
 bool SummaryWindow::exportSummary(const QString& path, QString& error) const
@@ -529,5 +535,5 @@ bool SummaryWindow::exportSummary(const QString& path, QString& error) const
     shown.reserve(rows.size());
     for (const records::ExamRecord* record : rows)
         shown.append(*record);
-    return SummaryDocument::writePdf(shown, sources_, filter_->description(), path, error);
+    return SummaryDocument::writePdf(shown, sources_, centre_, filter_->description(), path, error);
 }

@@ -47,6 +47,10 @@ public:
                   const QList<qsizetype>& counts = {}, QWidget* parent = nullptr);
     ~SummaryWindow() override;
 
+    // The centre's name, which heads the window's title and the PDFs it
+    // exports; empty: none, the program's name heads them.
+    void setCentre(const QString& centre);
+
     // The exports, as the menu does them once a file is chosen: false, and
     // `error` naming the file and why, when the file cannot be written.
     bool exportSummary(const QString& path, QString& error) const;
@@ -87,6 +91,7 @@ private:
                       bool (SummaryWindow::*write)(const QString&, QString&) const);
 
     QStringList sources_;
+    QString centre_;
     SummaryModel* model_;
     SummaryFilter* filter_;
     QList<const records::ExamRecord*> shown_;  // what the filter shows, as of its last change

@@ -435,7 +435,7 @@ void ExamWindow::printSlip(QPaintDevice& device, const QRectF& page, const QStri
         QMessageBox::warning(this, windowTitle(), tr("無法列印成績單：印表機沒有回應或無法寫入檔案。"));
         return;
     }
-    ResultSlip::paint(painter, page, *record_);
+    ResultSlip::paint(painter, page, *record_, centre_);
     painter.end();
     // Printed to a PDF file, Qt's text maps are put right as in the
     // program's own PDFs; a printer's is no file to copy text from.

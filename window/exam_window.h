@@ -60,6 +60,8 @@ public:
     // Who sits the exams at this window and where, for the records of its
     // slips: as the results' records say it. Unset, all three are empty.
     void setSitting(const records::Sitting& sitting);
+    // The centre's name, which heads the printed slip; empty: none.
+    void setCentre(const QString& centre) { centre_ = centre; }
     // The recorder of this window's exams: the slip of an exam is then the
     // record it made for the results, row for row. Without one, the window
     // makes the record itself at the time-out, as a recorder would.
@@ -115,6 +117,7 @@ private:
     Announcer* announcer_;                   // says the speed line and the verdict at the time-out
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
     records::Sitting sitting_;
+    QString centre_;
     bool recorded_ = false;                      // a recorder makes the records (setRecorder)
     std::optional<records::ExamRecord> record_;  // of the exam scored last, until the next starts
     std::unique_ptr<SlipPrinter> printer_;       // made at the first print, by the print-dialog plug-in

@@ -70,7 +70,7 @@ QString writtenPdf(const QTemporaryDir& dir, const QList<records::ExamRecord>& r
 {
     const QString path = dir.filePath(u"slip.pdf"_s);
     QString error;
-    if (!ResultSlip::writePdf(records, path, error)) {
+    if (!ResultSlip::writePdf(records, QString(), path, error)) {
         qWarning("%s", qPrintable(error));
         return QString();
     }
@@ -337,7 +337,7 @@ private slots:
         const QRectF page(QPointF(0, 0), image.size());
         {
             QPainter painter(&image);
-            ResultSlip::paint(painter, page, slipRecord());
+            ResultSlip::paint(painter, page, slipRecord(), QString());
         }
         const int sheet = qRound(840 * 210.0 / 297.0);
         const int side = (1188 - sheet) / 2;
@@ -398,7 +398,7 @@ private slots:
         QVERIFY(QFile::setPermissions(dir.filePath(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner));
         const QString where = dir.filePath(path);
         QString error;
-        QVERIFY(!ResultSlip::writePdf(QList<records::ExamRecord>(records, slipRecord()), where, error));
+        QVERIFY(!ResultSlip::writePdf(QList<records::ExamRecord>(records, slipRecord()), QString(), where, error));
         QVERIFY2(error.contains(where) && error.contains(words), qPrintable(error));
         QVERIFY(!QFileInfo(where).isFile());
         QVERIFY(

@@ -141,7 +141,7 @@ private slots:
         const QString path = directory.filePath(QStringLiteral("摘要.pdf"));
         const QStringList sources{QStringLiteral("/srv/exam/room-a.csv"), QStringLiteral("/srv/exam/room-b.csv")};
         QString error;
-        QVERIFY2(SummaryDocument::writePdf(records, sources, filterText, path, error), qPrintable(error));
+        QVERIFY2(SummaryDocument::writePdf(records, sources, QString(), filterText, path, error), qPrintable(error));
         QVERIFY(error.isEmpty());
 
         const QString text = pdfText(path);
@@ -179,7 +179,7 @@ private slots:
         const QTemporaryDir directory;
         const QString path = directory.filePath(QStringLiteral("summary.pdf"));
         QString error;
-        QVERIFY2(SummaryDocument::writePdf(records, {QStringLiteral("class.csv")}, QString(), path, error),
+        QVERIFY2(SummaryDocument::writePdf(records, {QStringLiteral("class.csv")}, QString(), QString(), path, error),
                  qPrintable(error));
         const QImage page = firstPage(path, directory.path());
         QVERIFY(!page.isNull());
@@ -208,7 +208,7 @@ private slots:
         const QTemporaryDir directory;
         const QString path = directory.filePath(QStringLiteral("summary.pdf"));
         QString error;
-        QVERIFY2(SummaryDocument::writePdf(records, {QStringLiteral("class.csv")}, QString(), path, error),
+        QVERIFY2(SummaryDocument::writePdf(records, {QStringLiteral("class.csv")}, QString(), QString(), path, error),
                  qPrintable(error));
 
         QStringList pages = pdfText(path).split(u'\f');
@@ -247,7 +247,7 @@ private slots:
         const QTemporaryDir directory;
         const QString path = directory.filePath(QStringLiteral("summary.pdf"));
         QString error;
-        QVERIFY2(SummaryDocument::writePdf(records, {QStringLiteral("year.csv")}, QString(), path, error),
+        QVERIFY2(SummaryDocument::writePdf(records, {QStringLiteral("year.csv")}, QString(), QString(), path, error),
                  qPrintable(error));
 
         QStringList pages = pdfText(path).split(u'\f');
@@ -282,7 +282,8 @@ private slots:
         QVERIFY(QDir(directory.path()).mkdir(QStringLiteral("folder")));
         const QString path = directory.filePath(name);
         QString error;
-        QVERIFY(!SummaryDocument::writePdf(classRecords(), {QStringLiteral("class.csv")}, QString(), path, error));
+        QVERIFY(!SummaryDocument::writePdf(classRecords(), {QStringLiteral("class.csv")}, QString(), QString(), path,
+                                           error));
         QVERIFY2(error.contains(path), qPrintable(error));
         QVERIFY(QFileInfo(directory.filePath(QStringLiteral("folder"))).isDir());
         QCOMPARE(QDir(directory.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

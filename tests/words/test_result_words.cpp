@@ -98,7 +98,7 @@ private slots:
         const QTemporaryDir dir;
         const QString pdf = dir.filePath(u"slip.pdf"_s);
         QString error;
-        QVERIFY2(ResultSlip::writePdf({record}, pdf, error), qPrintable(error));
+        QVERIFY2(ResultSlip::writePdf({record}, QString(), pdf, error), qPrintable(error));
         const QString slip = pdfText(pdf);
         QVERIFY2(slip.contains(slipShown), qPrintable(slip));
         const QString kept = verdictKept.isEmpty() ? statusKept : verdictKept;

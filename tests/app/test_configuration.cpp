@@ -23,6 +23,8 @@ private slots:
     void filesFollowTheEnvironment();
     void combines_data();
     void combines();
+    void centre_data();
+    void centre();
     void summaryOfTheConfiguredResults_data();
     void summaryOfTheConfiguredResults();
     void init();
@@ -277,6 +279,79 @@ void TestConfiguration::combines()
     QCOMPARE(line.seat, seat);
     QCOMPARE(line.signIn, signIn);
     QCOMPARE(line.checkInput, checkInput);
+}
+
+void TestConfiguration::centre_data()
+{
+    QTest::addColumn<QString>("system");  // null: no file
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("centre");   // what the pages are headed by
+    QTest::addColumn<QString>("says");     // null: not refused; else in the refusal
+    QTest::addColumn<QString>("warning");  // null: none
+    const QString none;
+    const QStringList exam;
+    const QStringList slip{u"--slip"_s, u"r.csv"_s, u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s, u"s.pdf"_s};
+    const QStringList summary{u"--summary"_s, u"r.csv"_s, u"--pdf=s.pdf"_s};
+    const QString hall = u"centre=\" 臺北市立中山高中 \"\n"_s;
+
+    QTest::newRow("none") << none << none << exam << u""_s << none << none;
+    QTest::newRow("empty: none") << u"centre=\n"_s << none << exam << u""_s << none << none;
+    QTest::newRow("the system's, trimmed, for an exam")
+        << hall << none << exam << u"臺北市立中山高中"_s << none << none;
+    QTest::newRow("for --slip") << hall << none << slip << u"臺北市立中山高中"_s << none << none;
+    QTest::newRow("for --summary") << hall << none << summary << u"臺北市立中山高中"_s << none << none;
+    QTest::newRow("the user's over the system's")
+        << hall << u"centre=第二考場\n"_s << exam << u"第二考場"_s << none << none;
+    QTest::newRow("locked: the user's ignored")
+        << hall + u"[locked]\ncentre=true\n"_s << u"centre=第二考場\n"_s << summary << u"臺北市立中山高中"_s << none
+        << u"@user@/kestrand.conf: centre ignored: @system@/kestrand.conf locks it"_s;
+    QTest::newRow("sixty characters") << u"centre=%1\n"_s.arg(QString(60, u'考')) << none << exam << QString(60, u'考')
+                                      << none << none;
+    QTest::newRow("a line end, for --summary")
+        << none << u"centre=\"中山\\n高中\"\n"_s << summary << u""_s
+        << u"@user@/kestrand.conf: centre, the centre's name, holds a line end or a control character"_s << none;
+    QTest::newRow("a tab, for --slip")
+        << u"centre=\"中山\\t高中\"\n"_s << none << slip << u""_s
+        << u"@system@/kestrand.conf: centre, the centre's name, holds a line end or a control character"_s << none;
+    QTest::newRow("a right-to-left override, for an exam")
+        << u"centre=中山\u202E高中\n"_s << none << exam << u""_s
+        << u"@system@/kestrand.conf: centre, the centre's name, holds a control character of text direction"_s << none;
+    QTest::newRow("sixty-one characters")
+        << u"centre=%1\n"_s.arg(QString(61, u'考')) << none << slip << u""_s
+        << u"@system@/kestrand.conf: centre, the centre's name, is 61 characters long, more than the 60"_s << none;
+}
+
+// The centre's name, from either file, lockable; refused at start, naming
+// the file and the key, whatever the program was asked to do.
+void TestConfiguration::centre()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, user);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, centre);
+    QFETCH(QString, says);
+    QFETCH(QString, warning);
+    write(systemConfigurationFile(), system);
+    write(userConfigurationFile(), user);
+    const Configuration configuration = readConfiguration(systemConfigurationFile(), userConfigurationFile());
+    QCOMPARE(configuration.error, QString());
+    QCOMPARE(configuration.warnings.size(), warning.isNull() ? 0 : 1);
+    if (!warning.isNull())
+        QVERIFY2(configuration.warnings.first().contains(expand(warning)), qPrintable(configuration.warnings.first()));
+    arguments.prepend(u"kestrand"_s);
+
+    const CommandLine line = parseCommandLine(arguments, configuration);
+
+    if (!says.isNull()) {
+        QCOMPARE(line.action, CommandLine::Action::Refuse);
+        QVERIFY2(line.error.contains(expand(says)), qPrintable(line.error));
+        QVERIFY2(!line.error.contains(u'\n'), qPrintable(line.error));
+        return;
+    }
+    QCOMPARE(line.error, QString());
+    QVERIFY(line.action != CommandLine::Action::Refuse);
+    QCOMPARE(line.centre, centre);
 }
 
 void TestConfiguration::summaryOfTheConfiguredResults_data()

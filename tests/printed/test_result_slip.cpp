@@ -66,11 +66,12 @@ double darkShareOfRing(const QImage& image, const QRectF& cell, qreal outer, qre
     return all > 0 ? double(dark) / all : 0;
 }
 
-QString writtenPdf(const QTemporaryDir& dir, const QList<records::ExamRecord>& records)
+QString writtenPdf(const QTemporaryDir& dir, const QList<records::ExamRecord>& records,
+                   const QString& centre = QString())
 {
     const QString path = dir.filePath(u"slip.pdf"_s);
     QString error;
-    if (!ResultSlip::writePdf(records, QString(), path, error)) {
+    if (!ResultSlip::writePdf(records, centre, path, error)) {
         qWarning("%s", qPrintable(error));
         return QString();
     }
@@ -371,6 +372,29 @@ private slots:
             for (int k = 0; k < records.size(); ++k)
                 QCOMPARE(text.contains(records[k].candidate), k == page - 1);
         }
+    }
+
+    void headedByTheCentre_data()
+    {
+        QTest::addColumn<QString>("centre");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("none: the program's name") << QString() << u"Kestrand 中文打字測驗成績單"_s;
+        QTest::newRow("the centre's name") << u"臺北市立中山高中電腦教室"_s << u"臺北市立中山高中電腦教室"_s;
+    }
+
+    // The centre's name, when one is given, is the slip's first line, over
+    // what the slip is; the program's name heads it only when none is given.
+    void headedByTheCentre()
+    {
+        QFETCH(QString, centre);
+        QFETCH(QString, heading);
+        QTemporaryDir dir;
+        const QString pdf = writtenPdf(dir, {slipRecord()}, centre);
+        QVERIFY(!pdf.isEmpty());
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.trimmed().startsWith(heading), qPrintable(text));
+        QVERIFY2(text.contains(u"中文打字測驗成績單"_s), qPrintable(text));
+        QCOMPARE(text.contains(u"Kestrand 中文打字測驗成績單"_s), centre.isEmpty());
     }
 
     void refusesWhatCannotBeWritten_data()

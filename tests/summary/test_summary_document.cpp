@@ -157,6 +157,39 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("共 %1 頁").arg(pages + 1)));
     }
 
+    void headedByTheCentre_data()
+    {
+        QTest::addColumn<QString>("centre");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<bool>("serverNamed");
+        QTest::newRow("none: the program's name and every source")
+            << QString() << QStringLiteral("Kestrand 成績摘要") << true;
+        QTest::newRow("the centre's name in place of the server")
+            << QStringLiteral("新竹市東區職訓中心") << QStringLiteral("新竹市東區職訓中心 成績摘要") << false;
+    }
+
+    // A centre's summary is headed by its name, which stands for its
+    // server's address; a file among the sources is named all the same.
+    void headedByTheCentre()
+    {
+        QFETCH(QString, centre);
+        QFETCH(QString, heading);
+        QFETCH(bool, serverNamed);
+        const QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("摘要.pdf"));
+        const QString server = QStringLiteral("postgresql://kestrand_reader@db.example/exams");
+        const QString file = QStringLiteral("/srv/exam/room-a.csv");
+        QString error;
+        QVERIFY2(SummaryDocument::writePdf(classRecords(), {server, file}, centre, QString(), path, error),
+                 qPrintable(error));
+
+        const QString text = pdfText(path);
+        QVERIFY2(text.trimmed().startsWith(heading), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("postgresql://")), serverNamed);
+        QCOMPARE(text.contains(QStringLiteral("db.example")), serverNamed);
+        QVERIFY2(text.contains(QStringLiteral("資料來源：") + file), qPrintable(text));
+    }
+
     // The histogram is on the first page: bars in each band's colour where
     // the band has exams, none where no exam completed.
     void histogramBars_data()

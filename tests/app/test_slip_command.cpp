@@ -51,8 +51,9 @@ struct Run {
 // The real binary, with no display at all: an X display that is not there
 // and no Wayland one, so that only a run that needs none can succeed. Its
 // runtime folder is one of its own, as a session gives it, so that Qt has
-// nothing to say of a missing one.
-Run kestrand(const QStringList& arguments)
+// nothing to say of a missing one. Given `configuration`, a folder, the
+// system's file and the user's are read there and nowhere else.
+Run kestrand(const QStringList& arguments, const QString& configuration = QString())
 {
     const QTemporaryDir runtime;
     QProcess process;
@@ -61,6 +62,10 @@ Run kestrand(const QStringList& arguments)
     environment.remove(u"WAYLAND_DISPLAY"_s);
     environment.insert(u"DISPLAY"_s, u":99"_s);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    if (!configuration.isEmpty()) {
+        environment.insert(u"XDG_CONFIG_DIRS"_s, configuration + u"/system"_s);
+        environment.insert(u"XDG_CONFIG_HOME"_s, configuration + u"/user"_s);
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KESTRAND_BINARY), arguments);
     Run run;
@@ -114,6 +119,30 @@ private slots:
                                      u"評定：不合格"_s, u"視窗不在前景 12.0 秒"_s})
             QVERIFY2(text.contains(words), qPrintable(u"no \"%1\" in:\n%2"_s.arg(words, text)));
         QVERIFY2(!text.contains(plainRecord().candidate), qPrintable(text));
+    }
+
+    // The centre's name the lab's file configures heads the slip, in place
+    // of the program's name.
+    void headedByTheConfiguredCentre()
+    {
+        QTemporaryDir dir;
+        const QString results = dir.filePath(u"results.csv"_s);
+        QVERIFY(writeFile(results, resultsFile()));
+        QVERIFY(QDir(dir.path()).mkpath(u"system/kestrand"_s));
+        QVERIFY(writeFile(dir.filePath(u"system/kestrand/kestrand.conf"_s),
+                          u"centre=臺中市勞工局職訓中心\n[locked]\ncentre=true\n"_s.toUtf8()));
+        QVERIFY(QDir(dir.path()).mkpath(u"user/kestrand"_s));
+        QVERIFY(writeFile(dir.filePath(u"user/kestrand/kestrand.conf"_s), u"centre=別的名字\n"_s.toUtf8()));
+        const QString pdf = dir.filePath(u"slip.pdf"_s);
+
+        const Run run = kestrand({u"--slip"_s, results, secondId, pdf}, dir.path());
+
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.trimmed().startsWith(u"臺中市勞工局職訓中心"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"李大同"_s), qPrintable(text));
+        QVERIFY2(!text.contains(u"別的名字"_s) && !text.contains(u"Kestrand 中文打字測驗成績單"_s), qPrintable(text));
+        QVERIFY2(run.err.contains(u"centre ignored"_s), qPrintable(run.err));
     }
 
     void marksEveryCellAsTheExamScoredIt_data()

@@ -138,6 +138,31 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf16(candidate)), qPrintable(text));
     }
 
+    // The centre's name configured in the lab's file heads the summary's
+    // PDF; one that is unfit is refused at start, naming the file and the key,
+    // and no PDF is written.
+    void pdfHeadedByTheConfiguredCentre()
+    {
+        const QString conf = path(u"etc-xdg/kestrand/kestrand.conf"_s);
+        QVERIFY(QDir().mkpath(QFileInfo(conf).absolutePath()));
+        writeFile(u"etc-xdg/kestrand/kestrand.conf"_s, u"centre=高雄市立前鎮高中\n"_s.toUtf8());
+        const QString out = path(u"centre.pdf"_s);
+        const Run run = kestrand({u"--summary"_s, path(u"class.csv"_s), u"--pdf"_s, out});
+        writeFile(u"etc-xdg/kestrand/kestrand.conf"_s, "centre=\"高雄\\t前鎮\"\n");
+        const QString refusedOut = path(u"refused.pdf"_s);
+        const Run refused = kestrand({u"--summary"_s, path(u"class.csv"_s), u"--pdf"_s, refusedOut});
+        QVERIFY(QFile::remove(conf));
+
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QString text = pdfText(out);
+        QVERIFY2(text.trimmed().startsWith(u"高雄市立前鎮高中 成績摘要"_s), qPrintable(text));
+        QVERIFY2(!text.contains(u"Kestrand 成績摘要"_s), qPrintable(text));
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.contains(conf + u": centre, the centre's name, holds a line end or a control character"_s),
+                 qPrintable(refused.err));
+        QVERIFY(!QFile::exists(refusedOut));
+    }
+
     // A results file of 20,000 exams of 40 candidates: a summary of a page
     // or two, one line a candidate, not 500 pages of an exam a line.
     void pdfOfManyExams()

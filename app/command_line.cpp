@@ -259,9 +259,14 @@ CommandLine summaryLine(const QStringList& sources, const QStringList& pdfs, con
             return refuse(inFile(configuration.results.file, u"results is empty (results 是空的)"_s));
         line.sources = QStringList{configuration.results.text};
     }
-    if (line.sources.isEmpty())
-        return refuse(u"--summary needs a results file or URI, or results configured (--summary 後面要有成績檔或網址，"
-                      u"或在設定檔指定 results)"_s);
+    if (line.sources.isEmpty()) {
+        CommandLine refused =
+            refuse(u"--summary needs a results file or URI, or results configured (--summary 後面要有成績檔或網址，"
+                   u"或在設定檔指定 results)"_s);
+        // The menu's entry asks so; a desktop shows no standard error.
+        refused.unconfiguredSummary = pdfs.isEmpty();
+        return refused;
+    }
     if (line.sources.contains(QString()))
         return refuse(u"a results file's name is empty (成績檔名是空的)"_s);
     if (pdfs.size() > 1)

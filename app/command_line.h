@@ -22,6 +22,7 @@ struct CommandLine {
     QString seat;         // --seat NAME; empty when not given (the host name is then used)
     QString centre;       // the configured centre's name, which heads slips and summaries; empty: none
     QString error;        // Refuse: the one-line reason, without the program's name
+    bool unconfiguredSummary = false;  // Refuse: --summary's window asked for with no results given or configured
     // Before the first exam (Run):
     bool signIn = false;      // --sign-in: the candidate signs in, the name given as --candidate filled in
     bool checkInput = false;  // --check-input: 中文 is typed through the input method before 開始 is enabled

@@ -8,6 +8,7 @@
 #include "app/help_text.h"
 #include "app/program_lines.h"
 #include "app/program_version.h"
+#include "app/start_refusal.h"
 #include "app/summary_command.h"
 
 int main(int argc, char* argv[])
@@ -35,6 +36,8 @@ int main(int argc, char* argv[])
     case CommandLine::Action::Refuse:
         printLine(stderr, line.error);
         printText(stderr, helpHint());
+        if (line.unconfiguredSummary)
+            StartRefusal::showUnconfiguredResults(argc, argv, line.error);
         return 2;
     case CommandLine::Action::Check:
         return checkPassage(argv[0], line.passagePath);

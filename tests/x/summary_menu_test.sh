@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The menu entry's action for the summary (desktop/kestrand.desktop,
 # 「Kestrand 成績總覽」) run as a desktop runs it, under X: with the lab's
-# results configured, the summary window opens on them; with none, the
-# program ends with status 2 and says what it needs.
+# results configured, the summary window opens on them; with none, a box
+# says what it needs and how to configure it, and the program ends with
+# status 2 once it is closed.
 # Usage: summary_menu_test.sh PROGRAM DESKTOP_FILE SUMMARY_ROWS
 # (SUMMARY_ROWS: bench/summary_rows, which writes a results file)
 set -u
@@ -25,10 +26,21 @@ exec_line=$(awk '/^\[Desktop Action summary\]/ {in_action = 1; next} /^\[/ {in_a
 read -r -a command <<<"$exec_line"
 command[0]=$program
 
-"${command[@]}" >"$x_dir/out" 2>"$x_dir/err"
-status=$?
-[ "$status" -eq 2 ] && grep -qF -- "--summary needs" "$x_dir/err" \
-    || x_fail "with no results configured: status $status, $(cat "$x_dir/out" "$x_dir/err")"
+# With none configured, a desktop user, who sees no standard error, is told
+# in a box; the line is on standard error all the same, and closing the box
+# ends the program with status 2.
+"${command[@]}" >"$x_dir/out" 2>"$x_dir/err" &
+pid=$!
+x_pids+=("$pid")
+x_wait_window 'Kestrand'
+kill -0 "$pid" 2>/dev/null || x_fail "the program ended without its box: $(cat "$x_dir/err")"
+grep -qF -- "--summary needs" "$x_dir/err" || x_fail "with no results configured: $(cat "$x_dir/out" "$x_dir/err")"
+if [ -n "${KESTRAND_SCREENSHOT_DIR:-}" ]; then
+    import -window root "$KESTRAND_SCREENSHOT_DIR/summary-unconfigured.png" || true
+fi
+wmctrl -c 'Kestrand' || x_fail "wmctrl could not ask the box to close"
+x_wait_end "$pid" "the box closed"
+[ "$x_status" -eq 2 ] || x_fail "exit status $x_status after the box closed, expected 2"
 
 mkdir -p "$XDG_CONFIG_HOME/kestrand"
 printf 'results="%s"\n' "$results" >"$XDG_CONFIG_HOME/kestrand/kestrand.conf"

@@ -200,6 +200,22 @@ private slots:
         QVERIFY2(text.contains(u"監考員：座位旁有手機"_s), qPrintable(text));
     }
 
+    // The centre's name the window is given heads the slip it prints.
+    void theSlipIsHeadedByTheCentre()
+    {
+        QTemporaryDir dir;
+        WindowFixture fixture;
+        fixture.window.setSitting(sitting);
+        fixture.window.setCentre(u"桃園市立中壢高商"_s);
+        QVERIFY(fixture.show());
+        QVERIFY(examToItsEnd(fixture));
+        const QString pdf = dir.filePath(u"printed.pdf"_s);
+        QVERIFY(printTo(fixture, pdf));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.trimmed().startsWith(u"桃園市立中壢高商"_s), qPrintable(text));
+        QVERIFY2(!text.contains(u"Kestrand 中文打字測驗成績單"_s), qPrintable(text));
+    }
+
     void printsTheSlipThroughThePrintDialog_data()
     {
         QTest::addColumn<Way>("way");

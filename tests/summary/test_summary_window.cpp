@@ -719,6 +719,26 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
     }
 
+    // The centre's name heads the window's title and the summary it exports,
+    // which then names the server by it and the file as ever.
+    void headedByTheCentre()
+    {
+        const QTemporaryDir folder;
+        const QString server = u"postgresql://kestrand_reader@db.example/exams"_s;
+        SummaryWindow window(notedClassReadBack(folder), {u"class.csv"_s, server}, {});
+        QCOMPARE(window.windowTitle(), u"Kestrand 成績摘要"_s);
+        window.setCentre(u"基隆市立暖暖高中"_s);
+        QCOMPARE(window.windowTitle(), u"基隆市立暖暖高中 — Kestrand 成績摘要"_s);
+        const QString pdf = folder.filePath(u"summary.pdf"_s);
+
+        QString error;
+        QVERIFY2(window.exportSummary(pdf, error), qPrintable(error));
+
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.trimmed().startsWith(u"基隆市立暖暖高中 成績摘要"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"class.csv"_s) && !text.contains(u"db.example"_s), qPrintable(text));
+    }
+
     // The summary of what the filter shows, the filter said in words.
     void summaryOfShownExams()
     {

@@ -58,6 +58,7 @@ void KeyWitness::clear()
     preeditSeen_ = false;
     changes_ = 0;
     afterCommit_.reset();
+    composingAfterCommit_ = false;
 }
 
 void KeyWitness::preeditShown(const QString& preedit)
@@ -81,10 +82,19 @@ void KeyWitness::takeOldest()
 TypedCommits::Verdict KeyWitness::commit(int characters)
 {
     switch (platform_) {
-    case Platform::X11:
+    case Platform::X11: {
         while (!pressed_.empty())
             takeOldest();
-        return rule_.commit(characters);
+        // The front of a composition committed (Chewing's buffer once full):
+        // the keys that built the rest carry while it stays shown.
+        const auto verdict = rule_.commit(characters, int(preedit_.toUcs4().size()));
+        preedit_.clear();
+        composingAfterCommit_ = true;
+        if (afterCommit_ && !afterCommit_->isEmpty())
+            preeditShownX11(*afterCommit_);
+        afterCommit_.reset();
+        return verdict;
+    }
     case Platform::Wayland: {
         auto verdict = TypedCommits::Verdict::Unverified;
         int carried = 0;
@@ -109,8 +119,25 @@ TypedCommits::Verdict KeyWitness::commit(int characters)
     return TypedCommits::Verdict::Typed;
 }
 
+void KeyWitness::preeditShownX11(const QString& preedit)
+{
+    // The first preedit after a commit (its own, or else the next shown)
+    // tells whether the composition goes on; emptied, it ended.
+    preedit_ = preedit;
+    if (std::exchange(composingAfterCommit_, false))
+        rule_.carryAtMost(int(preedit.toUcs4().size()));
+}
+
 bool KeyWitness::eventFilter(QObject* watched, QEvent* event)
 {
+    if (platform_ == Platform::X11 && event->type() == QEvent::InputMethod) {
+        const auto* input = static_cast<const QInputMethodEvent*>(event);
+        if (input->commitString().isEmpty())
+            preeditShownX11(input->preeditString());
+        else
+            afterCommit_ = input->preeditString();
+        return QObject::eventFilter(watched, event);
+    }
     if (platform_ == Platform::Wayland) {
         if (event->type() == QEvent::InputMethod) {
             // A commit that was never judged (not in an answer cell) leaves

@@ -52,6 +52,7 @@ private:
     quint32 keysymOf(quint8 keycode);
     void takeOldest();
     void preeditShown(const QString& preedit);
+    void preeditShownX11(const QString& preedit);
 
     Platform platform_;
     std::deque<Pressed> pressed_;  // not yet known to have reached the window
@@ -61,11 +62,14 @@ private:
     QList<quint32> keysyms_;
     int minKeycode_ = 0;
     bool mappingStale_ = true;
-    // Wayland: the preedit shown last, whether any has shown, the preedit
+    // Wayland (and X11): the preedit shown last; Wayland: whether any has shown, the preedit
     // changes counted since the last commit, and the preedit an event that
     // commits brings along, shown once its commit is judged.
     QString preedit_;
     bool preeditSeen_ = false;
     int changes_ = 0;
     std::optional<QString> afterCommit_;
+    // X11: the preedit before a commit, and after a commit (its own preedit
+    // or the next shown) whether the composition going on is yet to be seen.
+    bool composingAfterCommit_ = false;
 };

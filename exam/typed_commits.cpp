@@ -29,10 +29,7 @@ void TypedCommits::keyTaken(Key key)
     }
 }
 
-void TypedCommits::carryAtMost(int characters)
-{
-    keys_ = std::min(keys_, std::max(characters, 1));
-}
+void TypedCommits::carryAtMost(int characters) { keys_ = std::min(keys_, std::max(characters, 1)); }
 
 TypedCommits::Verdict TypedCommits::commit(int characters, int carried)
 {

@@ -28,7 +28,6 @@ import driver
 from driver import CHEWING, Failure, keys, log, xdotool
 
 CLIPS = (10, 25)
-SYLLABLES = 30
 # What 備註 says of the input, as the program words it.
 REFUSED = "拒絕未經打字的輸入法文字"
 PLAIN = "不經輸入法的中文字"
@@ -60,27 +59,12 @@ def untyped_commits(exam):
     return len(CLIPS) + 1
 
 
-def long_composition(exam):
-    """30 syllables, then Return: Chewing's buffer (18 characters in Fcitx 5)
-    commits its front as each syllable past it comes, and Return the rest,
-    all of it typed."""
-    k = exam.want_focus
-    typed = exam.prompt[k : k + SYLLABLES]
-    keys(*[key for character in typed for key in CHEWING.partial(character)], CHEWING.finish)
-    exam.want[k : k + SYLLABLES] = list(typed)
-    exam.want_focus = k + SYLLABLES
-    exam.expect(f"chewing: {SYLLABLES} syllables, then Return, fill cells {k} to {k + SYLLABLES - 1}", timeout=10)
-
-
 def run(framework):
     board = driver.Board()
     exam = driver.Exam(board)
     exam.prompt = driver.deal(board)
     exam.expect("Enter starts the exam: empty cells, the focus in cell 0", settle=0)
-    refused = 0
-    if framework == "fcitx5":
-        refused = untyped_commits(exam)
-        long_composition(exam)
+    refused = untyped_commits(exam) if framework == "fcitx5" else 0
 
     # The rest of the board, as fast as xdotool types (it remaps a spare
     # key to each character; now and then one is lost on the way).

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 using exam::TypedCommits;
@@ -54,6 +55,7 @@ void KeyWitness::clear()
 {
     pressed_.clear();
     rule_.clear();
+    unseenCarry_.clear();
     preedit_.clear();
     preeditSeen_ = false;
     changes_ = 0;
@@ -76,6 +78,7 @@ void KeyWitness::preeditShown(const QString& preedit)
 void KeyWitness::takeOldest()
 {
     rule_.keyTaken(pressed_.front().key);
+    unseenCarry_.keyTaken(pressed_.front().key);
     pressed_.pop_front();
 }
 
@@ -87,7 +90,13 @@ TypedCommits::Verdict KeyWitness::commit(int characters)
             takeOldest();
         // The front of a composition committed (Chewing's buffer once full):
         // the keys that built the rest carry while it stays shown.
-        const auto verdict = rule_.commit(characters, int(preedit_.toUcs4().size()));
+        auto verdict = rule_.commit(characters, int(preedit_.toUcs4().size()));
+        // With the preedit off that cannot be seen: a commit that only the
+        // keys carried since an earlier commit would vouch for is let in,
+        // unverified, rather than typed text lost.
+        const auto unseen = unseenCarry_.commit(characters, std::numeric_limits<int>::max());
+        if (verdict == TypedCommits::Verdict::Untyped && !preeditSeen_ && unseen != TypedCommits::Verdict::Untyped)
+            verdict = TypedCommits::Verdict::Unverified;
         preedit_.clear();
         composingAfterCommit_ = true;
         if (afterCommit_ && !afterCommit_->isEmpty())
@@ -124,6 +133,7 @@ void KeyWitness::preeditShownX11(const QString& preedit)
     // The first preedit after a commit (its own, or else the next shown)
     // tells whether the composition goes on; emptied, it ended.
     preedit_ = preedit;
+    preeditSeen_ = preeditSeen_ || !preedit.isEmpty();
     if (std::exchange(composingAfterCommit_, false))
         rule_.carryAtMost(int(preedit.toUcs4().size()));
 }

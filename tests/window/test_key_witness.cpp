@@ -81,6 +81,19 @@ QChar letter(TypedCommits::Verdict verdict)
     return letters.value(verdict);
 }
 
+// The run with the preedit off: the keys and the commits alone.
+Run preeditOff(const Run& run)
+{
+    Run off;
+    for (const QString& step : run) {
+        if (step.startsWith(u'#'))
+            off << step;
+        else if (const qsizetype arrow = step.indexOf(u'>'); arrow >= 0)
+            off << step.mid(arrow);
+    }
+    return off;
+}
+
 const QString clip10 = u"中中中中中中中中中中"_qs;
 const QString phrase25 = clip10 + clip10 + u"中中中中中"_qs;
 
@@ -185,6 +198,15 @@ private slots:
         QTest::newRow("Pinyin's ; Quick Phrase after typing") << pinyin + quickPhrase << "TU";
         QTest::newRow("Pinyin's ; Quick Phrase right after a front commit")
             << chewingBufferX11(Stack::Fcitx5, 19, 18, false) + Run{QString()} + quickPhrase << "TU";
+        // The preedit off: the buffer's last commit is let in, noted.
+        QTest::newRow("the preedit off, 30 syllables past the buffer")
+            << preeditOff(chewingBufferX11(Stack::Fcitx5, 30, 18)) << QString(12, u'T') + u'V';
+        QTest::newRow("the preedit off, a clip after the buffer's front")
+            << preeditOff(chewingBufferX11(Stack::Fcitx5, 19, 18, false))
+                   + Run{u"#ctrl"_qs, u"#ctrl"_qs, u"#"_qs, u'>' + clip10}
+            << "TU";
+        QTest::newRow("the preedit off, Pinyin's ; Quick Phrase after typing")
+            << preeditOff(pinyin + quickPhrase) << "TU";
         QTest::newRow("a clip while the buffer's rest is shown")
             << chewingBufferX11(Stack::Fcitx5, 19, 18, false) + Run{u"#ctrl"_qs, u"#ctrl"_qs, u"#"_qs, u'>' + clip10}
             << "TU";

@@ -29,12 +29,14 @@ void TypedCommits::keyTaken(Key key)
     }
 }
 
-TypedCommits::Verdict TypedCommits::commit(int characters)
+void TypedCommits::carryAtMost(int characters) { keys_ = std::min(keys_, std::max(characters, 1)); }
+
+TypedCommits::Verdict TypedCommits::commit(int characters, int carried)
 {
     const bool opened = opened_;
     const int needed = opened ? characters + 1 : characters;
     const bool typed = keys_ >= needed;
-    keys_ = typed ? std::min(keys_ - characters, 1) : 0;
+    keys_ = typed ? std::min(keys_ - characters, std::max(carried, 1)) : 0;
     opened_ = false;
     if (!typed)
         return Verdict::Untyped;

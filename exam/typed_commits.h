@@ -25,7 +25,10 @@ namespace exam {
 // entry does not compose, so one key more is needed, and a commit that has
 // them is let through but unverified: a list was open. Of the keys left over
 // after a commit, one counts towards the next (IBus's Quick commits a space
-// after the character its Space committed).
+// after the character its Space committed). A commit that takes only the
+// front of a composition (Chewing's buffer once full) leaves the rest shown:
+// the keys that built it carry, one a character still shown, to the commit
+// that takes it.
 //
 // On Wayland the keys an input method takes never show; each change of the
 // preedit it shows stands in for one (composing keys, no shortcuts).
@@ -42,7 +45,12 @@ public:
 
     // A key the input method took (it never reached the window).
     void keyTaken(Key key);
-    Verdict commit(int characters);
+    // `carried`: how many of the keys left over may count towards the next
+    // commit (the characters the composition still shows, one at least).
+    Verdict commit(int characters, int carried = 1);
+    // The composition after the last commit shows `characters`: no more
+    // keys carry than that, one at least (none shown: it ended).
+    void carryAtMost(int characters);
     // Nothing pressed yet: a new exam.
     void clear() { *this = TypedCommits(); }
 

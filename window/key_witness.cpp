@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 using exam::TypedCommits;
@@ -54,10 +55,12 @@ void KeyWitness::clear()
 {
     pressed_.clear();
     rule_.clear();
+    unseenCarry_.clear();
     preedit_.clear();
     preeditSeen_ = false;
     changes_ = 0;
     afterCommit_.reset();
+    composingAfterCommit_ = false;
 }
 
 void KeyWitness::preeditShown(const QString& preedit)
@@ -75,16 +78,32 @@ void KeyWitness::preeditShown(const QString& preedit)
 void KeyWitness::takeOldest()
 {
     rule_.keyTaken(pressed_.front().key);
+    unseenCarry_.keyTaken(pressed_.front().key);
     pressed_.pop_front();
 }
 
 TypedCommits::Verdict KeyWitness::commit(int characters)
 {
     switch (platform_) {
-    case Platform::X11:
+    case Platform::X11: {
         while (!pressed_.empty())
             takeOldest();
-        return rule_.commit(characters);
+        // The front of a composition committed (Chewing's buffer once full):
+        // the keys that built the rest carry while it stays shown.
+        auto verdict = rule_.commit(characters, int(preedit_.toUcs4().size()));
+        // With the preedit off that cannot be seen: a commit that only the
+        // keys carried since an earlier commit would vouch for is let in,
+        // unverified, rather than typed text lost.
+        const auto unseen = unseenCarry_.commit(characters, std::numeric_limits<int>::max());
+        if (verdict == TypedCommits::Verdict::Untyped && !preeditSeen_ && unseen != TypedCommits::Verdict::Untyped)
+            verdict = TypedCommits::Verdict::Unverified;
+        preedit_.clear();
+        composingAfterCommit_ = true;
+        if (afterCommit_ && !afterCommit_->isEmpty())
+            preeditShownX11(*afterCommit_);
+        afterCommit_.reset();
+        return verdict;
+    }
     case Platform::Wayland: {
         auto verdict = TypedCommits::Verdict::Unverified;
         int carried = 0;
@@ -109,8 +128,26 @@ TypedCommits::Verdict KeyWitness::commit(int characters)
     return TypedCommits::Verdict::Typed;
 }
 
+void KeyWitness::preeditShownX11(const QString& preedit)
+{
+    // The first preedit after a commit (its own, or else the next shown)
+    // tells whether the composition goes on; emptied, it ended.
+    preedit_ = preedit;
+    preeditSeen_ = preeditSeen_ || !preedit.isEmpty();
+    if (std::exchange(composingAfterCommit_, false))
+        rule_.carryAtMost(int(preedit.toUcs4().size()));
+}
+
 bool KeyWitness::eventFilter(QObject* watched, QEvent* event)
 {
+    if (platform_ == Platform::X11 && event->type() == QEvent::InputMethod) {
+        const auto* input = static_cast<const QInputMethodEvent*>(event);
+        if (input->commitString().isEmpty())
+            preeditShownX11(input->preeditString());
+        else
+            afterCommit_ = input->preeditString();
+        return QObject::eventFilter(watched, event);
+    }
     if (platform_ == Platform::Wayland) {
         if (event->type() == QEvent::InputMethod) {
             // A commit that was never judged (not in an answer cell) leaves

@@ -21,9 +21,11 @@
 // takes never show, but with the preedit shown in the window each key of a
 // composition changes it (docs/input-methods.md): each change to a new,
 // non-empty preedit counts as a key taken. Where no preedit has shown at all
-// since clear() (the preedit is off), no commit can be vouched for: each is
-// unverified. Elsewhere (the offscreen platform) there is no input method to
-// judge.
+// since clear() (the preedit is off), no commit can be vouched for there:
+// each is unverified. On X11 with the preedit off, a commit that only the
+// keys carried past an earlier commit would make typed (the rest of
+// Chewing's buffer) is unverified too. Elsewhere (the offscreen platform)
+// there is no input method to judge.
 class KeyWitness final : public QObject, public QAbstractNativeEventFilter {
 public:
     enum class Platform { X11, Wayland, Other };
@@ -52,20 +54,26 @@ private:
     quint32 keysymOf(quint8 keycode);
     void takeOldest();
     void preeditShown(const QString& preedit);
+    void preeditShownX11(const QString& preedit);
 
     Platform platform_;
     std::deque<Pressed> pressed_;  // not yet known to have reached the window
     exam::TypedCommits rule_;
+    // X11 with no preedit seen: the same keys, every key left over carried.
+    exam::TypedCommits unseenCarry_;
     // The server's keyboard mapping (first keysym of each keycode), read
     // again after it changes.
     QList<quint32> keysyms_;
     int minKeycode_ = 0;
     bool mappingStale_ = true;
-    // Wayland: the preedit shown last, whether any has shown, the preedit
+    // The preedit shown last, whether any has shown; Wayland: the preedit
     // changes counted since the last commit, and the preedit an event that
     // commits brings along, shown once its commit is judged.
     QString preedit_;
     bool preeditSeen_ = false;
     int changes_ = 0;
     std::optional<QString> afterCommit_;
+    // X11: the preedit before a commit, and after a commit (its own preedit
+    // or the next shown) whether the composition going on is yet to be seen.
+    bool composingAfterCommit_ = false;
 };

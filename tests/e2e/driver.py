@@ -378,6 +378,18 @@ class Exam:
         self.want_focus = k + 2
         self.expect(f"{engine.name}: the phrase 中文 committed at once fills cells {k} and {k + 1}")
 
+    def long_composition(self, engine, syllables):
+        """Wrong characters, one a syllable without Return, then Return:
+        Chewing's buffer commits its front as each syllable past it comes, and
+        Return the rest, all of it typed."""
+        k = self.want_focus
+        typed = [other(self.prompt[c]) for c in range(k, k + syllables)]
+        keys(*[key for character in typed for key in engine.partial(character)], engine.finish)
+        self.want[k : k + syllables] = typed
+        self.want_focus = k + syllables
+        self.expect(f"{engine.name}: {syllables} syllables, then Return, fill cells {k} to {self.want_focus - 1}",
+                    timeout=10)
+
     def fill(self, engine, hits, wrong):
         """Right characters up to `hits` right cells, then `wrong` wrong ones,
         typed fast in one go."""
@@ -690,6 +702,8 @@ def run(framework):
     click(board, 100)
     exam.want_focus = 100
     exam.expect("click on cell 100")
+    if framework == "ibus":
+        exam.long_composition(CHEWING, 30)
     exam.fill(CHEWING, wanted_hits, wrong=3)
 
     # A composition open at the time-out is never scored.

@@ -13,12 +13,19 @@ namespace {
 // (docs/input-methods.md): each key one letter, each commit its length after
 // a bar. c a key that composes, b Backspace, e Escape, o a shortcut (Ctrl,
 // Alt or Super with a key), i a modifier alone or Ctrl/Alt/Super with Space.
-// Returns a verdict for each commit: T typed, V unverified, U untyped.
+// A commit N+S leaves S characters of its composition shown (keys may carry
+// to the next commit); a step sN is the first preedit after a commit,
+// showing N characters. Returns a verdict for each commit: T typed, V
+// unverified, U untyped.
 QString judge(const QString& run)
 {
     TypedCommits rule;
     QString verdicts;
     for (const QString& step : run.split(u' ', Qt::SkipEmptyParts)) {
+        if (step.startsWith(u's')) {
+            rule.carryAtMost(step.mid(1).toInt());
+            continue;
+        }
         const qsizetype bar = step.indexOf(u'|');
         for (const QChar key : step.left(bar < 0 ? step.size() : bar)) {
             static const QHash<QChar, TypedCommits::Key> keys{{u'c', TypedCommits::Key::Composing},
@@ -29,7 +36,8 @@ QString judge(const QString& run)
             rule.keyTaken(keys.value(key));
         }
         if (bar >= 0) {
-            switch (rule.commit(step.mid(bar + 1).toInt())) {
+            const QStringList commit = step.mid(bar + 1).split(u'+');
+            switch (rule.commit(commit[0].toInt(), commit.value(1, u"1"_qs).toInt())) {
             case TypedCommits::Verdict::Typed:
                 verdicts += u'T';
                 break;
@@ -65,6 +73,22 @@ private slots:
                                                       "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc"
                                                       "cccccccccccccccccccc|25"
                                                    << "TTTT";
+        // Fcitx 5 Chewing's buffer of 18 (X11, as measured): the 19th
+        // syllable's tone key commits the front character while 18 stay
+        // shown, and each syllable after it the same; Return commits the 18.
+        const QString syllable = u"cccc"_qs;
+        const QString front = u"|1+21 s18 "_qs;
+        QTest::newRow("Fcitx 5 Chewing, thirty syllables past its buffer")
+            << syllable.repeated(19) + front + (syllable + front).repeated(11) + u"c|18"_qs << QString(13, u'T');
+        // IBus Chewing shows the rest before it commits the front.
+        QTest::newRow("IBus Chewing, thirty syllables past its buffer")
+            << syllable.repeated(27) + u"|2+24 s24 "_qs + syllable + u"|1+25 s25 "_qs + syllable + u"|2+24 s24 c|24"_qs
+            << "TTTT";
+        QTest::newRow("a composition ended after a front commit: one key over")
+            << syllable.repeated(19) + u"|1+21 s0 ccc|22"_qs << "TU";
+        QTest::newRow("no more keys carry than characters shown")
+            << syllable.repeated(19) + u"|1+21 s2 ccc|22"_qs << "TU";
+        QTest::newRow("a clip while a composition goes on") << syllable.repeated(19) + front + u"ioc|10"_qs << "TU";
         QTest::newRow("Cangjie 5, one character (l Space)") << "cc|1"
                                                             << "T";
         QTest::newRow("Cangjie 5, the next key before the commit") << "ccc|1 c|1 cccc|1"

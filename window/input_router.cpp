@@ -29,6 +29,7 @@ void InputRouter::focusCell(int cell) { moveFocus(*cells_[cell]); }
 
 void InputRouter::moveFocus(AnswerCell& to)
 {
+    heldFor_ = -1;
     if (state_ == State::Composing && cell_ != to.index())
         settle(cell_, false);
     if (QApplication::focusWidget() != &to)
@@ -39,6 +40,7 @@ void InputRouter::settle(int cell, bool dropLate)
 {
     state_ = State::Settled;
     cell_ = cell;
+    heldFor_ = -1;  // the answer goes to `cell`, the focus left where it is
     dropLate_ = dropLate;
     cells_[cell]->showPreedit(QString());
     // Fcitx 5 may answer inside this call.
@@ -78,6 +80,7 @@ void InputRouter::showComposition(AnswerCell& cell, const QString& text,
         state_ = State::Composing;
         cell_ = cell.index();
         cell.showPreedit(text, attributes);
+        preedit_ = text;
     } else if (state_ == State::Composing) {
         // Cancelled; an empty preedit while settled is no answer yet.
         state_ = State::Typing;
@@ -108,7 +111,7 @@ int countedCharacters(const QList<uint>& characters)
 
 }  // namespace
 
-void InputRouter::enterCommitted(int first, const QString& text, Focus focus)
+int InputRouter::enterCommitted(int first, const QString& text, Focus focus)
 {
     int into = first;
     const QList<uint> characters = text.toUcs4();
@@ -119,13 +122,18 @@ void InputRouter::enterCommitted(int first, const QString& text, Focus focus)
     }
     if (const int counted = countedCharacters(characters))
         emit charactersEntered(counted);
+    return into;
 }
 
-void InputRouter::keyPressed(AnswerCell& cell, QKeyEvent* event)
+void InputRouter::keyPressed(AnswerCell& received, QKeyEvent* event)
 {
     // The input method let this key through, so no late answer is coming.
     if (state_ == State::Settled)
         state_ = State::Typing;
+    // It belongs to the cell the next character does; the focus goes there.
+    AnswerCell& cell = heldFor_ >= 0 ? *cells_[heldFor_] : received;
+    if (heldFor_ >= 0)
+        moveFocus(cell);
 
     // The key and its characters belong to this cell, wherever the rules
     // send the cursor.
@@ -149,7 +157,7 @@ void InputRouter::keyPressed(AnswerCell& cell, QKeyEvent* event)
             emit charactersEntered(counted);
 }
 
-void InputRouter::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event)
+void InputRouter::inputMethodReceived(AnswerCell& received, QInputMethodEvent* event)
 {
     QString commit = event->commitString();
     bool replaces = event->replacementLength() > 0;
@@ -186,6 +194,8 @@ void InputRouter::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event
         state_ = State::Typing;  // a new composition: the settled one is gone
     }
 
+    // While the focus is held, what comes belongs where the next character does.
+    AnswerCell& cell = heldFor_ >= 0 ? *cells_[heldFor_] : received;
     if (cell.isReadOnly()) {
         if (state_ == State::Composing && cell_ == cell.index())
             showComposition(cell, QString(), {});
@@ -193,21 +203,37 @@ void InputRouter::inputMethodReceived(AnswerCell& cell, QInputMethodEvent* event
         return;
     }
 
-    if (!commit.isEmpty()) {
-        // The commit ends the composition shown so far; the first character
-        // belongs to the receiving cell.
+    AnswerCell* shown = &cell;
+    const bool committed = !commit.isEmpty();
+    if (committed) {
+        // The commit ends the composition shown so far, or only its front
+        // when the input method's buffer is full, the rest shown next. Then
+        // the focus, and with it the input method's context, stays where it
+        // is until the composition ends: Fcitx 5 drops a composition whose
+        // context loses the focus. The first character belongs to the
+        // receiving cell, or while the focus is held to the next one's.
+        const bool front = state_ == State::Composing && preedit_.size() > commit.size() && preedit_.startsWith(commit);
+        const bool held = heldFor_ >= 0;
         if (state_ == State::Composing)
             showComposition(*cells_[cell_], QString(), {});
         cell.removeReplaced(event->replacementStart(), event->replacementLength());
-        enterCommitted(cell.index(), commit, Focus::Follows);
+        const int next = enterCommitted(cell.index(), commit, front ? Focus::Stays : Focus::Follows);
         entered();
+        if (front)
+            heldFor_ = next;
+        else if (held)
+            moveFocus(*cells_[next]);
+        // The composition, if any, shows where the next character goes.
+        shown = heldFor_ >= 0 ? cells_[heldFor_] : focusedCell();
     } else if (replaces) {
         cell.removeReplaced(event->replacementStart(), event->replacementLength());
     }
 
-    // The composition, if any, shows in the cell that has the focus now.
-    AnswerCell* shown = commit.isEmpty() ? &cell : focusedCell();
     showComposition(shown ? *shown : cell, event->preeditString(), event->attributes());
+    // The composition ended with the focus held (not by the front commit,
+    // whose rest comes next): it goes where the next character does.
+    if (heldFor_ >= 0 && !committed && state_ != State::Composing)
+        moveFocus(*cells_[heldFor_]);
     event->accept();
 }
 

@@ -39,6 +39,11 @@
 // a commit at once, IBus some time later into whichever cell has the focus
 // by then; both end up where the composition was open.
 //
+// A commit of the front of the composition shown (an input method's buffer
+// full) leaves the focus where it is until the composition ends, its rest
+// shown, and what follows entered, where the next character goes: a focus
+// move would cost the rest with Fcitx 5.
+//
 // A commit longer than any phrase an input method commits is refused whole,
 // whenever it comes (a clipboard pasted through the input method): nothing
 // of it is entered; so is a shorter one the commit check finds untyped (a
@@ -107,11 +112,16 @@ private:
     // Enters committed text a character (a code point) at a time, each
     // through the character rules of the cell the previous one sent the
     // cursor to, the first into `first`.
-    void enterCommitted(int first, const QString& text, Focus focus);
+    // Returns the cell the cursor is in after them.
+    int enterCommitted(int first, const QString& text, Focus focus);
 
     const Cells& cells_;
     CommitCheck check_;
     State state_ = State::Typing;
     int cell_ = -1;          // Composing: the cell showing it; Settled: where it was open
     bool dropLate_ = false;  // Settled: the late answer is not entered
+    QString preedit_;        // Composing: the composition shown
+    // After a commit of a composition's front: the cell the next character
+    // belongs to, while Qt's focus stays where the commit came; else -1.
+    int heldFor_ = -1;
 };

@@ -702,8 +702,7 @@ def run(framework):
     click(board, 100)
     exam.want_focus = 100
     exam.expect("click on cell 100")
-    if framework == "ibus":
-        exam.long_composition(CHEWING, 30)
+    exam.long_composition(CHEWING, 30)
     exam.fill(CHEWING, wanted_hits, wrong=3)
 
     # A composition open at the time-out is never scored.

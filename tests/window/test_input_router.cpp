@@ -277,6 +277,64 @@ private slots:
         QCOMPARE(filled(), (QStringList{"3=中文", "8=文"}));
     }
 
+    // Past its buffer an input method commits the composition's front and
+    // goes on showing the rest (Fcitx 5 Chewing past 18 syllables), the
+    // commit and the rest's preedit in two events: the focus, and with it the
+    // input method's context, stays in the cell until the composition ends,
+    // while each character lands in its own cell. Steps: "=TEXT" a commit,
+    // else a preedit ("" none).
+    void aCompositionGoesOnPastAFrontCommit_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("focus");
+
+        QTest::newRow("front commits, then the rest")
+            << QStringList{"中文國ㄓ", "=中", "文國中", "=文", "國中文ㄍ", "=國", "中文國", "=中文國"}
+            << QStringList{"100=中", "101=文", "102=國", "103=中", "104=文", "105=國"} << 106;
+        QTest::newRow("a phrase from the front")
+            << QStringList{"中文國中ㄨ", "=中文", "國中文", "=國中文"}
+            << QStringList{"100=中", "101=文", "102=國", "103=中", "104=文"} << 105;
+        QTest::newRow("the rest cancelled")
+            << QStringList{"中文國ㄓ", "=中", "文國", ""} << QStringList{"100=中"} << 101;
+    }
+
+    void aCompositionGoesOnPastAFrontCommit()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
+        QFETCH(int, focus);
+
+        input().focusCell(100);
+        recorded::clear();
+        int next = 100;
+        for (qsizetype s = 0; s < steps.size(); ++s) {
+            const QString& step = steps[s];
+            if (step.startsWith(u'=')) {
+                commit(focused(), step.mid(1));
+                next += int(step.size()) - 1;
+            } else {
+                preedit(focused(), step);
+            }
+            if (s + 1 == steps.size())
+                break;
+            QVERIFY2(focused() == cell(100), qPrintable(QStringLiteral("step %1").arg(s)));
+            // No focus change reached the input method, nor a reset.
+            const QStringList calls = recorded::calls();
+            QVERIFY2(calls.filter(QRegularExpression(u"^(focus|reset|commit)"_qs)).isEmpty(),
+                     qPrintable(calls.join(u", ")));
+            if (!step.startsWith(u'='))
+                QCOMPARE(input().composingCell(), next);
+        }
+
+        QCOMPARE(filled(), expected);
+        QCOMPARE(focused(), cell(focus));
+        QCOMPARE(input().composingCell(), -1);
+        QVERIFY2(!recorded::calls().contains(u"reset"), qPrintable(recorded::calls().join(u", ")));
+        for (int k = 0; k < exam::cellCount; ++k)
+            QVERIFY2(!showsComposition(cell(k)), qPrintable(QString::number(k)));
+    }
+
     void aNewCompositionEndsTheWaitForALateCommit()
     {
         input().focusCell(0);

@@ -285,29 +285,34 @@ private slots:
     // else a preedit ("" none).
     void aCompositionGoesOnPastAFrontCommit_data()
     {
+        QTest::addColumn<int>("from");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("focus");
 
         QTest::newRow("front commits, then the rest")
-            << QStringList{"中文國ㄓ", "=中", "文國中", "=文", "國中文ㄍ", "=國", "中文國", "=中文國"}
+            << 100 << QStringList{"中文國ㄓ", "=中", "文國中", "=文", "國中文ㄍ", "=國", "中文國", "=中文國"}
             << QStringList{"100=中", "101=文", "102=國", "103=中", "104=文", "105=國"} << 106;
         QTest::newRow("a phrase from the front")
-            << QStringList{"中文國中ㄨ", "=中文", "國中文", "=國中文"}
+            << 100 << QStringList{"中文國中ㄨ", "=中文", "國中文", "=國中文"}
             << QStringList{"100=中", "101=文", "102=國", "103=中", "104=文"} << 105;
         QTest::newRow("the rest cancelled")
-            << QStringList{"中文國ㄓ", "=中", "文國", ""} << QStringList{"100=中"} << 101;
+            << 100 << QStringList{"中文國ㄓ", "=中", "文國", ""} << QStringList{"100=中"} << 101;
+        // The rest ends in the last cell, where the cursor stays.
+        QTest::newRow("into the last cell")
+            << 148 << QStringList{"中文ㄓ", "=中", "文國", "=文國"} << QStringList{"148=中", "149=文國"} << 149;
     }
 
     void aCompositionGoesOnPastAFrontCommit()
     {
+        QFETCH(int, from);
         QFETCH(QStringList, steps);
         QFETCH(QStringList, expected);
         QFETCH(int, focus);
 
-        input().focusCell(100);
+        input().focusCell(from);
         recorded::clear();
-        int next = 100;
+        int next = from;
         for (qsizetype s = 0; s < steps.size(); ++s) {
             const QString& step = steps[s];
             if (step.startsWith(u'=')) {
@@ -318,7 +323,7 @@ private slots:
             }
             if (s + 1 == steps.size())
                 break;
-            QVERIFY2(focused() == cell(100), qPrintable(QStringLiteral("step %1").arg(s)));
+            QVERIFY2(focused() == cell(from), qPrintable(QStringLiteral("step %1").arg(s)));
             // No focus change reached the input method, nor a reset.
             const QStringList calls = recorded::calls();
             QVERIFY2(calls.filter(QRegularExpression(u"^(focus|reset|commit)"_qs)).isEmpty(),

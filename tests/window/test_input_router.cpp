@@ -282,7 +282,7 @@ private slots:
     // commit and the rest's preedit in two events: the focus, and with it the
     // input method's context, stays in the cell until the composition ends,
     // while each character lands in its own cell. Steps: "=TEXT" a commit,
-    // else a preedit ("" none).
+    // "␣" the Space key let through, else a preedit ("" none).
     void aCompositionGoesOnPastAFrontCommit_data()
     {
         QTest::addColumn<int>("from");
@@ -298,6 +298,10 @@ private slots:
             << QStringList{"100=中", "101=文", "102=國", "103=中", "104=文"} << 105;
         QTest::newRow("the rest cancelled")
             << 100 << QStringList{"中文國ㄓ", "=中", "文國", ""} << QStringList{"100=中"} << 101;
+        // Return with a syllable half typed commits the rest of the buffer
+        // alone; the next key the input method lets through belongs after it.
+        QTest::newRow("a key after a front commit")
+            << 100 << QStringList{"中文ㄓ", "=中文", "␣"} << QStringList{"100=中", "101=文", "102= "} << 103;
         // The rest ends in the last cell, where the cursor stays.
         QTest::newRow("into the last cell")
             << 148 << QStringList{"中文ㄓ", "=中", "文國", "=文國"} << QStringList{"148=中", "149=文國"} << 149;
@@ -318,6 +322,8 @@ private slots:
             if (step.startsWith(u'=')) {
                 commit(focused(), step.mid(1));
                 next += int(step.size()) - 1;
+            } else if (step == u"␣") {
+                QTest::keyClick(focused(), Qt::Key_Space);
             } else {
                 preedit(focused(), step);
             }

@@ -45,7 +45,7 @@ run_once() {
 # the database, and one profile is put in it as the welcome puts it for a name
 # and "no or only very little experience" (skill level 1). Its next start, the
 # probe's unmeasured one, remembers that profile as the last used.
-seed_ktouch() {
+prepare_ktouch() {
     local db=.local/share/ktouch/profiles.db
     run_once "$1" /usr/bin/ktouch "$db" || return 1
     python3 -c 'import sqlite3, sys
@@ -56,14 +56,14 @@ db.commit()' "$1/$db"
 
 # Klavaro shows its main menu at its first start as at any other: its home
 # starts empty.
-seed_klavaro() { mkdir -p "$1"; }
+prepare_klavaro() { mkdir -p "$1"; }
 
 peers=()
 for peer in KTouch:ktouch Klavaro:klavaro; do
     name=${peer%%:*} program=${peer#*:}
     if [ ! -x "/usr/bin/$program" ]; then
         echo "bench/startup.sh: $name is not installed (scripts/setup --bench); left out" >&2
-    elif ! "seed_$program" "$work/$program" >/dev/null 2>&1; then
+    elif ! "prepare_$program" "$work/$program" >/dev/null 2>&1; then
         echo "bench/startup.sh: $name did not start to make its home ready; left out" >&2
     else
         peers+=(--peer "$name" "$work/$program" "/usr/bin/$program")

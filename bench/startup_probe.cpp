@@ -85,9 +85,9 @@ void removeWorkFolder()
 struct Program {
     std::string name;  // as the messages name it
     std::string path;
-    fs::path seed;   // copied into the first run's home; empty: the home starts empty
-    bool maximized;  // whether its window counts only at its maximized size
-    bool required;   // whether its failure ends the probe; a peer's leaves it out
+    fs::path prepared;  // copied into the first run's home; empty: the home starts empty
+    bool maximized;     // whether its window counts only at its maximized size
+    bool required;      // whether its failure ends the probe; a peer's leaves it out
 };
 
 struct Run {
@@ -417,11 +417,11 @@ int main(int argc, char* argv[])
     workFolder = folder;
     Display display;
 
-    // Program i runs in home i, a fresh copy of seed i, and logs to log i.
-    std::vector<fs::path> home, seed, log;
+    // Program i runs in home i, a fresh copy of kept i, and logs to log i.
+    std::vector<fs::path> home, kept, log;
     for (std::size_t i = 0; i < programs.size(); ++i) {
         home.push_back(workFolder / std::to_string(i));
-        seed.push_back(workFolder / (std::to_string(i) + ".seed"));
+        kept.push_back(workFolder / (std::to_string(i) + ".kept"));
         log.push_back(workFolder / (std::to_string(i) + ".log"));
     }
     std::vector<bool> measured(programs.size(), true);
@@ -435,17 +435,17 @@ int main(int argc, char* argv[])
 
     // One unmeasured run of each first: the page cache and the font cache
     // are then as warm for the first measured run as for the last, and the
-    // home it leaves is the seed of every measured run's.
+    // home it leaves is kept, and copied for every measured run.
     for (std::size_t p = 0; p < programs.size(); ++p) {
         std::string why;
-        if (!freshCopy(programs[p].seed, home[p], why)) {
+        if (!freshCopy(programs[p].prepared, home[p], why)) {
             fail(p, why);
             continue;
         }
         const Run run = display.run(programs[p], home[p], log[p], verbose);
         std::error_code error;
         if (run.failure.empty())
-            fs::rename(home[p], seed[p], error);
+            fs::rename(home[p], kept[p], error);
         if (!run.failure.empty() || error)
             fail(p, run.failure.empty() ? "cannot keep its home: " + error.message() : run.failure);
     }
@@ -457,7 +457,7 @@ int main(int argc, char* argv[])
                 continue;
             std::string why;
             const Run run =
-                freshCopy(seed[p], home[p], why) ? display.run(programs[p], home[p], log[p], verbose) : Run{0, 0, why};
+                freshCopy(kept[p], home[p], why) ? display.run(programs[p], home[p], log[p], verbose) : Run{0, 0, why};
             if (!run.failure.empty()) {
                 fail(p, run.failure);
                 continue;

@@ -152,7 +152,7 @@ void Exam::start()
 
 void Exam::stop()
 {
-    const bool abandoning = state_ == State::Revealing || state_ == State::Running;
+    const bool abandoning = underway();
     countdown_.stop();
     reveal_.stop();
     if (abandoning)
@@ -164,7 +164,7 @@ void Exam::stop()
 
 std::chrono::milliseconds Exam::elapsed() const
 {
-    if (state_ == State::Revealing || state_ == State::Running)
+    if (underway())
         return sinceStart();
     return elapsedAtEnd_;
 }
@@ -183,43 +183,43 @@ void Exam::end()
 
 void Exam::noteRefusedPaste()
 {
-    if (state_ == State::Revealing || state_ == State::Running)
+    if (underway())
         ++integrity_.refusedPastes;
 }
 
 void Exam::noteRefusedCommit()
 {
-    if (state_ == State::Revealing || state_ == State::Running)
+    if (underway())
         ++integrity_.refusedCommits;
 }
 
 void Exam::noteRefusedUntypedCommit()
 {
-    if (state_ == State::Revealing || state_ == State::Running)
+    if (underway())
         ++integrity_.refusedUntypedCommits;
 }
 
 void Exam::noteRefusedAccessibleWrite()
 {
-    if (state_ == State::Revealing || state_ == State::Running)
+    if (underway())
         ++integrity_.refusedAccessibleWrites;
 }
 
 void Exam::noteUnverifiedCommit(int characters)
 {
-    if (state_ == State::Revealing || state_ == State::Running)
+    if (underway())
         integrity_.unverifiedCommits.add(characters, elapsed());
 }
 
 void Exam::noteTooFast(int characters)
 {
-    if (state_ == State::Revealing || state_ == State::Running)
+    if (underway())
         integrity_.tooFast.add(characters, elapsed());
 }
 
 void Exam::notePlainKeys(int characters)
 {
-    if (state_ == State::Revealing || state_ == State::Running)
+    if (underway())
         integrity_.plainKeys.add(characters, elapsed());
 }
 

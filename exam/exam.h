@@ -143,6 +143,8 @@ private:
     // The exam is over, scored or abandoned: its time and integrity are final.
     void end();
     std::chrono::milliseconds sinceStart() const;
+    // Revealing or running: what happens now counts for this exam.
+    bool underway() const { return state_ == State::Revealing || state_ == State::Running; }
 
     QString passagePath_;
     std::function<double()> draw_;

@@ -140,31 +140,25 @@ void KeyWitness::preeditShownX11(const QString& preedit)
 
 bool KeyWitness::eventFilter(QObject* watched, QEvent* event)
 {
-    if (platform_ == Platform::X11 && event->type() == QEvent::InputMethod) {
+    if (event->type() == QEvent::InputMethod) {
         const auto* input = static_cast<const QInputMethodEvent*>(event);
-        if (input->commitString().isEmpty())
+        // On Wayland a commit that was never judged (not in an answer cell)
+        // leaves its preedit to show now.
+        if (platform_ == Platform::Wayland && afterCommit_)
+            preeditShown(*std::exchange(afterCommit_, std::nullopt));
+        if (!input->commitString().isEmpty())
+            afterCommit_ = input->preeditString();
+        else if (platform_ == Platform::X11)
             preeditShownX11(input->preeditString());
         else
-            afterCommit_ = input->preeditString();
-        return QObject::eventFilter(watched, event);
-    }
-    if (platform_ == Platform::Wayland) {
-        if (event->type() == QEvent::InputMethod) {
-            // A commit that was never judged (not in an answer cell) leaves
-            // its preedit to show now.
-            if (afterCommit_)
-                preeditShown(*std::exchange(afterCommit_, std::nullopt));
-            const auto* input = static_cast<const QInputMethodEvent*>(event);
-            if (input->commitString().isEmpty())
-                preeditShown(input->preeditString());
-            else
-                afterCommit_ = input->preeditString();
-        }
+            preeditShown(input->preeditString());
         return QObject::eventFilter(watched, event);
     }
     // Qt sends a key first to the window, then to its focus widget: the
-    // window's copy alone is counted.
-    if (event->type() == QEvent::KeyPress && event->spontaneous() && qobject_cast<QWindow*>(watched)) {
+    // window's copy alone is counted. (On Wayland no key the input method
+    // takes is ever seen.)
+    if (platform_ == Platform::X11 && event->type() == QEvent::KeyPress && event->spontaneous()
+        && qobject_cast<QWindow*>(watched)) {
         const auto keycode = static_cast<const QKeyEvent*>(event)->nativeScanCode();
         for (auto it = pressed_.rbegin(); it != pressed_.rend(); ++it) {
             if (it->keycode == keycode) {

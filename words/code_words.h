@@ -24,8 +24,9 @@ public:
     // One character's line: the character, then a tab and each kind's name
     // and value, tab-separated:
     //   難	倉頡 廿人人土 TOOG	速成 廿土 TG	注音 ㄋㄢˊ	粵拼 naan4
-    // A character that is no ideograph, or one with no codes at all, is
-    // named as such after its tab instead.
+    // A character that is no ideograph, one outside code page 950, or one
+    // that Unihan gives no code at all, is named as such after its tab
+    // instead.
     static QString line(char32_t character, const QList<input_codes::CodeKind>& kinds = allKinds());
     static QList<input_codes::CodeKind> allKinds();
 };

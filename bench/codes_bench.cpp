@@ -29,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace Qt::StringLiterals;
 using input_codes::CharacterCodes;
 using input_codes::InputCodes;
 
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
     std::vector<double> every, one;
     for (int run = 0; run < 11; ++run) {
         every.push_back(peakResident(argv[1], QString::fromUcs4(characters.constData(), characters.size())));
-        one.push_back(peakResident(argv[1], u"中"_qs));
+        one.push_back(peakResident(argv[1], u"中"_s));
     }
 
     const double heapBefore = heapBytes();

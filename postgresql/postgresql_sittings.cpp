@@ -209,13 +209,13 @@ std::optional<QList<SittingReportLine>> PostgresqlSittings::report(const QUuid& 
     return lines;
 }
 
-std::optional<SittingState> PostgresqlSittings::stateOf(const pg_result* result)
+std::optional<SittingState> PostgresqlSittings::stateOf(const pg_result* result, const QUuid& sitting)
 {
     if (PQntuples(result) != 1) {
         fail({.kind = SittingRefusal::Kind::Refused,
               .code = "KS001",
               .server = connection_.server(),
-              .detail = QStringLiteral("no such sitting")});
+              .detail = QStringLiteral("no sitting %1").arg(sitting.toString(QUuid::WithoutBraces))});
         return std::nullopt;
     }
     SittingState state;
@@ -233,7 +233,7 @@ std::optional<SittingState> PostgresqlSittings::state(const QUuid& sitting)
 {
     static const QByteArray query = QByteArray("SELECT ") + stateColumns + " FROM kestrand_sitting_state($1)";
     const PostgresqlConnection::Result result = call(query.constData(), {idText(sitting)});
-    return result ? stateOf(result.get()) : std::nullopt;
+    return result ? stateOf(result.get(), sitting) : std::nullopt;
 }
 
 std::optional<QUuid> PostgresqlSittings::openSitting(const QString& room)
@@ -248,7 +248,7 @@ std::optional<SittingState> PostgresqlSittings::join(const QUuid& sitting, const
 {
     static const QByteArray query = QByteArray("SELECT ") + stateColumns + " FROM kestrand_join_sitting($1, $2)";
     const PostgresqlConnection::Result result = call(query.constData(), {idText(sitting), seat.toUtf8()});
-    return result ? stateOf(result.get()) : std::nullopt;
+    return result ? stateOf(result.get(), sitting) : std::nullopt;
 }
 
 std::optional<QString> PostgresqlSittings::signIn(const QUuid& sitting, const QString& seat, const QString& number)

@@ -42,7 +42,7 @@ private:
     // `query` run with `values` (text; nothing for NULL): its rows, or
     // nothing, refusal() saying why.
     PostgresqlConnection::Result call(const char* query, std::initializer_list<std::optional<QByteArray>> values);
-    std::optional<SittingState> stateOf(const pg_result* result);
+    std::optional<SittingState> stateOf(const pg_result* result, const QUuid& sitting);
     bool fail(SittingRefusal refusal);
 
     QString uri_;

@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A sitting on a private PostgreSQL server set up from docs/postgresql/, one
 # case per run:
-#   upgrade  a server of the setup before sittings, holding rows, upgraded by
-#            upgrade-sittings.sql: the rows kept, their new columns empty,
-#            and a sitting run on it as on a new server
+#   upgrade  a server of the setup before sittings, holding rows, said by
+#            --check-results to need upgrade-sittings.sql, then upgraded by
+#            it: the rows kept, their new columns empty, and a sitting run on
+#            it as on a new server
 #   roles    the writer cannot start a sitting, change a roster, or change
 #            or delete any event or row, nor write a sitting's result itself;
 #            the invigilator cannot write results
@@ -99,6 +100,15 @@ submit() {
     as "$pg_lab_uri" "SELECT kestrand_submit_result('$1', clock_timestamp(), '$2', $3, $4, $5, 120.0, '$6', '1.0', '')"
 }
 
+# run ARGS...: the real binary, on the server started; its status in
+# $status, its output in $pg_dir/lab/out and $pg_dir/lab/err.
+run() {
+    mkdir -p -m 700 "$pg_dir/lab/runtime"
+    XDG_RUNTIME_DIR=$pg_dir/lab/runtime QT_QPA_PLATFORM=offscreen "$kestrand" "$@" >"$pg_dir/lab/out" \
+        2>"$pg_dir/lab/err"
+    status=$?
+}
+
 # The results' row written by today's version, a lab's insert of its 16
 # columns.
 row="INSERT INTO exam_results (exam_id, ended, candidate, passage_path, passage_offset, expected, answers, hits,
@@ -115,7 +125,14 @@ upgrade)
     as "$pg_lab_uri" "$row" "${row/6f1c2a3e/7f1c2a3e}"
     [ "$status" -eq 0 ] || fail "the earlier setup's writer cannot insert: $(cat "$pg_dir/lab/psql.err")"
     before=$(pg_admin -At -c "SELECT string_agg(t::text, ';' ORDER BY exam_id) FROM exam_results t")
+    # --check-results: records can go there, and the server needs the upgrade.
+    run --check-results "$pg_lab_uri"
+    [ "$status" -eq 0 ] && grep -q "upgrade-sittings.sql" "$pg_dir/lab/out" \
+        || fail "--check-results does not say the server needs its upgrade: $status $(cat "$pg_dir/lab/out")"
     pg_admin -f "$(dirname "$setup")/upgrade-sittings.sql" >/dev/null || fail "the upgrade did not run"
+    run --check-results "$pg_lab_uri"
+    [ "$status" -eq 0 ] && grep -q "$pg_lab_uri" "$pg_dir/lab/out" && ! grep -q "upgrade-sittings.sql" "$pg_dir/lab/out" \
+        || fail "--check-results of the upgraded server: $status $(cat "$pg_dir/lab/out") $(cat "$pg_dir/lab/err")"
     after=$(pg_admin -At -c "SELECT string_agg((exam_id, ended, candidate, passage_path, passage_offset, expected,
         answers, hits, speed, passed, started, seconds, status, seat, version, notes)::text, ';' ORDER BY exam_id)
         FROM exam_results")
@@ -246,17 +263,10 @@ commands)
     login ms_lin kestrand_invigilator
     invigilator_uri=$login_uri
     work=$pg_dir/lab
-    mkdir -m 700 "$work/runtime"
     # The sample passage, Big5 as a passage is, and its first field as
     # --check reads it.
     cp "$(dirname "$setup")/../../data/data.txt" "$work/passage.txt"
     field=$(iconv -f CP950 -t UTF-8 "$work/passage.txt" | head -n1 | tr -d "\r" | cut -d, -f1)
-    # run ARGS...: the real binary; its status in $status, its output in
-    # $work/out and $work/err.
-    run() {
-        XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen "$kestrand" "$@" >"$work/out" 2>"$work/err"
-        status=$?
-    }
     # refused_by WHAT WORDS ARGS...: exit 2 and one line holding WORDS.
     refused_by() {
         local what=$1 words=$2

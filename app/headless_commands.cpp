@@ -10,6 +10,7 @@
 #include "app/sitting_lines.h"
 #include "app/slip_export.h"
 #include "fonts/fonts.h"
+#include "printed/sitting_report_document.h"
 #include "records/record_sink.h"
 #include "records/roster.h"
 #include "records/server_records.h"
@@ -156,7 +157,12 @@ int reportSitting(char* program, const CommandLine& line)
         printText(stdout, text);
         return 0;
     }
-    Q_UNUSED(program);
-    printLine(stderr, u"--pdf: not written (未寫入)"_s);
-    return 2;
+    return runOffscreen(program, [&line, &state, &report] {
+        QString error;
+        if (!SittingReportDocument::writePdf(*state, *report, line.centre, line.pdfPath, error)) {
+            printLine(stderr, error);
+            return 2;
+        }
+        return 0;
+    });
 }

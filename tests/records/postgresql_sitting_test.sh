@@ -352,6 +352,19 @@ A03${tab}林小華${tab}中斷${tab}已作答 37 格
 A04${tab}張三${tab}未到
 A05${tab}李四${tab}完成${tab}每分鐘 30 字${tab}合格${tab}正確 60 字${tab}第 2 次"
     diff <(echo "$report") "$work/out" >&2 || fail "the report's lines differ"
+    # The PDF, read back as a reader sees it: the sitting, the counts, and a
+    # row for each candidate.
+    run --sitting-report "$invigilator_uri" "$sitting" --pdf "$work/report.pdf"
+    [ "$status" -eq 0 ] && [ ! -s "$work/out" ] || fail "the report's PDF: $status $(cat "$work/err")"
+    pdftotext -layout "$work/report.pdf" "$work/report.txt" || fail "the report's PDF cannot be read"
+    for words in "Kestrand 場次報告" "場次：第一場" "考場：301" "名單 5 人：完成 2 人，中止 1 人，中斷 1 人，未到 1 人" \
+        "第 1 頁，共 1 頁"; do
+        grep -qF "$words" "$work/report.txt" || fail "the PDF lacks $words"
+    done
+    for row in "A01 +王小明 +完成 +20 +合格 +40" "A02 +陳, 大文 +中止 +3 +7" "A03 +林小華 +中斷 +已作答 37 格" \
+        "A04 +張三 +未到" "A05 +李四 +完成 +30 +合格 +60 +第 2 次"; do
+        grep -qE "$row" "$work/report.txt" || fail "the PDF lacks the row $row: $(cat "$work/report.txt")"
+    done
     refused_by "the lab's report" "not in kestrand_invigilator" --sitting-report "$pg_lab_uri" "$sitting"
     ;;
 *)

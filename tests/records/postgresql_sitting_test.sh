@@ -18,11 +18,14 @@
 #            real binary: a roster's bad rows named, each refusal one line,
 #            and the report of a room (完成, 中止, 中斷, 未到, a re-sit)
 #            line by line
-# Usage: postgresql_sitting_test.sh SETUP_SQL KESTRAND CASE
+#   calls    records::SittingServer's calls through the plug-in
+#            (test_sitting_server), the server's scoring beside the exam's
+# Usage: postgresql_sitting_test.sh SETUP_SQL KESTRAND CASE [TEST_SITTING_SERVER]
 set -u
 setup=$1
 kestrand=$2
 case=$3
+calls=${4:-}
 . "$(dirname "$0")/postgresql_server.sh"
 failures=0
 fail() {
@@ -194,6 +197,19 @@ roles)
     [ "$status" -eq 0 ] || fail "the seat cannot send its progress: $(cat "$pg_dir/lab/psql.err")"
     refused "the seat's event of the server's kind" KS010 "$pg_lab_uri" \
         "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'resit', 'A01', now())"
+    # An event notified on the sitting's channel as it is kept, once however
+    # often it is delivered; a heartbeat kept as no event.
+    channel=$(pg_admin -At -c "SELECT kestrand_sitting_channel('$sitting')")
+    event=$(python3 -c 'import uuid; print(uuid.uuid4())')
+    heard=$(psql -X -q "$pg_lab_uri" -c "LISTEN $channel" \
+        -c "SELECT kestrand_seat_event('$sitting', 'S1', '$event', 'alert', '貼上', now())" \
+        -c "SELECT kestrand_seat_event('$sitting', 'S1', '$event', 'alert', '貼上', now())" \
+        -c "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'heartbeat', '', now())" 2>&1 \
+        | grep -c "Asynchronous notification \"$channel\" with payload \"{\"id\" : [0-9]*, \"kind\" : \"alert\", \"seat\" : \"S1\"}\"")
+    [ "$heard" = 1 ] || fail "the alert notified $heard times, not once"
+    kept=$(pg_admin -At -c "SELECT count(*) FILTER (WHERE event_id = '$event'), count(*) FILTER (WHERE kind = 'heartbeat')
+        FROM sitting_events")
+    [ "$kept" = "1|0" ] || fail "the events kept: $kept"
     for role in kestrand_writer kestrand_reader kestrand_invigilator; do
         login=$(pg_admin -At -c "SELECT rolcanlogin FROM pg_roles WHERE rolname = '$role'")
         [ "$login" = f ] || fail "$role can log in"
@@ -366,6 +382,14 @@ A05${tab}李四${tab}完成${tab}每分鐘 30 字${tab}合格${tab}正確 60 字
         grep -qE "$row" "$work/report.txt" || fail "the PDF lacks the row $row: $(cat "$work/report.txt")"
     done
     refused_by "the lab's report" "not in kestrand_invigilator" --sitting-report "$pg_lab_uri" "$sitting"
+    ;;
+calls)
+    pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+    login ms_lin kestrand_invigilator
+    KESTRAND_TEST_INVIGILATOR_URI=$login_uri KESTRAND_TEST_LAB_URI=$pg_lab_uri \
+        KESTRAND_TEST_NOWHERE_URI="postgresql://lab@127.0.0.1:$(pg_free_port)/exams" \
+        KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams" \
+        "$calls" || fail "test_sitting_server"
     ;;
 *)
     echo "no case $case" >&2

@@ -145,6 +145,11 @@ void TestSittingServer::runsASitting()
     QCOMPARE(exam->expected, passage().mid(exam->offset, 150));
     // Asked again at once, the same exam.
     QCOMPARE(seat->startExam(*sitting, u"S1"_s)->examId, exam->examId);
+    // The same stretch at another seat, the room's one.
+    QVERIFY(seat->join(*sitting, u"S2"_s) && seat->signIn(*sitting, u"S2"_s, u"A01"_s));
+    const std::optional<records::SittingExam> beside = seat->startExam(*sitting, u"S2"_s);
+    QVERIFY(beside && beside->examId != exam->examId);
+    QCOMPARE(beside->offset, exam->offset);
 
     records::SittingEvent progress{
         .kind = records::SittingEvent::Kind::Progress, .payload = u"12"_s, .seatTime = QDateTime::currentDateTimeUtc()};
@@ -165,7 +170,7 @@ void TestSittingServer::runsASitting()
 
     const std::optional<QList<records::SittingReportLine>> report = invigilator->report(*sitting);
     QVERIFY(report && report->size() == 2);
-    QCOMPARE(report->at(0).outcome, Outcome::Absent);
+    QCOMPARE(report->at(0).outcome, Outcome::Sitting);
     QCOMPARE(report->at(1).outcome, Outcome::Completed);
     QCOMPARE(report->at(1).name, u"陳, \"大\"文\\"_s);
     QCOMPARE(report->at(1).hits, 30);
@@ -174,15 +179,16 @@ void TestSittingServer::runsASitting()
     QCOMPARE(report->at(1).cells, 12);
     QCOMPARE(report->at(1).examId, exam->examId);
 
-    // What was heard since: the start, the progress once, the refusal.
+    // What was heard since: the start, the second seat, the progress once,
+    // the refusal.
     QStringList kinds;
-    for (QDeadlineTimer enough(5000); kinds.size() < 3 && !enough.hasExpired();) {
+    for (QDeadlineTimer enough(5000); kinds.size() < 5 && !enough.hasExpired();) {
         heard = invigilator->notices(enough);
         QVERIFY(heard);
         for (const records::SittingServer::Notice& notice : *heard)
             kinds << notice.kind;
     }
-    QCOMPARE(kinds, (QStringList{u"start"_s, u"progress"_s, u"refused"_s}));
+    QCOMPARE(kinds, (QStringList{u"start"_s, u"joined"_s, u"signed-in"_s, u"progress"_s, u"refused"_s}));
 }
 
 void TestSittingServer::refusesAsItShould()

@@ -12,6 +12,7 @@
 
 #include <libpq-fe.h>
 
+#include <utility>
 #include <vector>
 
 namespace records {
@@ -43,6 +44,18 @@ QByteArray textArray(const QStringList& texts)
         literal += '"';
     }
     return literal + '}';
+}
+
+// A roster's numbers and names, each in the order of its entries.
+std::pair<QStringList, QStringList> columnsOf(const QList<RosterEntry>& roster)
+{
+    QStringList numbers;
+    QStringList names;
+    for (const RosterEntry& entry : roster) {
+        numbers.append(entry.number);
+        names.append(entry.name);
+    }
+    return {numbers, names};
 }
 
 QString text(const pg_result* result, int row, int column)
@@ -137,12 +150,7 @@ bool PostgresqlSittings::fail(SittingRefusal refusal)
 
 std::optional<QUuid> PostgresqlSittings::create(const SittingPlan& plan, const QList<RosterEntry>& roster)
 {
-    QStringList numbers;
-    QStringList names;
-    for (const RosterEntry& entry : roster) {
-        numbers.append(entry.number);
-        names.append(entry.name);
-    }
+    const auto [numbers, names] = columnsOf(roster);
     // One statement, so one transaction: the sitting and its roster, or neither.
     const PostgresqlConnection::Result result =
         call("SELECT id, kestrand_add_candidates(id, $6::text[], $7::text[]) "
@@ -152,6 +160,16 @@ std::optional<QUuid> PostgresqlSittings::create(const SittingPlan& plan, const Q
     if (!result)
         return std::nullopt;
     return QUuid::fromString(text(result.get(), 0, 0));
+}
+
+std::optional<int> PostgresqlSittings::addCandidates(const QUuid& sitting, const QList<RosterEntry>& roster)
+{
+    const auto [numbers, names] = columnsOf(roster);
+    const PostgresqlConnection::Result result = call("SELECT kestrand_add_candidates($1, $2::text[], $3::text[])",
+                                                     {idText(sitting), textArray(numbers), textArray(names)});
+    if (!result)
+        return std::nullopt;
+    return integer(result.get(), 0, 0);
 }
 
 std::optional<QDateTime> PostgresqlSittings::start(const QUuid& sitting, std::chrono::milliseconds in)

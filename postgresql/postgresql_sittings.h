@@ -23,6 +23,7 @@ public:
     explicit PostgresqlSittings(QString uri);
 
     std::optional<QUuid> create(const SittingPlan& plan, const QList<RosterEntry>& roster) override;
+    std::optional<int> addCandidates(const QUuid& sitting, const QList<RosterEntry>& roster) override;
     std::optional<QDateTime> start(const QUuid& sitting, std::chrono::milliseconds in) override;
     std::optional<int> grantResit(const QUuid& sitting, const QString& number, const QString& reason) override;
     std::optional<QList<SittingReportLine>> report(const QUuid& sitting) override;

@@ -44,6 +44,9 @@ public:
     // The invigilator's.
     // A new sitting, waiting, its roster imported with it, or neither.
     virtual std::optional<QUuid> create(const SittingPlan& plan, const QList<RosterEntry>& roster) = 0;
+    // More candidates on the roster of a sitting not started, all or none:
+    // how many were added.
+    virtual std::optional<int> addCandidates(const QUuid& sitting, const QList<RosterEntry>& roster) = 0;
     // The start, `in` ahead on the server's clock, for every seat at once.
     virtual std::optional<QDateTime> start(const QUuid& sitting, std::chrono::milliseconds in) = 0;
     // One more attempt for the candidate, for `reason`: the attempts now allowed.

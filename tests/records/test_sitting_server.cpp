@@ -206,6 +206,10 @@ void TestSittingServer::refusesAsItShould()
     QCOMPARE(invigilator->refusal().code, "KS002");
     const std::optional<QUuid> sitting = invigilator->create({.name = u"x"_s, .passage = passage()}, {});
     QVERIFY(sitting);
+    QCOMPARE(invigilator->addCandidates(*sitting, {{u"B01"_s, u"甲"_s}, {u"B02"_s, u"乙"_s}}), 2);
+    QVERIFY(!invigilator->addCandidates(*sitting, {{u"B03"_s, u"丙"_s}, {u"B01"_s, u"丁"_s}}));
+    QCOMPARE(invigilator->refusal().code, "KS004");
+    QCOMPARE(invigilator->report(*sitting)->size(), 2);
     QVERIFY(!seat->signIn(*sitting, u"S9"_s, u"A01"_s));
     QCOMPARE(seat->refusal().code, "KS006");
     QVERIFY(!seat->startExam(*sitting, u"S9"_s));

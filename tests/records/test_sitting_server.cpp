@@ -212,6 +212,13 @@ void TestSittingServer::refusesAsItShould()
     QCOMPARE(invigilator->report(*sitting)->size(), 2);
     QVERIFY(!seat->signIn(*sitting, u"S9"_s, u"A01"_s));
     QCOMPARE(seat->refusal().code, "KS006");
+    // A candidate signed in at one seat is refused at another, and may sign in
+    // again at the first (a seat started again).
+    QVERIFY(seat->join(*sitting, u"S1"_s) && seat->join(*sitting, u"S2"_s));
+    QCOMPARE(seat->signIn(*sitting, u"S1"_s, u"B01"_s), u"甲"_s);
+    QVERIFY(!seat->signIn(*sitting, u"S2"_s, u"B01"_s));
+    QCOMPARE(seat->refusal().code, "KS009");
+    QCOMPARE(seat->signIn(*sitting, u"S1"_s, u"B01"_s), u"甲"_s);
     QVERIFY(!seat->startExam(*sitting, u"S9"_s));
     QCOMPARE(seat->refusal().code, "KS008");
     QVERIFY(!invigilator->state(QUuid::createUuid()));

@@ -216,6 +216,8 @@ const QList<ActionOptions>& actionOptions()
          u"(--slip 只接成績來源、考試編號和 PDF 檔名)"_s},
         {CommandLine::Action::Summary, u"summary"_s, {u"pdf"_s},
          u"--summary takes results files or URIs and --pdf only (--summary 只讀取成績)"_s},
+        {CommandLine::Action::Codes, u"codes"_s, {},
+         u"--codes takes the characters to look up only, no other option (--codes 只接要查的字)"_s},
         {CommandLine::Action::Check, u"check"_s, {},
          u"--check takes a passage only, not --results, --candidate, --seat, --sign-in or "
          u"--check-input (--check 只檢查題目檔)"_s},
@@ -276,6 +278,16 @@ CommandLine summaryLine(const QStringList& sources, const QStringList& pdfs, con
         if (line.pdfPath.isEmpty())
             return refuse(u"--pdf needs a file name (--pdf 後面要有檔名)"_s);
     }
+    return line;
+}
+
+// kestrand --codes TEXT..., or why it is refused.
+CommandLine codesLine(const QStringList& given)
+{
+    CommandLine line = lineWithAction(CommandLine::Action::Codes);
+    line.text = given.join(QString());
+    if (line.text.trimmed().isEmpty())
+        return refuse(u"--codes needs the characters to look up (--codes 後面要有要查的字)"_s);
     return line;
 }
 
@@ -382,9 +394,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption summary(u"summary"_s);
     const QCommandLineOption pdf(u"pdf"_s, QString(), u"FILE"_s);
     const QCommandLineOption slip(u"slip"_s);
+    const QCommandLineOption codes(u"codes"_s);
     // The program's own options but --help and --version: those actionOptions() sorts out.
-    const QList<QCommandLineOption> ownOptions{results, candidate,  seat, check,   checkResults,
-                                               signIn,  checkInput, slip, summary, pdf};
+    const QList<QCommandLineOption> ownOptions{results,    candidate, seat,    check, checkResults, signIn,
+                                               checkInput, slip,      summary, pdf,   codes};
     parser.addOptions({help, version});
     parser.addOptions(ownOptions);
     for (const char* name : qtValueOptions) {
@@ -431,6 +444,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (asked.action == CommandLine::Action::Summary)
         return withCentre(summaryLine(parser.positionalArguments(), parser.values(pdf), configuration), *centre);
 
+    if (asked.action == CommandLine::Action::Codes)
+        return codesLine(parser.positionalArguments());
     if (asked.action == CommandLine::Action::CheckResults)
         return checkResultsLine(attached + parser.positionalArguments(), configuration.results, asked.refusal);
 

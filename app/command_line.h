@@ -10,7 +10,7 @@
 
 // What the command line asks for: kestrand [OPTIONS] [PASSAGE].
 struct CommandLine {
-    enum class Action { Run, Help, Version, Refuse, Check, CheckResults, Slip, Summary };
+    enum class Action { Run, Help, Version, Refuse, Check, CheckResults, Slip, Summary, Codes };
 
     Action action = Action::Run;
     QString passagePath;  // PASSAGE as given (Run and Check); empty: data.txt beside the program
@@ -27,6 +27,7 @@ struct CommandLine {
     bool signIn = false;      // --sign-in: the candidate signs in, the name given as --candidate filled in
     bool checkInput = false;  // --check-input: 中文 is typed through the input method before 開始 is enabled
     QStringList sources;      // --summary's SOURCEs: results files and PostgreSQL URIs, in the order given
+    QString text;             // --codes's TEXT: its arguments, one after another
 };
 
 // Parses the arguments as given to the program (the program's own name

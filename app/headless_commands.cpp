@@ -10,6 +10,8 @@
 #include "app/slip_export.h"
 #include "fonts/fonts.h"
 #include "records/record_sink.h"
+#include "input_codes/input_codes.h"
+#include "words/code_words.h"
 #include "words/record_words.h"
 
 int checkPassage(char* program, const QString& passage)
@@ -40,4 +42,21 @@ int writeSlip(char* program, const CommandLine& line)
         printLine(slip.written() ? stdout : stderr, slip.report());
         return slip.written() ? 0 : 2;
     });
+}
+
+int printCodes(const QString& text)
+{
+    int status = 0;
+    for (const char32_t character : text.toUcs4()) {
+        if (QChar::isSpace(character))
+            continue;
+        printText(stdout, CodeWords::line(character) + u'\n');
+        if (input_codes::InputCodes::isIdeograph(character) && input_codes::InputCodes::of(character).isEmpty()) {
+            const QString shown = QString::fromUcs4(&character, 1);
+            const QString codePoint = QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+            printLine(stderr, QStringLiteral("%1 %2 has no input codes (沒有「%1」的輸入碼)").arg(shown, codePoint));
+            status = 1;
+        }
+    }
+    return status;
 }

@@ -15,3 +15,7 @@ int checkPassage(char* program, const QString& passage);
 int checkResults(const QString& results);
 // kestrand --slip RESULTS EXAM_ID OUT.pdf: 0 once the slip is written, else 2.
 int writeSlip(char* program, const CommandLine& line);
+// kestrand --codes TEXT: each character's input codes, one line each (space
+// left out); 0 when every ideograph among them has some, else 1, each one
+// without named on standard error.
+int printCodes(const QString& text);

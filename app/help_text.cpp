@@ -12,6 +12,7 @@ QString helpText()
            kestrand --check-results [成績檔 FILE|URI]
            kestrand --summary [成績 SOURCE...] [--pdf OUT.pdf]
            kestrand --slip 成績來源 RESULTS 考試編號 EXAM_ID 輸出 OUT.pdf
+           kestrand --codes 字 TEXT
 
 繁體中文打字測驗：從 Big5 題目檔取 150 個字，限時 120 秒輸入。
 A timed typing exam for Traditional Chinese: 150 characters of a Big5
@@ -87,6 +88,11 @@ passage, typed in 120 seconds.
                     results file or a postgresql:// URI) to the PDF file
                     OUT.pdf, without a window; exit status 0 once written,
                     else the reason and status 2
+  --codes TEXT      印出 TEXT 每個字的倉頡、速成、注音和粵拼（取自 Unihan），一字一行，
+                    不開視窗；有漢字查不到輸入碼時說出是哪個字，結束狀態是 1，否則是 0
+                    print the 倉頡, 速成, 注音 and 粵拼 codes of each character
+                    of TEXT (from Unihan), one line each, without a window;
+                    exit status 1, naming it, when an ideograph has none, else 0
   -h, --help        顯示這段說明
                     show this help
   -v, --version     顯示程式版本

@@ -45,6 +45,8 @@ int main(int argc, char* argv[])
         return checkResults(line.resultsPath);
     case CommandLine::Action::Slip:
         return writeSlip(argv[0], line);
+    case CommandLine::Action::Codes:
+        return printCodes(line.text);
     case CommandLine::Action::Summary:
         return summarize(argc, argv, line);
     case CommandLine::Action::Run:

@@ -24,6 +24,8 @@ private slots:
     void combinations();
     void slip_data();
     void slip();
+    void codes_data();
+    void codes();
     void decodesArguments_data();
     void decodesArguments();
 };
@@ -244,6 +246,11 @@ void TestCommandLine::refuses_data()
     QTest::newRow("--seat twice") << QStringList{u"--seat=a"_s, u"--seat=b"_s} << u"--seat"_s;
     QTest::newRow("a value given to --help") << QStringList{u"--help=yes"_s} << u"--help"_s;
     QTest::newRow("-platform without a value") << QStringList{u"-platform"_s} << u"-platform"_s;
+    QTest::newRow("--codes without text") << QStringList{u"--codes"_s} << u"--codes needs"_s;
+    QTest::newRow("--codes with spaces only") << QStringList{u"--codes"_s, u" "_s, u"\t"_s} << u"--codes needs"_s;
+    QTest::newRow("--codes with --results")
+        << QStringList{u"--codes"_s, u"中"_s, u"--results=r.csv"_s} << u"--codes takes"_s;
+    QTest::newRow("--codes with --check") << QStringList{u"--codes"_s, u"中"_s, u"--check"_s} << u"--codes takes"_s;
     QTest::newRow("--check with two passages") << QStringList{u"--check"_s, u"a"_s, u"b"_s} << u"one passage"_s;
     QTest::newRow("--check with --results") << QStringList{u"--check"_s, u"--results=r.csv"_s} << u"--check takes"_s;
     QTest::newRow("--check with --candidate") << QStringList{u"--check"_s, u"--candidate=王"_s} << u"--check takes"_s;
@@ -317,8 +324,8 @@ void TestCommandLine::refuses()
 
 // Which options go with which action: an option the action does not take
 // would be silently ignored, so it is refused in the action's words; when
-// two actions are asked for, the first of --slip, --summary, --check and
-// --check-results refuses the other.
+// two actions are asked for, the first of --slip, --summary, --codes,
+// --check and --check-results refuses the other.
 void TestCommandLine::combinations_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -436,6 +443,32 @@ void TestCommandLine::slip()
     QCOMPARE(line.examId, examId);
     QCOMPARE(line.pdfPath, pdf);
     QVERIFY(line.passagePath.isEmpty() && line.candidate.isEmpty() && line.seat.isEmpty());
+}
+
+void TestCommandLine::codes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one argument") << QStringList{u"--codes"_s, u"難中"_s} << u"難中"_s;
+    // Each argument's characters, one after another, spaces as given.
+    QTest::newRow("several") << QStringList{u"--codes"_s, u"中 文"_s, u"字"_s} << u"中 文字"_s;
+    QTest::newRow("--codes last, beside -platform")
+        << QStringList{u"-platform"_s, u"xcb"_s, u"中"_s, u"--codes"_s} << u"中"_s;
+    QTest::newRow("a text that looks like an option, after --")
+        << QStringList{u"--codes"_s, u"--"_s, u"-中"_s} << u"-中"_s;
+}
+
+// kestrand --codes TEXT: the text to look up, and nothing else.
+void TestCommandLine::codes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, text);
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments);
+    QVERIFY2(line.action == CommandLine::Action::Codes, qPrintable(line.error));
+    QCOMPARE(line.text, text);
+    QVERIFY(line.passagePath.isEmpty() && line.resultsPath.isEmpty());
 }
 
 // The arguments as main() has them: one that is not UTF-8 is refused, named

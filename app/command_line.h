@@ -10,7 +10,7 @@
 
 // What the command line asks for: kestrand [OPTIONS] [PASSAGE].
 struct CommandLine {
-    enum class Action { Run, Help, Version, Refuse, Check, CheckResults, Slip, Summary, Codes };
+    enum class Action { Run, Help, Version, Refuse, Check, CheckResults, Slip, Summary, Progress, Codes };
 
     Action action = Action::Run;
     QString passagePath;  // PASSAGE as given (Run and Check); empty: data.txt beside the program
@@ -26,8 +26,11 @@ struct CommandLine {
     // Before the first exam (Run):
     bool signIn = false;      // --sign-in: the candidate signs in, the name given as --candidate filled in
     bool checkInput = false;  // --check-input: 中文 is typed through the input method before 開始 is enabled
-    QStringList sources;      // --summary's SOURCEs: results files and PostgreSQL URIs, in the order given
-    QString text;             // --codes's TEXT: its arguments, one after another
+    // --practice: the exams are the candidate's practice, kept in their history (resultsPath: --results as given,
+    // else practice::historyPath(); the configured results are a lab's exams', not used). --progress reads the same.
+    bool practice = false;
+    QStringList sources;  // --summary's SOURCEs: results files and PostgreSQL URIs, in the order given
+    QString text;         // --codes's TEXT: its arguments, one after another
 };
 
 // Parses the arguments as given to the program (the program's own name

@@ -8,6 +8,7 @@
 #include "app/help_text.h"
 #include "app/program_lines.h"
 #include "app/program_version.h"
+#include "app/progress_command.h"
 #include "app/start_refusal.h"
 #include "app/summary_command.h"
 
@@ -49,6 +50,8 @@ int main(int argc, char* argv[])
         return printCodes(line.text);
     case CommandLine::Action::Summary:
         return summarize(argc, argv, line);
+    case CommandLine::Action::Progress:
+        return showProgress(argc, argv, line);
     case CommandLine::Action::Run:
         return holdExams(argc, argv, line);
     }

@@ -9,8 +9,8 @@
 #include "app/program_lines.h"
 #include "app/slip_export.h"
 #include "fonts/fonts.h"
-#include "records/record_sink.h"
 #include "input_codes/input_codes.h"
+#include "records/record_sink.h"
 #include "words/code_words.h"
 #include "words/record_words.h"
 

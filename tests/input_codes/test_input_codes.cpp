@@ -12,6 +12,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 
+using namespace Qt::StringLiterals;
 using input_codes::CharacterCodes;
 using input_codes::InputCodes;
 using input_codes::ZhuyinSpelling;
@@ -85,29 +86,29 @@ void TestInputCodes::handChecked_data()
     QTest::addColumn<QStringList>("zhuyin");
     QTest::addColumn<QStringList>("jyutping");
     // One key: 速成 is that key.
-    QTest::newRow("中") << u"中"_qs << u"L"_qs << u"中"_qs << u"L"_qs << u"中"_qs << QStringList{u"ㄓㄨㄥ"_qs}
-                        << QStringList{u"zung1"_qs};
-    QTest::newRow("字") << u"字"_qs << u"JND"_qs << u"十弓木"_qs << u"JD"_qs << u"十木"_qs << QStringList{u"ㄗˋ"_qs}
-                        << QStringList{u"zi6"_qs};
-    QTest::newRow("難") << u"難"_qs << u"TOOG"_qs << u"廿人人土"_qs << u"TG"_qs << u"廿土"_qs
-                        << QStringList{u"ㄋㄢˊ"_qs} << QStringList{u"naan4"_qs};
+    QTest::newRow("中") << u"中"_s << u"L"_s << u"中"_s << u"L"_s << u"中"_s << QStringList{u"ㄓㄨㄥ"_s}
+                        << QStringList{u"zung1"_s};
+    QTest::newRow("字") << u"字"_s << u"JND"_s << u"十弓木"_s << u"JD"_s << u"十木"_s << QStringList{u"ㄗˋ"_s}
+                        << QStringList{u"zi6"_s};
+    QTest::newRow("難") << u"難"_s << u"TOOG"_s << u"廿人人土"_s << u"TG"_s << u"廿土"_s << QStringList{u"ㄋㄢˊ"_s}
+                        << QStringList{u"naan4"_s};
     // Five keys, the last two the same radical's.
-    QTest::newRow("行") << u"行"_qs << u"HOMMN"_qs << u"竹人一一弓"_qs << u"HN"_qs << u"竹弓"_qs
-                        << QStringList{u"ㄒㄧㄥˊ"_qs} << QStringList{u"hang4"_qs};
+    QTest::newRow("行") << u"行"_s << u"HOMMN"_s << u"竹人一一弓"_s << u"HN"_s << u"竹弓"_s << QStringList{u"ㄒㄧㄥˊ"_s}
+                        << QStringList{u"hang4"_s};
     // X, the key named 難.
-    QTest::newRow("兒") << u"兒"_qs << u"HXHU"_qs << u"竹難竹山"_qs << u"HU"_qs << u"竹山"_qs << QStringList{u"ㄦˊ"_qs}
-                        << QStringList{u"ji4"_qs};
+    QTest::newRow("兒") << u"兒"_s << u"HXHU"_s << u"竹難竹山"_s << u"HU"_s << u"竹山"_s << QStringList{u"ㄦˊ"_s}
+                        << QStringList{u"ji4"_s};
     // Two readings, in Unihan's order (wàn mò).
-    QTest::newRow("万 two readings") << u"万"_qs << u"MS"_qs << u"一尸"_qs << u"MS"_qs << u"一尸"_qs
-                                     << QStringList{u"ㄨㄢˋ"_qs, u"ㄇㄛˋ"_qs} << QStringList{u"maan6"_qs};
+    QTest::newRow("万 two readings") << u"万"_s << u"MS"_s << u"一尸"_s << u"MS"_s << u"一尸"_s
+                                     << QStringList{u"ㄨㄢˋ"_s, u"ㄇㄛˋ"_s} << QStringList{u"maan6"_s};
     // The neutral tone, marked before.
-    QTest::newRow("的 neutral") << u"的"_qs << u"HAPI"_qs << u"竹日心戈"_qs << u"HI"_qs << u"竹戈"_qs
-                                << QStringList{u"˙ㄉㄜ"_qs} << QStringList{u"dik1"_qs};
+    QTest::newRow("的 neutral") << u"的"_s << u"HAPI"_s << u"竹日心戈"_s << u"HI"_s << u"竹戈"_s
+                                << QStringList{u"˙ㄉㄜ"_s} << QStringList{u"dik1"_s};
     // A syllabic nasal.
-    QTest::newRow("呣") << u"呣"_qs << u"RWYI"_qs << u"口田卜戈"_qs << u"RI"_qs << u"口戈"_qs << QStringList{u"ㄇˊ"_qs}
-                        << QStringList{u"m2"_qs};
+    QTest::newRow("呣") << u"呣"_s << u"RWYI"_s << u"口田卜戈"_s << u"RI"_s << u"口戈"_s << QStringList{u"ㄇˊ"_s}
+                        << QStringList{u"m2"_s};
     // Code page 950's duplicate of 兀: Unihan gives it a 倉頡 code and no reading.
-    QTest::newRow("U+FA0C") << u"\uFA0C"_qs << u"MU"_qs << u"一山"_qs << u"MU"_qs << u"一山"_qs << QStringList()
+    QTest::newRow("U+FA0C") << u"\uFA0C"_s << u"MU"_s << u"一山"_s << u"MU"_s << u"一山"_s << QStringList()
                             << QStringList();
 }
 
@@ -163,56 +164,56 @@ void TestInputCodes::zhuyin_data()
     QTest::addColumn<QString>("pinyin");
     QTest::addColumn<QString>("zhuyin");
     // The tones: the first unmarked, the neutral before.
-    QTest::newRow("mā") << u"mā"_qs << u"ㄇㄚ"_qs;
-    QTest::newRow("má") << u"má"_qs << u"ㄇㄚˊ"_qs;
-    QTest::newRow("mǎ") << u"mǎ"_qs << u"ㄇㄚˇ"_qs;
-    QTest::newRow("mà") << u"mà"_qs << u"ㄇㄚˋ"_qs;
-    QTest::newRow("ma") << u"ma"_qs << u"˙ㄇㄚ"_qs;
+    QTest::newRow("mā") << u"mā"_s << u"ㄇㄚ"_s;
+    QTest::newRow("má") << u"má"_s << u"ㄇㄚˊ"_s;
+    QTest::newRow("mǎ") << u"mǎ"_s << u"ㄇㄚˇ"_s;
+    QTest::newRow("mà") << u"mà"_s << u"ㄇㄚˋ"_s;
+    QTest::newRow("ma") << u"ma"_s << u"˙ㄇㄚ"_s;
     // The empty final of the retroflex and dental initials.
-    QTest::newRow("zhī") << u"zhī"_qs << u"ㄓ"_qs;
-    QTest::newRow("shì") << u"shì"_qs << u"ㄕˋ"_qs;
-    QTest::newRow("rì") << u"rì"_qs << u"ㄖˋ"_qs;
-    QTest::newRow("sī") << u"sī"_qs << u"ㄙ"_qs;
-    QTest::newRow("zì") << u"zì"_qs << u"ㄗˋ"_qs;
+    QTest::newRow("zhī") << u"zhī"_s << u"ㄓ"_s;
+    QTest::newRow("shì") << u"shì"_s << u"ㄕˋ"_s;
+    QTest::newRow("rì") << u"rì"_s << u"ㄖˋ"_s;
+    QTest::newRow("sī") << u"sī"_s << u"ㄙ"_s;
+    QTest::newRow("zì") << u"zì"_s << u"ㄗˋ"_s;
     // zh before z, and the finals written short.
-    QTest::newRow("zhōng") << u"zhōng"_qs << u"ㄓㄨㄥ"_qs;
-    QTest::newRow("zōng") << u"zōng"_qs << u"ㄗㄨㄥ"_qs;
-    QTest::newRow("liù") << u"liù"_qs << u"ㄌㄧㄡˋ"_qs;
-    QTest::newRow("guǐ") << u"guǐ"_qs << u"ㄍㄨㄟˇ"_qs;
-    QTest::newRow("dūn") << u"dūn"_qs << u"ㄉㄨㄣ"_qs;
+    QTest::newRow("zhōng") << u"zhōng"_s << u"ㄓㄨㄥ"_s;
+    QTest::newRow("zōng") << u"zōng"_s << u"ㄗㄨㄥ"_s;
+    QTest::newRow("liù") << u"liù"_s << u"ㄌㄧㄡˋ"_s;
+    QTest::newRow("guǐ") << u"guǐ"_s << u"ㄍㄨㄟˇ"_s;
+    QTest::newRow("dūn") << u"dūn"_s << u"ㄉㄨㄣ"_s;
     // ü, written u after j, q, x and y.
-    QTest::newRow("jú") << u"jú"_qs << u"ㄐㄩˊ"_qs;
-    QTest::newRow("xuǎn") << u"xuǎn"_qs << u"ㄒㄩㄢˇ"_qs;
-    QTest::newRow("qún") << u"qún"_qs << u"ㄑㄩㄣˊ"_qs;
-    QTest::newRow("jiǒng") << u"jiǒng"_qs << u"ㄐㄩㄥˇ"_qs;
-    QTest::newRow("yuè") << u"yuè"_qs << u"ㄩㄝˋ"_qs;
-    QTest::newRow("yǒng") << u"yǒng"_qs << u"ㄩㄥˇ"_qs;
-    QTest::newRow("lǜ") << u"lǜ"_qs << u"ㄌㄩˋ"_qs;
-    QTest::newRow("nüè") << u"nüè"_qs << u"ㄋㄩㄝˋ"_qs;
-    QTest::newRow("lù") << u"lù"_qs << u"ㄌㄨˋ"_qs;
+    QTest::newRow("jú") << u"jú"_s << u"ㄐㄩˊ"_s;
+    QTest::newRow("xuǎn") << u"xuǎn"_s << u"ㄒㄩㄢˇ"_s;
+    QTest::newRow("qún") << u"qún"_s << u"ㄑㄩㄣˊ"_s;
+    QTest::newRow("jiǒng") << u"jiǒng"_s << u"ㄐㄩㄥˇ"_s;
+    QTest::newRow("yuè") << u"yuè"_s << u"ㄩㄝˋ"_s;
+    QTest::newRow("yǒng") << u"yǒng"_s << u"ㄩㄥˇ"_s;
+    QTest::newRow("lǜ") << u"lǜ"_s << u"ㄌㄩˋ"_s;
+    QTest::newRow("nüè") << u"nüè"_s << u"ㄋㄩㄝˋ"_s;
+    QTest::newRow("lù") << u"lù"_s << u"ㄌㄨˋ"_s;
     // y and w standing for i and u.
-    QTest::newRow("yī") << u"yī"_qs << u"ㄧ"_qs;
-    QTest::newRow("yán") << u"yán"_qs << u"ㄧㄢˊ"_qs;
-    QTest::newRow("wǒ") << u"wǒ"_qs << u"ㄨㄛˇ"_qs;
-    QTest::newRow("wēng") << u"wēng"_qs << u"ㄨㄥ"_qs;
+    QTest::newRow("yī") << u"yī"_s << u"ㄧ"_s;
+    QTest::newRow("yán") << u"yán"_s << u"ㄧㄢˊ"_s;
+    QTest::newRow("wǒ") << u"wǒ"_s << u"ㄨㄛˇ"_s;
+    QTest::newRow("wēng") << u"wēng"_s << u"ㄨㄥ"_s;
     // o after the labials, uo after the rest.
-    QTest::newRow("bō") << u"bō"_qs << u"ㄅㄛ"_qs;
-    QTest::newRow("duō") << u"duō"_qs << u"ㄉㄨㄛ"_qs;
-    QTest::newRow("ér") << u"ér"_qs << u"ㄦˊ"_qs;
-    QTest::newRow("ê̄") << u"ê̄"_qs << u"ㄝ"_qs;
-    QTest::newRow("ḿ") << u"ḿ"_qs << u"ㄇˊ"_qs;
-    QTest::newRow("ń") << u"ń"_qs << u"ㄋˊ"_qs;
-    QTest::newRow("hm") << u"hm"_qs << u"˙ㄏㄇ"_qs;
+    QTest::newRow("bō") << u"bō"_s << u"ㄅㄛ"_s;
+    QTest::newRow("duō") << u"duō"_s << u"ㄉㄨㄛ"_s;
+    QTest::newRow("ér") << u"ér"_s << u"ㄦˊ"_s;
+    QTest::newRow("ê̄") << u"ê̄"_s << u"ㄝ"_s;
+    QTest::newRow("ḿ") << u"ḿ"_s << u"ㄇˊ"_s;
+    QTest::newRow("ń") << u"ń"_s << u"ㄋˊ"_s;
+    QTest::newRow("hm") << u"hm"_s << u"˙ㄏㄇ"_s;
     // No syllable of the table: nothing.
-    QTest::newRow("zhong1") << u"zhong1"_qs << QString();
-    QTest::newRow("Zhōng") << u"Zhōng"_qs << QString();
-    QTest::newRow("two tones") << u"mǎà"_qs << QString();
-    QTest::newRow("jā") << u"jā"_qs << QString();
-    QTest::newRow("zhiāng") << u"zhiāng"_qs << QString();
-    QTest::newRow("bǖ") << u"bǖ"_qs << QString();
-    QTest::newRow("buō") << u"buō"_qs << QString();
-    QTest::newRow("dō") << u"dō"_qs << QString();
-    QTest::newRow("xyz") << u"xyz"_qs << QString();
+    QTest::newRow("zhong1") << u"zhong1"_s << QString();
+    QTest::newRow("Zhōng") << u"Zhōng"_s << QString();
+    QTest::newRow("two tones") << u"mǎà"_s << QString();
+    QTest::newRow("jā") << u"jā"_s << QString();
+    QTest::newRow("zhiāng") << u"zhiāng"_s << QString();
+    QTest::newRow("bǖ") << u"bǖ"_s << QString();
+    QTest::newRow("buō") << u"buō"_s << QString();
+    QTest::newRow("dō") << u"dō"_s << QString();
+    QTest::newRow("xyz") << u"xyz"_s << QString();
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -272,12 +273,12 @@ void TestInputCodes::wholeCodePage950()
     QCOMPARE(ideographs, 13079);
     QCOMPARE(withoutCangjie, 9);
     std::sort(withoutCangjieList.begin(), withoutCangjieList.end());
-    QCOMPARE(withoutCangjieList, u"〡〢〣〤〥〦〧〨〩"_qs);
+    QCOMPARE(withoutCangjieList, u"〡〢〣〤〥〦〧〨〩"_s);
     // Those, and five with no kMandarin: 兙, 兡, 嗧 and code page 950's
     // duplicates of 兀 and 嗀 (U+FA0C, U+FA0D).
     QCOMPARE(withoutZhuyin, 14);
     std::sort(withoutZhuyinList.begin(), withoutZhuyinList.end());
-    QCOMPARE(withoutZhuyinList, u"〡〢〣〤〥〦〧〨〩兙兡嗧\uFA0C\uFA0D"_qs);
+    QCOMPARE(withoutZhuyinList, u"〡〢〣〤〥〦〧〨〩兙兡嗧\uFA0C\uFA0D"_s);
     // Those nine, and 107 with no kCantonese.
     QCOMPARE(withoutJyutping, 116);
 

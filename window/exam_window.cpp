@@ -316,6 +316,12 @@ ExamWindow::~ExamWindow() = default;
 
 bool ExamWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The paint is a frame's, which the platform may put off past any timer
+    // set at the time-out: the review fills in after it, for the next frame.
+    if (watched == verdictBox_ && event->type() == QEvent::Paint && reviewDue_) {
+        reviewDue_ = false;
+        QTimer::singleShot(0, this, &ExamWindow::showReview);
+    }
     if (watched == startButton_ && event->type() == QEvent::EnabledChange) {
         for (QShortcut* shortcut : enterKeys_)
             shortcut->setEnabled(startButton_->isEnabled());
@@ -365,6 +371,7 @@ void ExamWindow::setPractice(bool showsSpeed)
     setTabOrder(progressButton_, review_);
     connect(weakestButton_, &QPushButton::clicked, this, &ExamWindow::weakestPracticeAsked);
     connect(progressButton_, &QPushButton::clicked, this, &ExamWindow::progressAsked);
+    verdictBox_->installEventFilter(this);
     resize(practicePageSize);
     fitScreen();
 }
@@ -391,6 +398,7 @@ void ExamWindow::openBoard()
     startButton_->setEnabled(false);
     printButton_->hide();
     record_.reset();
+    reviewDue_ = false;
     if (review_)
         review_->clear(tr("練習中……"));
     if (speedBox_) {
@@ -487,9 +495,8 @@ void ExamWindow::showScore(const exam::Score& score)
     resultBox_->setText(speedLine);
     if (speedBox_)
         speedBox_->hide();
-    // After the scored board is painted: it comes first.
-    if (review_)
-        QTimer::singleShot(0, this, &ExamWindow::showReview);
+    // Once the scored board is painted (the verdict with it): it comes first.
+    reviewDue_ = review_ != nullptr;
 }
 
 void ExamWindow::openPrintDialog()

@@ -140,6 +140,7 @@ private:
     // A practice's (setPractice), else none.
     QLineEdit* speedBox_ = nullptr;
     ReviewView* review_ = nullptr;
+    bool reviewDue_ = false;  // the review fills in once the scored board is painted
     QPushButton* weakestButton_ = nullptr;
     QPushButton* progressButton_ = nullptr;
 };

@@ -57,9 +57,12 @@ ReviewView::ReviewView(const QString& heading, const QString& empty, QWidget* pa
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setTabKeyNavigation(false);
     table_->verticalHeader()->hide();
+    // Narrow enough for the three codes shown by default beside the board
+    // on a screen of 1366 pixels.
+    table_->horizontalHeader()->setMinimumSectionSize(24);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setFont(designFont(14));
+    table_->setFont(designFont(12));
     layout->addWidget(table_, 1);
 }
 

@@ -352,23 +352,25 @@ void ExamWindow::setPractice(bool showsSpeed)
     review_ = new ReviewView(tr("錯字檢討"), tr("每次練習結束後，這裡列出錯了和漏了的字，以及它們的輸入碼。"), page);
     review_->setObjectName(QStringLiteral("review"));
     review_->setGeometry(reviewLeft, promptTop, reviewWidth, printTop + barHeight - promptTop);
-    // Alt+W and Alt+G, from anywhere in the window while no exam runs.
-    weakestButton_ = new QPushButton(tr("練習錯字(&W)"), page);
+    weakestButton_ = new QPushButton(tr("練習錯字"), page);
     weakestButton_->setObjectName(QStringLiteral("weakest"));
     weakestButton_->setFont(barFont);
     weakestButton_->setGeometry(168, printTop, 145, barHeight);
-    weakestButton_->setAccessibleName(tr("練習錯字"));
     weakestButton_->setAccessibleDescription(tr("從題目中最多你常錯的字的一段開始練習"));
-    progressButton_ = new QPushButton(tr("進度(&G)"), page);
+    progressButton_ = new QPushButton(tr("進度"), page);
     progressButton_->setObjectName(QStringLiteral("progress"));
     progressButton_->setFont(barFont);
     progressButton_->setGeometry(328, printTop, 145, barHeight);
-    progressButton_->setAccessibleName(tr("進度"));
     progressButton_->setAccessibleDescription(tr("開啟練習進度視窗：每次練習的速度和最常錯的字"));
     for (QWidget* part : std::initializer_list<QWidget*>{mode, speedBox_, review_, weakestButton_, progressButton_}) {
         if (part)
             part->setVisible(part != speedBox_);
     }
+    // Alt+W and Alt+G from anywhere in the window while no exam runs (a
+    // button's shortcut works while it is enabled), told to a screen reader
+    // as the buttons' key bindings; the text has no room for a mnemonic.
+    weakestButton_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_W));
+    progressButton_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
     setTabOrder(printButton_, weakestButton_);
     setTabOrder(weakestButton_, progressButton_);
     setTabOrder(progressButton_, review_);

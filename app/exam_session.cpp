@@ -103,10 +103,10 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     ExamWindow window(exam);
     beeper.follow(exam, window);
     window.setWindowTitle(windowTitle(candidate, line.practice));
-    std::optional<PracticeRuns> practice;
+    std::optional<PracticeRuns> practiceRuns;
     if (line.practice) {
         window.setPractice(practice::PracticeSettings::showsSpeed());
-        practice.emplace(exam, window, line.resultsPath);
+        practiceRuns.emplace(exam, window, line.resultsPath);
     }
     // The window's slips say the same as the records, written or not.
     const records::Sitting sitting{candidate, seat, programVersion()};

@@ -28,9 +28,9 @@ struct HistoryFilter {
 struct ProgressFigures {
     int runs = 0;  // every run, abandoned ones too
     int completed = 0;
-    std::optional<int> best{};           // the best speed
+    std::optional<int> best{};             // the best speed
     std::optional<double> recentMedian{};  // the median speed of the last ten, by start
-    int passed = 0;                      // of the completed, those at the pass mark or over
+    int passed = 0;                        // of the completed, those at the pass mark or over
 };
 
 ProgressFigures progressFigures(const QList<const records::ExamRecord*>& runs);

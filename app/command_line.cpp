@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 
+#include "practice/history_path.h"
 #include "records/exam_record.h"
 #include "records/name_problem.h"
 #include "records/server_uri.h"
@@ -193,6 +194,8 @@ const QList<ActionOptions>& actionOptions()
          u"(--slip 只接成績來源、考試編號和 PDF 檔名)"_s},
         {CommandLine::Action::Summary, u"summary"_s, {u"pdf"_s},
          u"--summary takes results files or URIs and --pdf only (--summary 只讀取成績)"_s},
+        {CommandLine::Action::Progress, u"progress"_s, {u"results"_s},
+         u"--progress takes --results only (--progress 只讀取練習紀錄)"_s},
         {CommandLine::Action::Codes, u"codes"_s, {},
          u"--codes takes the characters to look up only, no other option (--codes 只接要查的字)"_s},
         {CommandLine::Action::Check, u"check"_s, {},
@@ -208,7 +211,8 @@ const QList<ActionOptions>& actionOptions()
         {CommandLine::Action::SittingReport, u"sitting-report"_s, {u"pdf"_s},
          u"--sitting-report takes URI ID and --pdf only (--sitting-report 只接網址、場次編號和 --pdf)"_s},
         // What is left beside an exam's options are the summary's and the sittings'.
-        {CommandLine::Action::Run, QString(), {u"results"_s, u"candidate"_s, u"seat"_s, u"sign-in"_s, u"check-input"_s},
+        {CommandLine::Action::Run, QString(),
+         {u"results"_s, u"candidate"_s, u"seat"_s, u"sign-in"_s, u"check-input"_s, u"practice"_s},
          u"--pdf goes with --summary or --sitting-report only, --room, --roster and --same-stretch with "
          u"--sitting-new, --in with --sitting-start (--pdf 只用於 --summary 和 --sitting-report，--room、--roster、"
          u"--same-stretch 只用於 --sitting-new，--in 只用於 --sitting-start)"_s},
@@ -373,6 +377,22 @@ CommandLine sittingLine(CommandLine::Action action, const QString& option, const
     return line;
 }
 
+// kestrand --progress [--results FILE|URI]: the history given, else the
+// candidate's own; or why it is refused.
+CommandLine progressLine(const QCommandLineParser& parser, const QCommandLineOption& results)
+{
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(u"--progress takes no passage, only --results (--progress 只讀取練習紀錄)"_s);
+    if (parser.values(results).size() > 1)
+        return refuse(u"--results given more than once (--results 只能用一次)"_s);
+    CommandLine line = lineWithAction(CommandLine::Action::Progress);
+    line.practice = true;
+    line.resultsPath = parser.isSet(results) ? parser.value(results) : practice::historyPath();
+    if (line.resultsPath.isEmpty())
+        return refuse(u"--results needs a file name (--results 後面要有檔名)"_s);
+    return line;
+}
+
 // `arguments` with each --check-results=VALUE (or -check-results=VALUE) up
 // to "--" as the bare option, its value put in `values`: the option takes
 // its FILE|URI as a positional argument, or none, which QCommandLineParser
@@ -507,10 +527,13 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption roster(u"roster"_s, QString(), u"FILE"_s);
     const QCommandLineOption sameStretch(u"same-stretch"_s);
     const QCommandLineOption startIn(u"in"_s, QString(), u"SECONDS"_s);
+    const QCommandLineOption practiceOption(u"practice"_s);
+    const QCommandLineOption progressOption(u"progress"_s);
     // The program's own options but --help and --version: those actionOptions() sorts out.
-    const QList<QCommandLineOption> ownOptions{results,      candidate,     seat,    check,  checkResults, signIn,
-                                               checkInput,   slip,          summary, pdf,    codes,        sittingNew,
-                                               sittingStart, sittingReport, room,    roster, sameStretch,  startIn};
+    const QList<QCommandLineOption> ownOptions{results, candidate,   seat,         check,          checkResults,
+                                               signIn,  checkInput,  slip,         summary,        pdf,
+                                               codes,   sittingNew,  sittingStart, sittingReport,  room,
+                                               roster,  sameStretch, startIn,      practiceOption, progressOption};
     parser.addOptions({help, version});
     parser.addOptions(ownOptions);
     for (const char* name : qtValueOptions) {
@@ -567,6 +590,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
         return withCentre(sittingLine(asked.action, asked.asked, parser.positionalArguments(), {}, parser.values(pdf)),
                           *centre);
 
+    if (asked.action == CommandLine::Action::Progress)
+        return progressLine(parser, results);
     if (asked.action == CommandLine::Action::CheckResults)
         return checkResultsLine(attached + parser.positionalArguments(), configuration.results, asked.refusal);
 
@@ -594,8 +619,16 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     }
 
     Chosen chosen;
-    if (const std::optional<QString> refusal = choose(parser, results, configuration.results, chosen))
+    line.practice = parser.isSet(practiceOption);
+    // A practice is kept in the candidate's history unless --results names
+    // another place: the configured results are where a lab's exams go.
+    Configuration::Value practiceResults;
+    practiceResults.lockedBy = configuration.results.lockedBy;
+    if (const std::optional<QString> refusal =
+            choose(parser, results, line.practice ? practiceResults : configuration.results, chosen))
         return refuse(*refusal);
+    if (line.practice && !chosen.value)
+        line.resultsPath = practice::historyPath();
     if (chosen.value) {
         if (chosen.value->isEmpty())
             return refuse(chosen.file.isEmpty() ? u"--results needs a file name (--results 後面要有檔名)"_s

@@ -21,6 +21,7 @@ struct CommandLine {
         CheckResults,
         Slip,
         Summary,
+        Progress,
         Codes,
         SittingNew,
         SittingStart,
@@ -42,8 +43,6 @@ struct CommandLine {
     // Before the first exam (Run):
     bool signIn = false;      // --sign-in: the candidate signs in, the name given as --candidate filled in
     bool checkInput = false;  // --check-input: 中文 is typed through the input method before 開始 is enabled
-    QStringList sources;      // --summary's SOURCEs: results files and PostgreSQL URIs, in the order given
-    QString text;             // --codes's TEXT: its arguments, one after another
     // A sitting's commands:
     QString sittingName;       // --sitting-new's NAME
     QString sittingId;         // --sitting-start's and --sitting-report's ID, in lower case
@@ -51,6 +50,11 @@ struct CommandLine {
     QString rosterPath;        // --sitting-new's --roster FILE.csv; empty: none
     bool sameStretch = false;  // --sitting-new's --same-stretch
     int startInMs = 5000;      // --sitting-start's --in SECONDS, in milliseconds
+    // --practice: the exams are the candidate's practice, kept in their history (resultsPath: --results as given,
+    // else practice::historyPath(); the configured results are a lab's exams', not used). --progress reads the same.
+    bool practice = false;
+    QStringList sources;  // --summary's SOURCEs: results files and PostgreSQL URIs, in the order given
+    QString text;         // --codes's TEXT: its arguments, one after another
 };
 
 // Why a name given on the command line (or in a file it names) is refused,

@@ -4,12 +4,15 @@
 #include "app/exam_session.h"
 
 #include "app/passage_path.h"
+#include "app/practice_runs.h"
 #include "app/program_lines.h"
 #include "app/program_version.h"
 #include "app/termination_signals.h"
 #include "app/windowed_application.h"
 #include "exam/exam.h"
 #include "fonts/fonts.h"
+#include "practice/history_path.h"
+#include "practice/practice_settings.h"
 #include "records/exam_recorder.h"
 #include "records/record_sink.h"
 #include "records/record_spool.h"
@@ -33,10 +36,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The window's title: the program's name, then the candidate when there is one.
-QString windowTitle(const QString& candidate)
+QString windowTitle(const QString& candidate, bool practice)
 {
-    return candidate.isEmpty() ? QCoreApplication::translate("ExamSession", "Kestrand")
-                               : QCoreApplication::translate("ExamSession", "Kestrand — %1").arg(candidate);
+    const QString program = practice ? QCoreApplication::translate("ExamSession", "Kestrand 練習")
+                                     : QCoreApplication::translate("ExamSession", "Kestrand");
+    return candidate.isEmpty() ? program
+                               : QCoreApplication::translate("ExamSession", "%1 — %2").arg(program, candidate);
 }
 
 // The exams, in the application made for them.
@@ -52,6 +57,9 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     // Then the results file, before any window: no exam is held that nobody
     // can record.
     std::unique_ptr<records::RecordSink> results;
+    // The candidate's own history is made where it is kept the first time.
+    if (line.practice && line.resultsPath == practice::historyPath())
+        practice::makeHistoryFolder(line.resultsPath);
     if (!line.resultsPath.isEmpty()) {
         records::RecordProblem problem;
         results = records::checkedSink(line.resultsPath, problem);
@@ -94,7 +102,12 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     SoundBeeper beeper;
     ExamWindow window(exam);
     beeper.follow(exam, window);
-    window.setWindowTitle(windowTitle(candidate));
+    window.setWindowTitle(windowTitle(candidate, line.practice));
+    std::optional<PracticeRuns> practiceRuns;
+    if (line.practice) {
+        window.setPractice(practice::PracticeSettings::showsSpeed());
+        practiceRuns.emplace(exam, window, line.resultsPath);
+    }
     // The window's slips say the same as the records, written or not.
     const records::RecordOrigin origin{candidate, seat, programVersion()};
     window.setOrigin(origin);

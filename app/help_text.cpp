@@ -12,6 +12,8 @@ QString helpText()
            kestrand --check-results [成績檔 FILE|URI]
            kestrand --summary [成績 SOURCE...] [--pdf OUT.pdf]
            kestrand --slip 成績來源 RESULTS 考試編號 EXAM_ID 輸出 OUT.pdf
+           kestrand --practice [--results 紀錄檔 FILE] [題目檔 PASSAGE]
+           kestrand --progress [--results 紀錄檔 FILE]
            kestrand --codes 字 TEXT
            kestrand --sitting-new URI 場次名稱 NAME 題目檔 PASSAGE [--room ROOM]
                     [--roster FILE.csv] [--same-stretch]
@@ -55,6 +57,18 @@ passage, typed in 120 seconds.
                     input method; 開始 is enabled once it is committed;
                     cancelling ends the program
                     (in a configuration file: check-input=true)
+  --practice        練習：和測驗一樣，但每次練習都記在自己的練習紀錄
+                    ~/.local/share/kestrand/practice.csv（或 --results 指定的地方），
+                    結束後在板旁列出錯了和漏了的字、打成了什麼和它們的輸入碼
+                    practice: an exam as always, each run kept in your own
+                    history, ~/.local/share/kestrand/practice.csv (or where
+                    --results says), and after it, beside the board, the
+                    characters missed, what was typed instead and their codes
+  --progress        開一個視窗，看練習紀錄裡每次的速度、最佳、最近十次的中位數、
+                    合格的次數和最常錯的字
+                    open a window on the practice history: each run's speed,
+                    the best, the median of the last ten, the passes and the
+                    characters missed most often
   --check           只檢查題目檔能不能用來考試，不開視窗：印出字數和不同的字數，
                     或不能用的字和它的位置；能用時結束狀態是 0，否則是 1
                     only check whether the passage can be used for an exam,

@@ -8,6 +8,7 @@
 #include "app/help_text.h"
 #include "app/program_lines.h"
 #include "app/program_version.h"
+#include "app/progress_command.h"
 #include "app/start_refusal.h"
 #include "app/summary_command.h"
 
@@ -55,6 +56,8 @@ int main(int argc, char* argv[])
         return startSitting(line);
     case CommandLine::Action::SittingReport:
         return reportSitting(argv[0], line);
+    case CommandLine::Action::Progress:
+        return showProgress(argc, argv, line);
     case CommandLine::Action::Run:
         return holdExams(argc, argv, line);
     }

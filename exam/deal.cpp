@@ -23,6 +23,17 @@ Deal deal(QStringView passage, double draw)
     return {offset, passage.sliced(offset, cellCount).toString(), passage.sliced(offset + cellCount).toString()};
 }
 
+double drawOf(qsizetype offset, qsizetype length)
+{
+    Q_ASSERT(length >= cellCount);
+    Q_ASSERT(offset >= 0 && (offset < length - cellCount || offset == 0));
+    if (length == cellCount)
+        return 0.0;
+    // The middle of the offset's range of draws: no rounding of the product
+    // in deal() takes it to a neighbour.
+    return (double(offset) + 0.5) / double(length - cellCount);
+}
+
 double timeOfDayDraw()
 {
     // The wall clock to the nanosecond: two exams a second apart, or less,

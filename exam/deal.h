@@ -20,6 +20,11 @@ struct Deal {
 // at or below length - 151, so a passage's last character is never dealt.
 Deal deal(QStringView passage, double draw);
 
+// The draw that deal() turns into `offset`, for a passage `length`
+// characters long: `offset` at or below length - 151 (0 for a passage of
+// 150). For a deal that picks its stretch rather than draws it.
+double drawOf(qsizetype offset, qsizetype length);
+
 // A uniform draw from [0, 1), from a generator reset from the time of day at
 // every call, so exams started one after the other still differ.
 double timeOfDayDraw();

@@ -52,8 +52,8 @@ QDateTime wallClockTime(nanoseconds sinceEpoch)
 }  // namespace
 
 Exam::Exam(QString passagePath, QObject* parent)
-    : QObject(parent), passagePath_(std::move(passagePath)), draw_(timeOfDayDraw), monotonic_(monotonicNow),
-      bootTime_(bootTimeNow), wallClock_(wallClockNow)
+    : QObject(parent), passagePath_(std::move(passagePath)), draw_([](QStringView) { return timeOfDayDraw(); }),
+      monotonic_(monotonicNow), bootTime_(bootTimeNow), wallClock_(wallClockNow)
 {
     countdown_.setObjectName(QStringLiteral("countdown"));
     reveal_.setObjectName(QStringLiteral("reveal"));
@@ -88,7 +88,12 @@ void Exam::setClocks(ClockReading monotonic, ClockReading bootTime, ClockReading
     wallClock_ = std::move(wallClock);
 }
 
-void Exam::setDraw(std::function<double()> draw) { draw_ = std::move(draw); }
+void Exam::setDraw(std::function<double()> draw)
+{
+    draw_ = [draw = std::move(draw)](QStringView) { return draw(); };
+}
+
+void Exam::setDraw(PassageDraw draw) { draw_ = std::move(draw); }
 
 void Exam::setDrawableTest(PassageReader::DrawableTest canDraw) { canDraw_ = std::move(canDraw); }
 
@@ -142,7 +147,7 @@ void Exam::start()
     if (!passage)
         return fail(*reader.problem());
 
-    Deal dealt = deal(*passage, draw_());
+    Deal dealt = deal(*passage, draw_(*passage));
     offset_ = dealt.offset;
     expected_ = std::move(dealt.expected);
     undealt_ = std::move(dealt.undealt);

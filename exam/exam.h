@@ -60,6 +60,10 @@ public:
     // The draw from [0, 1) that picks each exam's stretch; timeOfDayDraw
     // unless a test picks the stretch itself.
     void setDraw(std::function<double()> draw);
+    // The same from the passage as read at the start: a draw that depends on
+    // the text (a practice of its weakest stretches).
+    using PassageDraw = std::function<double(QStringView passage)>;
+    void setDraw(PassageDraw draw);
     // Which characters some installed font draws, which the window's layer
     // knows: a passage with any other is refused. Unset, all are drawable.
     void setDrawableTest(PassageReader::DrawableTest canDraw);
@@ -147,7 +151,7 @@ private:
     bool underway() const { return state_ == State::Revealing || state_ == State::Running; }
 
     QString passagePath_;
-    std::function<double()> draw_;
+    PassageDraw draw_;
     PassageReader::DrawableTest canDraw_;
     // Children named "countdown" and "reveal", so that a test or a benchmark
     // finds them.

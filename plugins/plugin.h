@@ -12,6 +12,7 @@ enum class Plugin {
     Postgresql,   // records on a PostgreSQL server: libpq
     PrintDialog,  // the print dialog for an exam's result slip: Qt Print Support
     Summary,      // a class's summary, its window and its PDF: Qt Charts
+    Progress,     // a candidate's practice history, its window: Qt Charts
     Sound,        // the countdown's beeps through the desktop's sound server: libcanberra
 };
 

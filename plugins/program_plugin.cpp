@@ -24,6 +24,8 @@ QString fileName(Plugin plugin)
         return QStringLiteral("summary.so");
     case Plugin::Sound:
         return QStringLiteral("sound.so");
+    case Plugin::Progress:
+        return QStringLiteral("progress.so");
     }
     return QString();
 }

@@ -113,12 +113,24 @@ void CandidateSpeeds::showSeries(bool shown)
 
 void CandidateSpeeds::setCandidate(const QString& candidate, const QList<const records::ExamRecord*>& exams)
 {
-    QList<const records::ExamRecord*> completed;
+    QList<const records::ExamRecord*> theirs;
     if (!candidate.isEmpty()) {
         for (const records::ExamRecord* exam : exams) {
-            if (exam->candidate == candidate && exam->status == records::ExamRecord::Status::Completed)
-                completed.append(exam);
+            if (exam->candidate == candidate)
+                theirs.append(exam);
         }
+    }
+    setRuns(theirs,
+            candidate.isEmpty() ? tr("請在表中選一位考生，看其每場考試的速度") : tr("%1 沒有完成的考試").arg(candidate),
+            tr("%1 的速度（完成的考試 %2 場）").arg(candidate));
+}
+
+void CandidateSpeeds::setRuns(const QList<const records::ExamRecord*>& exams, const QString& none, const QString& title)
+{
+    QList<const records::ExamRecord*> completed;
+    for (const records::ExamRecord* exam : exams) {
+        if (exam->status == records::ExamRecord::Status::Completed)
+            completed.append(exam);
     }
     std::stable_sort(
         completed.begin(), completed.end(),
@@ -136,12 +148,11 @@ void CandidateSpeeds::setCandidate(const QString& candidate, const QList<const r
     QChart* chart = this->chart();
     showSeries(!completed.isEmpty());
     if (completed.isEmpty()) {
-        chart->setTitle(candidate.isEmpty() ? tr("請在表中選一位考生，看其每場考試的速度")
-                                            : tr("%1 沒有完成的考試").arg(candidate));
+        chart->setTitle(none);
         chartChanged(*this, QString());
         return;
     }
-    chart->setTitle(tr("%1 的速度（完成的考試 %2 場）").arg(candidate).arg(completed.size()));
+    chart->setTitle(QString(title).arg(completed.size()));
 
     // One exam, or several at one time, still spans an hour, each end a
     // round time.

@@ -30,6 +30,10 @@ public:
     // abandoned ones, are left out. With an empty name, or no such exam, the
     // chart is a sentence alone: no series, axis or legend is drawn.
     void setCandidate(const QString& candidate, const QList<const records::ExamRecord*>& exams);
+    // The same for every completed run among `runs`, whoever sat it (one
+    // candidate's practice history): titled `title`, its %1 the count
+    // charted, or `none` when there is none.
+    void setRuns(const QList<const records::ExamRecord*>& runs, const QString& none, const QString& title);
 
 private:
     // The series, their axes and the legend drawn, or hidden.

@@ -23,6 +23,8 @@
 #include "words/result_words.h"
 #include "printed/result_slip.h"
 #include "records/exam_recorder.h"
+#include "practice/missed_characters.h"
+#include "review/review_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,6 +36,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -53,6 +56,11 @@ constexpr int answerTop = 80;
 // Under the board's first column, as 開始 is over it, with the top bar's gap.
 constexpr int printTop = answerTop + rowPitch * (exam::rowCount - 1) + cellSize.height() + barTop;
 constexpr QSize pageSize(798, printTop + barHeight + barTop);
+// A practice's review stands beside the board, as wide as fits beside it on
+// a screen of 1366 pixels.
+constexpr int reviewLeft = pageSize.width() + barTop;
+constexpr int reviewWidth = 512;
+constexpr QSize practicePageSize(reviewLeft + reviewWidth + barTop, pageSize.height());
 
 // The speed line and the verdict are said once the time-out's sound (eleven
 // beeps, about 1.5 s) has rung out: speech over it is hard to follow, and by
@@ -275,8 +283,9 @@ void ExamWindow::fitScreen()
     // as much of it as fits, scrolling. The frame is known only once the
     // window has been shown, and changes with the window's state.
     const QScreen* where = screen();
-    const QSize room = where ? where->availableSize() - (frameGeometry().size() - size()) : pageSize;
-    setMinimumSize(pageSize.boundedTo(room));
+    const QSize page = scrollArea_->widget() ? scrollArea_->widget()->size() : pageSize;
+    const QSize room = where ? where->availableSize() - (frameGeometry().size() - size()) : page;
+    setMinimumSize(page.boundedTo(room));
     const bool sizedByScreen = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
     if (!sizedByScreen && !size().boundedTo(room).isEmpty())
         resize(size().boundedTo(room));
@@ -307,11 +316,69 @@ ExamWindow::~ExamWindow() = default;
 
 bool ExamWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The paint is a frame's, which the platform may put off past any timer
+    // set at the time-out: the review fills in after it, for the next frame.
+    if (watched == verdictBox_ && event->type() == QEvent::Paint && reviewDue_) {
+        reviewDue_ = false;
+        QTimer::singleShot(0, this, &ExamWindow::showReview);
+    }
     if (watched == startButton_ && event->type() == QEvent::EnabledChange) {
         for (QShortcut* shortcut : enterKeys_)
             shortcut->setEnabled(startButton_->isEnabled());
+        // A practice's other ways to start, or to leave, wait for the exam's end too.
+        for (QPushButton* button : {weakestButton_, progressButton_}) {
+            if (button)
+                button->setEnabled(startButton_->isEnabled());
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ExamWindow::setPractice(bool showsSpeed)
+{
+    QWidget* page = scrollArea_->widget();
+    page->setFixedSize(practicePageSize);
+    const QFont barFont = designFont(20.25);
+    QLineEdit* mode = lockedBox(page, tr("練習"), reviewLeft, 72, barFont);
+    mode->setObjectName(QStringLiteral("practice"));
+    mode->setAlignment(Qt::AlignCenter);
+    mode->setAccessibleName(tr("模式"));
+    if (showsSpeed) {
+        speedBox_ = lockedBox(page, QString(), reviewLeft + 80, 300, barFont);
+        speedBox_->setObjectName(QStringLiteral("speedSoFar"));
+        speedBox_->setAccessibleName(tr("目前速度"));
+        speedBox_->hide();
+    }
+    review_ = new ReviewView(tr("錯字檢討"), tr("每次練習結束後，這裡列出錯了和漏了的字，以及它們的輸入碼。"), page);
+    review_->setObjectName(QStringLiteral("review"));
+    review_->setGeometry(reviewLeft, promptTop, reviewWidth, printTop + barHeight - promptTop);
+    weakestButton_ = new QPushButton(tr("練習錯字"), page);
+    weakestButton_->setObjectName(QStringLiteral("weakest"));
+    weakestButton_->setFont(barFont);
+    weakestButton_->setGeometry(168, printTop, 145, barHeight);
+    weakestButton_->setAccessibleDescription(tr("從題目中最多你常錯的字的一段開始練習"));
+    progressButton_ = new QPushButton(tr("進度"), page);
+    progressButton_->setObjectName(QStringLiteral("progress"));
+    progressButton_->setFont(barFont);
+    progressButton_->setGeometry(328, printTop, 145, barHeight);
+    progressButton_->setAccessibleDescription(tr("開啟練習進度視窗：每次練習的速度和最常錯的字"));
+    for (QWidget* part : std::initializer_list<QWidget*>{mode, speedBox_, review_, weakestButton_, progressButton_}) {
+        if (part)
+            part->setVisible(part != speedBox_);
+    }
+    // Alt+W and Alt+G from anywhere in the window while no exam runs (a
+    // button's shortcut works while it is enabled), told to a screen reader
+    // as the buttons' key bindings; the text has no room for a mnemonic.
+    weakestButton_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_W));
+    progressButton_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
+    setTabOrder(printButton_, weakestButton_);
+    setTabOrder(weakestButton_, progressButton_);
+    setTabOrder(progressButton_, review_);
+    connect(weakestButton_, &QPushButton::clicked, this, &ExamWindow::weakestPracticeAsked);
+    connect(progressButton_, &QPushButton::clicked, this, &ExamWindow::progressAsked);
+    verdictBox_->installEventFilter(this);
+    resize(practicePageSize);
+    fitScreen();
 }
 
 void ExamWindow::openInputCheck()
@@ -336,6 +403,13 @@ void ExamWindow::openBoard()
     startButton_->setEnabled(false);
     printButton_->hide();
     record_.reset();
+    reviewDue_ = false;
+    if (review_)
+        review_->clear(tr("練習中……"));
+    if (speedBox_) {
+        speedBox_->setText(tr("目前速度："));
+        speedBox_->show();
+    }
     resultBox_->hide();
     verdictBox_->hide();
     announcer_->withdraw();
@@ -350,6 +424,8 @@ void ExamWindow::openBoard()
 void ExamWindow::showSecondsLeft(int seconds)
 {
     clockBox_->setText(QString::number(seconds));
+    if (speedBox_)
+        showSpeedSoFar();
     if (seconds < exam::examSeconds)
         startButton_->setText(tr("重新開始"));
 }
@@ -363,6 +439,22 @@ void ExamWindow::showPrompt(int cell, QChar character)
 }
 
 void ExamWindow::setOrigin(const records::RecordOrigin& origin) { origin_ = origin; }
+void ExamWindow::showSpeedSoFar()
+{
+    // As the exam scores it at the time-out, per minute of the time gone so
+    // far; nothing to say before the board is dealt.
+    const std::chrono::milliseconds elapsed = exam_.elapsed();
+    if (exam_.state() != exam::Exam::State::Running || elapsed.count() <= 0)
+        return;
+    const int hits = exam::score(exam_.answers(), exam_.expected()).hits;
+    speedBox_->setText(tr("目前速度：每分鐘%1字").arg(qint64(hits) * 60'000 / elapsed.count()));
+}
+
+void ExamWindow::showReview()
+{
+    if (record_)
+        review_->setMissed(practice::missedIn(*record_));
+}
 
 void ExamWindow::setRecorder(const records::ExamRecorder& recorder)
 {
@@ -405,6 +497,10 @@ void ExamWindow::showScore(const exam::Score& score)
     verdictBox_->show();
     verdictBox_->setText(verdict);
     resultBox_->setText(speedLine);
+    if (speedBox_)
+        speedBox_->hide();
+    // Once the scored board is painted (the verdict with it): it comes first.
+    reviewDue_ = review_ != nullptr;
 }
 
 void ExamWindow::openPrintDialog()

@@ -34,6 +34,7 @@ class ExamRecorder;
 
 class Announcer;
 class AnswerCell;
+class ReviewView;
 class InputRouter;
 class KeyWitness;
 class SlipPrinter;
@@ -66,6 +67,14 @@ public:
     // record it made for the results, row for row. Without one, the window
     // makes the record itself at the time-out, as a recorder would.
     void setRecorder(const records::ExamRecorder& recorder);
+    // Makes the window a practice's, before it is shown: the top bar says 練習
+    // ("practice") and, with `showsSpeed`, the speed so far while an exam
+    // runs ("speedSoFar"); beside the board, the review of each run scored
+    // ("review", a ReviewView) lists what it missed, filled in after the
+    // scored board is painted; below it, 練習錯字 ("weakest") and 進度
+    // ("progress") ask for a run of the weakest stretches and for the
+    // progress window, while no exam runs. The board itself is the exam's.
+    void setPractice(bool showsSpeed);
     // The record of the exam scored last, which 列印成績 prints; nothing
     // before the first time-out and while an exam runs. Made once, at the
     // time-out.
@@ -75,6 +84,9 @@ signals:
     // The program is to end with this status: 0 when the window was closed,
     // 1 once a fatal error was reported. Emitted once.
     void ended(int status);
+    // A practice window's 練習錯字 and 進度 were clicked.
+    void weakestPracticeAsked();
+    void progressAsked();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -97,6 +109,8 @@ private:
     void showSecondsLeft(int seconds);
     void showPrompt(int cell, QChar character);
     void showScore(const exam::Score& score);
+    void showSpeedSoFar();
+    void showReview();
     void reportFailure(const exam::PassageProblem& problem);
     void openPrintDialog();
     void printSlip(QPaintDevice& device, const QRectF& page, const QString& pdfFile);
@@ -123,4 +137,10 @@ private:
     std::unique_ptr<SlipPrinter> printer_;       // made at the first print, by the print-dialog plug-in
     bool failed_ = false;
     bool ended_ = false;
+    // A practice's (setPractice), else none.
+    QLineEdit* speedBox_ = nullptr;
+    ReviewView* review_ = nullptr;
+    bool reviewDue_ = false;  // the review fills in once the scored board is painted
+    QPushButton* weakestButton_ = nullptr;
+    QPushButton* progressButton_ = nullptr;
 };

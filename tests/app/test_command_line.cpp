@@ -3,6 +3,8 @@
 
 #include "app/command_line.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +30,8 @@ private slots:
     void codes();
     void sittings_data();
     void sittings();
+    void practice_data();
+    void practice();
     void decodesArguments_data();
     void decodesArguments();
 };
@@ -356,6 +360,12 @@ void TestCommandLine::combinations_data()
          {u"--summary"_s, u"a.csv"_s},
          u"--summary takes results files or URIs and --pdf only (--summary 只讀取成績)"_s,
          {u"--pdf=o.pdf"_s}},
+        {"--progress",
+         CommandLine::Action::Progress,
+         u"--progress"_s,
+         {u"--progress"_s},
+         u"--progress takes --results only (--progress 只讀取練習紀錄)"_s,
+         {u"--results=s.csv"_s}},
         {"--check",
          CommandLine::Action::Check,
          u"--check"_s,
@@ -395,11 +405,12 @@ void TestCommandLine::combinations_data()
          u"--pdf goes with --summary or --sitting-report only, --room, --roster and --same-stretch with "
          u"--sitting-new, --in with --sitting-start (--pdf 只用於 --summary 和 --sitting-report，--room、--roster、"
          u"--same-stretch 只用於 --sitting-new，--in 只用於 --sitting-start)"_s,
-         {u"--results=s.csv"_s, u"--candidate=王"_s, u"--seat=A1"_s, u"--sign-in"_s, u"--check-input"_s}},
+         {u"--results=s.csv"_s, u"--candidate=王"_s, u"--seat=A1"_s, u"--sign-in"_s, u"--check-input"_s,
+          u"--practice"_s}},
     };
     const QStringList options{u"--results=s.csv"_s, u"--candidate=王"_s, u"--seat=A1"_s,  u"--sign-in"_s,
                               u"--check-input"_s,   u"--pdf=o.pdf"_s,    u"--room=301"_s, u"--roster=r.csv"_s,
-                              u"--same-stretch"_s,  u"--in=10"_s};
+                              u"--same-stretch"_s,  u"--in=10"_s,        u"--practice"_s};
     for (qsizetype a = 0; a < actions.size(); ++a) {
         const Asked& asked = actions[a];
         for (const QString& option : options) {
@@ -583,6 +594,75 @@ void TestCommandLine::sittings()
                           QString::number(int(line.sameStretch)), line.sittingId, QString::number(line.startInMs),
                           line.pdfPath}),
              fields);
+}
+
+// --practice and --progress: the candidate's history unless --results names
+// another place; the configured results are a lab's, for its exams.
+void TestCommandLine::practice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("configured");  // results= in the system's file; empty: none
+    QTest::addColumn<bool>("locked");         // and locked there
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<bool>("practice");
+    QTest::addColumn<QString>("results");  // "HISTORY": the candidate's own
+    QTest::addColumn<QString>("says");
+
+    const QString lab = u"/srv/lab/results.csv"_s;
+    const QString history = u"HISTORY"_s;
+    const QString locked = u"--results cannot be given: results is locked in /etc/xdg/kestrand/kestrand.conf "
+                           u"(results 已由系統設定檔 /etc/xdg/kestrand/kestrand.conf 鎖定，不能更改)"_s;
+    const auto run = CommandLine::Action::Run;
+    const auto progress = CommandLine::Action::Progress;
+    const auto refused = CommandLine::Action::Refuse;
+    QTest::newRow("--practice") << QStringList{u"--practice"_s} << u""_s << false << run << true << history << u""_s;
+    QTest::newRow("--practice PASSAGE") << QStringList{u"--practice"_s, u"p.txt"_s} << u""_s << false << run << true
+                                        << history << u""_s;
+    QTest::newRow("--practice --results") << QStringList{u"--practice"_s, u"--results=mine.csv"_s} << u""_s << false
+                                          << run << true << u"mine.csv"_s << u""_s;
+    QTest::newRow("--practice, results configured: the history")
+        << QStringList{u"--practice"_s} << lab << false << run << true << history << u""_s;
+    QTest::newRow("an exam, results configured: the lab's")
+        << QStringList{} << lab << false << run << false << lab << u""_s;
+    QTest::newRow("--practice, results locked: the history")
+        << QStringList{u"--practice"_s} << lab << true << run << true << history << u""_s;
+    QTest::newRow("--practice --results, results locked")
+        << QStringList{u"--practice"_s, u"--results=mine.csv"_s} << lab << true << refused << false << u""_s << locked;
+    QTest::newRow("--progress") << QStringList{u"--progress"_s} << lab << false << progress << true << history << u""_s;
+    QTest::newRow("--progress --results") << QStringList{u"--progress"_s, u"--results"_s, u"h.csv"_s} << u""_s << false
+                                          << progress << true << u"h.csv"_s << u""_s;
+    QTest::newRow("--progress PASSAGE") << QStringList{u"--progress"_s, u"p.txt"_s} << u""_s << false << refused
+                                        << false << u""_s
+                                        << u"--progress takes no passage, only --results (--progress 只讀取練習紀錄)"_s;
+    QTest::newRow("--progress --results=")
+        << QStringList{u"--progress"_s, u"--results="_s} << u""_s << false << refused << false << u""_s
+        << u"--results needs a file name (--results 後面要有檔名)"_s;
+}
+
+void TestCommandLine::practice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, configured);
+    QFETCH(bool, locked);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(bool, practice);
+    QFETCH(QString, results);
+    QFETCH(QString, says);
+
+    const QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    Configuration configuration;
+    const QString system = u"/etc/xdg/kestrand/kestrand.conf"_s;
+    if (!configured.isEmpty())
+        configuration.results = {configured, system, locked ? system : QString()};
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments, configuration);
+    qunsetenv("XDG_DATA_HOME");
+
+    QCOMPARE(line.error, says);
+    QCOMPARE(line.action, action);
+    QCOMPARE(line.practice, practice);
+    QCOMPARE(line.resultsPath, results == u"HISTORY"_s ? data.path() + u"/kestrand/practice.csv"_s : results);
 }
 
 // The arguments as main() has them: one that is not UTF-8 is refused, named

@@ -10,6 +10,11 @@ Usage: window_text.py prompts PID   waits until the main window shows its 150
        window_text.py report PID    waits until a second window (the fatal
                                     report) shows, then prints its texts, one
                                     a line, then its buttons', each in [ ]
+       window_text.py review PID    waits until a practice's review lists
+                                    missed characters, then prints each row as
+                                    a screen reader reads it, one a line
+       window_text.py figures PID   waits until a progress window shows its
+                                    figures, then prints them
 Exit status: 0, or 1 when nothing of the kind appeared within 15 s.
 """
 
@@ -71,8 +76,28 @@ def report(pid):
     return None
 
 
+def review(pid):
+    for window in windows(pid):
+        # The table's first column: each row read whole.
+        rows = [name for name in named(window, (Atspi.Role.TABLE_CELL,)) if "，錯 " in name]
+        if rows:
+            return "\n".join(rows)
+    return None
+
+
+def figures(pid):
+    for window in windows(pid):
+        stack = [window]
+        while stack:
+            node = stack.pop()
+            if node.get_role() == Atspi.Role.LABEL and node.get_name() == "練習成績":
+                return node.get_description()
+            stack.extend(node.get_child_at_index(i) for i in range(node.get_child_count()))
+    return None
+
+
 def main():
-    read = {"prompts": prompts, "report": report}[sys.argv[1]]
+    read = {"prompts": prompts, "report": report, "review": review, "figures": figures}[sys.argv[1]]
     pid = int(sys.argv[2])
     deadline = time.monotonic() + 15
     while time.monotonic() < deadline:

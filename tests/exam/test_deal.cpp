@@ -51,6 +51,29 @@ private slots:
         QCOMPARE(dealt.undealt.isEmpty(), length == exam::cellCount);
     }
 
+    void drawOfDealsItsOffset_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("150") << 150;
+        QTest::newRow("151") << 151;
+        QTest::newRow("1000") << 1000;
+        QTest::newRow("40000") << 40'000;
+    }
+
+    // Every offset a deal can have comes back from its draw, which is one
+    // deal() takes: the first and the last of a long passage's among them.
+    void drawOfDealsItsOffset()
+    {
+        QFETCH(int, length);
+        const QString passage = numberedPassage(length).text;
+        const qsizetype last = length == exam::cellCount ? 0 : length - exam::cellCount - 1;
+        for (qsizetype offset = 0; offset <= last; offset += offset < 1000 || last - offset < 1000 ? 1 : 997) {
+            const double draw = exam::drawOf(offset, length);
+            QVERIFY2(draw >= 0.0 && draw < 1.0, qPrintable(QString::number(offset)));
+            QCOMPARE(exam::deal(passage, draw).offset, offset);
+        }
+    }
+
     // Twenty draws in a row: each from [0, 1), and the generator reset from
     // the clock each time does not draw the same one every time.
     void timeOfDayDrawsDiffer()

@@ -22,6 +22,9 @@
 #             rings instead; --results naming a server and --summary are
 #             refused with status 2, one line naming the plug-in's file and
 #             that it does not exist
+#   practice  --practice: at the first paint none of them mapped, nor the
+#             progress plug-in; Alt+G (進度) opens the progress window, the
+#             progress plug-in and Qt Charts mapped now, and nothing else
 #   print     an exam waited out (two minutes) without the sound plug-in, its
 #             absence said once however many beeps; 列印成績 with the
 #             print-dialog plug-in missing says so in a box naming its file,
@@ -176,6 +179,21 @@ case $case_name in
         x_close_expect "$pid" 0
         rows=$(pg_admin -At -c "SELECT string_agg(status, ',') FROM exam_results")
         [ "$rows" = 中止 ] || x_fail "the server holds '$rows', not one 中止 row: $(cat "$log")"
+        ;;
+    practice)
+        export XDG_DATA_HOME=$x_dir/data
+        start --practice
+        x_wait_window "Kestrand 練習"
+        sleep 0.5
+        expect_maps "$pid" "a practice's first paint" '' \
+            "$sound_libraries|$server_libraries|$summary_libraries|$print_libraries|/program/plugins/"
+        xdotool key alt+g
+        x_wait_window "Kestrand 練習進度 — $XDG_DATA_HOME/kestrand/practice.csv"
+        expect_maps "$pid" "the progress window" "/program/plugins/progress\.so|libQt6Charts\.so" \
+            "$sound_libraries|$server_libraries|$print_libraries|/program/plugins/(postgresql|print_dialog|summary)\.so"
+        wmctrl -c "Kestrand 練習進度 — $XDG_DATA_HOME/kestrand/practice.csv" || x_fail "could not close the progress window"
+        sleep 0.5
+        x_close_expect "$pid" 0
         ;;
     summary)
         abandoned_exam "an exam's start" plugged

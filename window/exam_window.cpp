@@ -182,8 +182,8 @@ void ExamWindow::createPrintButton(QWidget* page)
 void ExamWindow::createBoard(QWidget* page)
 {
     // Each row of prompts is one widget, 25 framed boxes drawn as labels
-    // would draw them: 150 labels cost the start-up a tenth of its time
-    // beyond a bare window's, and a megabyte.
+    // would draw them: 150 labels cost the start-up some 2 ms and a
+    // megabyte of memory.
     QPalette promptPalette = palette();
     promptPalette.setColor(QPalette::Window, Qt::white);
     promptPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));

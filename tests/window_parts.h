@@ -7,6 +7,7 @@
 #include "window/answer_cell.h"
 #include "window/exam_window.h"
 #include "window/input_router.h"
+#include "window/prompt_row.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,16 @@ public:
     QLabel* timeCaption() const { return find<QLabel>(QStringLiteral("timeCaption")); }
     QLineEdit* clockBox() const { return find<QLineEdit>(QStringLiteral("clock")); }
     Announcer* announcer() const { return find<Announcer>(QStringLiteral("announcer")); }
-    QLabel* prompt(int cell) const { return find<QLabel>(QStringLiteral("prompt %1").arg(cell)); }
+    PromptRow* promptRow(int row) const { return find<PromptRow>(QStringLiteral("prompts %1").arg(row)); }
+    // The prompt over a cell: its row and its place in the row.
+    struct Prompt {
+        PromptRow* row;
+        int column;
+        QString text() const { return row->text(column); }
+        // Where it is drawn, in the row's parent.
+        QRect geometry() const { return row->promptRect(column).translated(row->pos()); }
+    };
+    Prompt prompt(int cell) const { return {promptRow(cell / exam::columnCount), cell % exam::columnCount}; }
     AnswerCell* cell(int cell) const { return find<AnswerCell>(QStringLiteral("cell %1").arg(cell)); }
     InputRouter& input() const { return *find<InputRouter>(QStringLiteral("input")); }
 

@@ -13,6 +13,7 @@
 #include "window/input_check_dialog.h"
 #include "window/input_router.h"
 #include "window/key_witness.h"
+#include "window/prompt_row.h"
 #include "window/slip_printer.h"
 #include "window/slip_printing.h"
 #include "plugins/program_plugin.h"
@@ -28,7 +29,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -189,36 +189,37 @@ void ExamWindow::createPrintButton(QWidget* page)
 
 void ExamWindow::createBoard(QWidget* page)
 {
+    // Each row of prompts is one widget, 25 framed boxes drawn as labels
+    // would draw them: 150 labels cost the start-up some 2 ms and a
+    // megabyte of memory.
     QPalette promptPalette = palette();
     promptPalette.setColor(QPalette::Window, Qt::white);
     promptPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     QPalette answerPalette = palette();
     answerPalette.setColor(QPalette::Text, darkGrey);
 
-    for (int k = 0; k < exam::cellCount; ++k) {
-        const int row = k / exam::columnCount;
-        const int left = cellPitch * (k % exam::columnCount);
+    for (int row = 0; row < exam::rowCount; ++row) {
+        // Made before the row's cells, so that a screen reader finds each
+        // row's prompts ahead of its answers, as the board reads.
+        auto* prompts = new PromptRow(cellSize, cellPitch, page);
+        prompts->setObjectName(QStringLiteral("prompts %1").arg(row));
+        prompts->setPalette(promptPalette);
+        prompts->move(0, promptTop + rowPitch * row);
+        prompts_[row] = prompts;
 
-        auto* prompt = new QLabel(page);
-        prompt->setObjectName(QStringLiteral("prompt %1").arg(k));
-        prompt->setFrameStyle(QFrame::Box | QFrame::Plain);
-        prompt->setLineWidth(1);
-        prompt->setAlignment(Qt::AlignCenter);
-        prompt->setAutoFillBackground(true);
-        prompt->setPalette(promptPalette);
-        prompt->setGeometry(QRect(QPoint(left, promptTop + rowPitch * row), cellSize));
-        prompts_[k] = prompt;
-
-        auto* cell = new AnswerCell(k, *input_, page);
-        cell->setObjectName(QStringLiteral("cell %1").arg(k));
-        // What a screen reader says of the cell; once dealt, its description
-        // says what is to be typed there (showPrompt).
-        cell->setAccessibleName(tr("第 %1 行第 %2 格").arg(row + 1).arg(k % exam::columnCount + 1));
-        cell->setPalette(answerPalette);
-        cell->setReadOnly(true);
-        cell->setGeometry(QRect(QPoint(left, answerTop + rowPitch * row), cellSize));
-        connect(cell, &QLineEdit::textChanged, this, [this, k](const QString& text) { exam_.setAnswer(k, text); });
-        cells_[k] = cell;
+        for (int column = 0; column < exam::columnCount; ++column) {
+            const int k = row * exam::columnCount + column;
+            auto* cell = new AnswerCell(k, *input_, page);
+            cell->setObjectName(QStringLiteral("cell %1").arg(k));
+            // What a screen reader says of the cell; once dealt, its
+            // description says what is to be typed there (showPrompt).
+            cell->setAccessibleName(tr("第 %1 行第 %2 格").arg(row + 1).arg(column + 1));
+            cell->setPalette(answerPalette);
+            cell->setReadOnly(true);
+            cell->setGeometry(QRect(QPoint(cellPitch * column, answerTop + rowPitch * row), cellSize));
+            connect(cell, &QLineEdit::textChanged, this, [this, k](const QString& text) { exam_.setAnswer(k, text); });
+            cells_[k] = cell;
+        }
     }
 }
 
@@ -434,7 +435,7 @@ void ExamWindow::showPrompt(int cell, QChar character)
 {
     // Painted by the next turn of the event loop, which handles posted events
     // (the paint) before timers (the next prompt).
-    prompts_[cell]->setText(QString(character));
+    prompts_[cell / exam::columnCount]->setText(cell % exam::columnCount, QString(character));
     cells_[cell]->setAccessibleDescription(tr("應輸入「%1」").arg(character));
 }
 

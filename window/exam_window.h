@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QLineEdit;
 class QPaintDevice;
 class QPushButton;
@@ -37,16 +36,17 @@ class AnswerCell;
 class ReviewView;
 class InputRouter;
 class KeyWitness;
+class PromptRow;
 class SlipPrinter;
 
 // The program's one window: the top bar and the board of prompts and answer
 // cells, laid out as designed, showing what its exam reports and passing on
 // the user's clicks and answers. Its controls carry object names ("start",
-// "result", "verdict", "timeCaption", "clock", "announcer", "prompt K",
-// "cell K", "print", and "input" for the input router) by which tests and
-// benchmarks find them. After a time-out, 列印成績 prints the exam's result
-// slip through the print dialog ("printDialog"), from the print-dialog
-// plug-in, loaded then.
+// "result", "verdict", "timeCaption", "clock", "announcer", "prompts R" for
+// row R of the prompts, "cell K", "print", and "input" for the input router)
+// by which tests and benchmarks find them. After a time-out, 列印成績 prints
+// the exam's result slip through the print dialog ("printDialog"), from the
+// print-dialog plug-in, loaded then.
 class ExamWindow : public QWidget {
     Q_OBJECT
 public:
@@ -117,7 +117,7 @@ private:
     void end(int status);
 
     exam::Exam& exam_;
-    std::array<QLabel*, exam::cellCount> prompts_{};
+    std::array<PromptRow*, exam::rowCount> prompts_{};
     std::array<AnswerCell*, exam::cellCount> cells_{};
     InputRouter* input_;  // on cells_, filled in once the router is made
     KeyWitness* keys_;    // judges the router's commits by the keys pressed

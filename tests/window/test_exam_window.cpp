@@ -42,13 +42,12 @@ QString speedLine(int speed) { return QStringLiteral("速度： 每分鐘%1字")
 
 QColor textColour(const QWidget* widget) { return widget->palette().color(QPalette::Text); }
 
-// A control by its name in the design: "start", "clock", "prompt 0", "answer 149", ...
+// A control by its name in the design: "start", "clock", "answer 149", ...
+// (a prompt is no widget of its own: WindowParts::prompt).
 QWidget* control(WindowFixture& fixture, const QString& name)
 {
     const WindowParts& parts = fixture.parts;
     const QStringList words = name.split(u' ');
-    if (words.size() == 2 && words[0] == u"prompt")
-        return parts.prompt(words[1].toInt());
     if (words.size() == 2 && words[0] == u"answer")
         return parts.cell(words[1].toInt());
     const std::pair<const char*, QWidget*> bar[] = {
@@ -62,15 +61,13 @@ QWidget* control(WindowFixture& fixture, const QString& name)
     return nullptr;
 }
 
-// Records what each prompt label showed when it was last painted.
+// Records what each prompt showed when it was last painted.
 class PaintRecorder : public QObject {
 public:
-    explicit PaintRecorder(const WindowParts& parts)
+    explicit PaintRecorder(const WindowParts& parts) : parts_(parts)
     {
-        for (int k = 0; k < exam::cellCount; ++k) {
-            labels_[k] = parts.prompt(k);
-            labels_[k]->installEventFilter(this);
-        }
+        for (int row = 0; row < exam::rowCount; ++row)
+            parts.promptRow(row)->installEventFilter(this);
     }
 
     const QString& painted(int k) const { return painted_[k]; }
@@ -79,17 +76,42 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
-            for (int k = 0; k < exam::cellCount; ++k)
-                if (watched == labels_[k])
-                    painted_[k] = labels_[k]->text();
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            for (int k = 0; k < exam::cellCount; ++k) {
+                const WindowParts::Prompt prompt = parts_.prompt(k);
+                if (watched == prompt.row && region.intersects(prompt.row->promptRect(prompt.column)))
+                    painted_[k] = prompt.text();
+            }
         }
         return false;
     }
 
 private:
-    std::array<QLabel*, exam::cellCount> labels_{};
+    const WindowParts& parts_;
     std::array<QString, exam::cellCount> painted_;
 };
+
+// The pixels of a prompt showing `text`, and those of a label made as a
+// prompt is designed: a box frame, the text centred, on white, in blue.
+std::pair<QImage, QImage> promptAndLabel(const WindowParts& parts, int k, const QString& text)
+{
+    const WindowParts::Prompt prompt = parts.prompt(k);
+    prompt.row->setText(prompt.column, text);
+    QLabel label;
+    label.setFont(parts.cell(0)->font());
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    label.setPalette(palette);
+    label.setFrameStyle(QFrame::Box | QFrame::Plain);
+    label.setLineWidth(1);
+    label.setAlignment(Qt::AlignCenter);
+    label.setAutoFillBackground(true);
+    label.setText(text);
+    label.resize(prompt.geometry().size());
+    const QImage drawn = prompt.row->grab(prompt.row->promptRect(prompt.column)).toImage();
+    return {drawn.convertToFormat(QImage::Format_RGB32), label.grab().toImage().convertToFormat(QImage::Format_RGB32)};
+}
 
 // The moment of an exam at which the window is closed.
 enum class Moment { Idle, Revealing, Running, Finished, Reported };
@@ -118,7 +140,7 @@ private slots:
         QVERIFY(window.isMaximized());
         QCOMPARE(window.windowTitle(), QStringLiteral("Kestrand"));
         for (int k = 0; k < exam::cellCount; ++k) {
-            QVERIFY2(parts.prompt(k)->text().isEmpty(), qPrintable(QString::number(k)));
+            QVERIFY2(parts.prompt(k).text().isEmpty(), qPrintable(QString::number(k)));
             QVERIFY2(parts.cell(k)->text().isEmpty(), qPrintable(QString::number(k)));
             QVERIFY2(parts.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
         }
@@ -183,19 +205,23 @@ private slots:
         for (int k = 0; k < exam::cellCount; ++k) {
             const QString where = QString::number(k);
             QVERIFY2(textColour(parts.cell(k)) == darkGrey, qPrintable(where));
-            const QLabel* prompt = parts.prompt(k);
-            QVERIFY2(prompt->palette().color(QPalette::WindowText) == QColor(0, 0, 255), qPrintable(where));
-            QVERIFY2(prompt->palette().color(QPalette::Window) == QColor(Qt::white), qPrintable(where));
-            QVERIFY2(prompt->autoFillBackground(), qPrintable(where));
-            QVERIFY2(prompt->frameShape() == QFrame::Box, qPrintable(where));
-            QVERIFY2(prompt->alignment() == Qt::AlignCenter, qPrintable(where));
+            const PromptRow* prompts = parts.prompt(k).row;
+            QVERIFY2(prompts->palette().color(QPalette::WindowText) == QColor(0, 0, 255), qPrintable(where));
+            QVERIFY2(prompts->palette().color(QPalette::Window) == QColor(Qt::white), qPrintable(where));
+        }
+        // Each prompt filled, framed and its text centred, as such a label.
+        for (const int k : {0, 24, 25, exam::lastCell}) {
+            for (const QString& text : {QString(), QStringLiteral("體"), QStringLiteral("X")}) {
+                const auto [drawn, label] = promptAndLabel(parts, k, text);
+                QVERIFY2(drawn == label, qPrintable(QStringLiteral("prompt %1, \"%2\"").arg(k).arg(text)));
+            }
         }
         QCOMPARE(parts.verdictBox()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         for (const QLineEdit* box : {parts.resultBox(), parts.verdictBox(), parts.clockBox()})
             QVERIFY2(box->isReadOnly(), qPrintable(box->text()));
 
         const QString face = QStringLiteral("新細明體");
-        const QWidget* const board[] = {parts.cell(0), parts.prompt(exam::lastCell)};
+        const QWidget* const board[] = {parts.cell(0), parts.prompt(exam::lastCell).row};
         for (const QWidget* widget : board) {
             QCOMPARE(widget->font().family(), face);
             QCOMPARE(widget->font().pointSizeF(), 18.0);
@@ -221,6 +247,75 @@ private slots:
         const QFontMetrics metrics(font);
         for (const char16_t character : {u'體', u'灣', u'錯'})
             QVERIFY2(metrics.inFont(QChar(character)), qPrintable(resolved));
+    }
+
+    // Each prompt is read as the label it looks like, one that Qt's own
+    // interface tells of: a static text named by the prompt, the row's
+    // children in the board's order, each where it is drawn.
+    void promptsReadAsLabels()
+    {
+        WindowFixture fixture;
+        const WindowParts& parts = fixture.parts;
+        QVERIFY(fixture.show());
+        QLabel label(&fixture.window);
+        QPalette palette = label.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        label.setPalette(palette);
+        label.setGeometry(0, 0, 30, 32);
+        label.show();
+        QAccessibleInterface* reference = QAccessible::queryAccessibleInterface(&label);
+        QVERIFY(reference);
+        QCOMPARE(reference->role(), QAccessible::StaticText);
+
+        auto readAsLabel = [&](int k) -> QString {
+            const WindowParts::Prompt prompt = parts.prompt(k);
+            QAccessibleInterface* row = QAccessible::queryAccessibleInterface(prompt.row);
+            if (!row || row->childCount() != exam::columnCount)
+                return QStringLiteral("the row has no %1 children").arg(exam::columnCount);
+            QAccessibleInterface* read = row->child(prompt.column);
+            if (!read || !read->isValid() || read->parent() != row || row->indexOfChild(read) != prompt.column)
+                return QStringLiteral("not the row's child %1").arg(prompt.column);
+            const QRect box = prompt.row->promptRect(prompt.column);
+            const QRect onScreen(prompt.row->mapToGlobal(box.topLeft()), box.size());
+            if (read->rect() != onScreen || row->childAt(onScreen.center().x(), onScreen.center().y()) != read)
+                return QStringLiteral("not where it is drawn");
+            label.setText(prompt.text());
+            for (const QAccessible::Text text : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
+                                                 QAccessible::Help, QAccessible::Accelerator}) {
+                if (read->text(text) != reference->text(text))
+                    return QStringLiteral("text %1: \"%2\"").arg(int(text)).arg(read->text(text));
+            }
+            if (read->role() != reference->role() || read->childCount() != 0)
+                return QStringLiteral("not a static text");
+            if (read->state() != reference->state())
+                return QStringLiteral("not in a label's state");
+            if (read->window() != reference->window() || read->relations().size() != reference->relations().size())
+                return QStringLiteral("not in a label's window or relations");
+            if (read->foregroundColor() != reference->foregroundColor()
+                || read->backgroundColor() != reference->backgroundColor())
+                return QStringLiteral("not in a label's colours");
+            if (read->textInterface() || read->editableTextInterface() || read->valueInterface()
+                || !read->actionInterface()
+                || read->actionInterface()->actionNames() != reference->actionInterface()->actionNames()
+                || !read->imageInterface()
+                || read->imageInterface()->imageSize() != reference->imageInterface()->imageSize()
+                || read->imageInterface()->imageDescription() != reference->imageInterface()->imageDescription())
+                return QStringLiteral("not a label's parts");
+            return QString();
+        };
+        for (int k = 0; k < exam::cellCount; ++k) {
+            const QString problem = readAsLabel(k);
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("prompt %1: %2").arg(k).arg(problem)));
+        }
+        QVERIFY(fixture.startAndReveal());
+        for (int k = 0; k < exam::cellCount; ++k) {
+            const QString problem = readAsLabel(k);
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("prompt %1: %2").arg(k).arg(problem)));
+            const WindowParts::Prompt prompt = parts.prompt(k);
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(prompt.row)->child(prompt.column);
+            QCOMPARE(read->text(QAccessible::Name), QString(fixture.exam.expected()[k]));
+        }
     }
 
     void geometry_data()
@@ -249,6 +344,10 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QRect, pixels);
         WindowFixture fixture;
+        if (control.startsWith(u"prompt ")) {
+            QCOMPARE(fixture.parts.prompt(control.mid(7).toInt()).geometry(), pixels);
+            return;
+        }
         QWidget* widget = ::control(fixture, control);
         QVERIFY(widget);
         if (widget == &fixture.window)
@@ -329,7 +428,7 @@ private slots:
         const QString expected = fixture.exam.expected();
         QVERIFY(passage.text.contains(expected));
         for (int k = 0; k < exam::cellCount; ++k) {
-            QCOMPARE(parts.prompt(k)->text(), QString(expected[k]));
+            QCOMPARE(parts.prompt(k).text(), QString(expected[k]));
             QVERIFY2(parts.cell(k)->text().isEmpty() && !parts.cell(k)->isReadOnly(), qPrintable(QString::number(k)));
         }
         QCOMPARE(QApplication::focusWidget(), parts.cell(0));
@@ -397,8 +496,10 @@ private slots:
         // test screen is 800 pixels wide: the window only fits unframed.
         fixture.window.setWindowFlag(Qt::FramelessWindowHint);
         QVERIFY(fixture.show());
-        const QLabel* last = fixture.parts.prompt(exam::lastCell);
-        QVERIFY(fixture.window.rect().contains(QRect(last->mapTo(&fixture.window, QPoint()), last->size())));
+        const WindowParts::Prompt last = fixture.parts.prompt(exam::lastCell);
+        const QRect lastBox = last.row->promptRect(last.column);
+        QVERIFY(
+            fixture.window.rect().contains(QRect(last.row->mapTo(&fixture.window, lastBox.topLeft()), lastBox.size())));
         const PaintRecorder recorder(fixture.parts);
         QStringList unpainted;
         int revealed = 0;
@@ -493,7 +594,7 @@ private slots:
             QVERIFY2(cell->isReadOnly(), qPrintable(where));
             QVERIFY2(cell->text() == text, qPrintable(where + QStringLiteral(": ") + cell->text()));
             QVERIFY2(textColour(cell) == (right ? darkGrey : red), qPrintable(where));
-            QVERIFY2(parts.prompt(k)->text() == QString(expected[k]), qPrintable(where));
+            QVERIFY2(parts.prompt(k).text() == QString(expected[k]), qPrintable(where));
         }
         QVERIFY(parts.verdictBox()->isVisible() && parts.resultBox()->isVisible());
         QCOMPARE(parts.verdictBox()->text(), verdict);
@@ -529,9 +630,9 @@ private slots:
         const QString next(exam::cellCount, u'國');
         QStringList faults;
         QObject::connect(&exam, &exam::Exam::promptRevealed, &window, [&](int cell, QChar) {
-            if (parts.prompt(cell)->text() != next.mid(cell, 1))
+            if (parts.prompt(cell).text() != next.mid(cell, 1))
                 faults << QStringLiteral("prompt %1 not shown at its reveal").arg(cell);
-            if (cell < exam::lastCell && parts.prompt(cell + 1)->text() != previous.mid(cell + 1, 1))
+            if (cell < exam::lastCell && parts.prompt(cell + 1).text() != previous.mid(cell + 1, 1))
                 faults << QStringLiteral("prompt %1 replaced early").arg(cell + 1);
         });
 
@@ -543,7 +644,7 @@ private slots:
             const AnswerCell* cell = parts.cell(k);
             QVERIFY2(cell->text().isEmpty() && !cell->isReadOnly() && textColour(cell) == darkGrey,
                      qPrintable(QStringLiteral("cell %1").arg(k)));
-            QCOMPARE(parts.prompt(k)->text(), next.mid(k, 1));
+            QCOMPARE(parts.prompt(k).text(), next.mid(k, 1));
         }
         QVERIFY(!parts.resultBox()->isVisible());
         QVERIFY(!parts.verdictBox()->isVisible());
@@ -671,7 +772,7 @@ private slots:
         QCOMPARE(exam.state(), State::Stopped);
         if (moment == Moment::Revealing) {
             QCOMPARE(revealed, closeAt + 1);
-            QVERIFY(parts.prompt(closeAt + 1)->text().isEmpty());
+            QVERIFY(parts.prompt(closeAt + 1).text().isEmpty());
         }
         QCOMPARE(fixture.ended.count(), 1);
     }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,7 @@ constexpr int examTimeoutMs = 60000;
 struct Heard {
     QObject* object;
     QAccessible::Event type;
+    QAccessibleInterface* interface;  // of an event about no object of its own (a prompt)
 };
 
 std::vector<Heard>& heard()
@@ -38,7 +40,10 @@ std::vector<Heard>& heard()
     return events;
 }
 
-void hear(QAccessibleEvent* event) { heard().push_back({event->object(), event->type()}); }
+void hear(QAccessibleEvent* event)
+{
+    heard().push_back({event->object(), event->type(), event->object() ? nullptr : event->accessibleInterface()});
+}
 
 // The events heard for `object`, named, in order.
 QStringList eventsFor(const QObject* object)
@@ -287,6 +292,37 @@ private slots:
         QCOMPARE(parts().cell(9)->text(), QString());
         QVERIFY2(!recorded::calls().contains(u"reset"), qPrintable(recorded::calls().join(u", ")));
         QCOMPARE(parts().input().composingCell(), 7);
+    }
+
+    // Each prompt dealt anew tells of its new text as a label would, by
+    // one name change, and a prompt dealt as it was tells of nothing.
+    void eachNewPromptTellsOfItsName()
+    {
+        QString before;
+        for (int k = 0; k < exam::cellCount; ++k)
+            before += parts().prompt(k).text();
+        timeOut();
+        fixture_->exam.setDraw([] { return 0.5; });
+        heard().clear();
+        QVERIFY(fixture_->startAndReveal());
+
+        int changed = 0;
+        for (int k = 0; k < exam::cellCount; ++k) {
+            const WindowParts::Prompt prompt = parts().prompt(k);
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(prompt.row)->child(prompt.column);
+            QCOMPARE(read->text(QAccessible::Name), QString(fixture_->exam.expected()[k]));
+            const auto told = std::count_if(heard().begin(), heard().end(), [read](const Heard& event) {
+                return event.interface == read && event.type == QAccessible::NameChanged;
+            });
+            const bool dealtAnew = prompt.text() != before.mid(k, 1);
+            changed += dealtAnew;
+            QVERIFY2(told == (dealtAnew ? 1 : 0),
+                     qPrintable(QStringLiteral("prompt %1: %2 name changes").arg(k).arg(told)));
+        }
+        QVERIFY(changed > 0);
+        // Nothing else of the prompts: no event about the rows themselves.
+        for (int row = 0; row < exam::rowCount; ++row)
+            QCOMPARE(eventsFor(parts().promptRow(row)), QStringList());
     }
 
 private:

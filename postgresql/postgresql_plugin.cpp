@@ -4,6 +4,7 @@
 #include "postgresql/postgresql_plugin.h"
 
 #include "postgresql/postgresql_sink.h"
+#include "postgresql/postgresql_sittings.h"
 #include "postgresql/server_results.h"
 
 namespace records {
@@ -23,6 +24,11 @@ bool PostgresqlPlugin::read(const QString& uri, ResultsReading& reading, RecordP
                             std::chrono::milliseconds timeout)
 {
     return readServerResults(uri, reading, problem, timeout);
+}
+
+std::unique_ptr<SittingServer> PostgresqlPlugin::sittings(const QString& uri)
+{
+    return std::make_unique<PostgresqlSittings>(uri);
 }
 
 }  // namespace records

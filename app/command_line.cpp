@@ -5,6 +5,7 @@
 
 #include "records/exam_record.h"
 #include "records/name_problem.h"
+#include "records/server_uri.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -216,6 +217,8 @@ const QList<ActionOptions>& actionOptions()
          u"(--slip 只接成績來源、考試編號和 PDF 檔名)"_s},
         {CommandLine::Action::Summary, u"summary"_s, {u"pdf"_s},
          u"--summary takes results files or URIs and --pdf only (--summary 只讀取成績)"_s},
+        {CommandLine::Action::Invigilate, u"invigilate"_s, {},
+         u"--invigilate takes a server's URI only, no other option (--invigilate 只接伺服器網址)"_s},
         {CommandLine::Action::Codes, u"codes"_s, {},
          u"--codes takes the characters to look up only, no other option (--codes 只接要查的字)"_s},
         {CommandLine::Action::Check, u"check"_s, {},
@@ -278,6 +281,21 @@ CommandLine summaryLine(const QStringList& sources, const QStringList& pdfs, con
         if (line.pdfPath.isEmpty())
             return refuse(u"--pdf needs a file name (--pdf 後面要有檔名)"_s);
     }
+    return line;
+}
+
+// kestrand --invigilate URI, or why it is refused: a sitting is on a
+// server, never in a file.
+CommandLine invigilateLine(const QString& uri, const QStringList& given)
+{
+    if (!given.isEmpty())
+        return refuse(u"--invigilate takes one URI, and '%1' beside it (--invigilate 只接一個伺服器網址)"_s
+                          .arg(given.join("', '"_L1)));
+    if (!records::isServerUri(uri))
+        return refuse(u"--invigilate needs a postgresql:// or postgres:// URI, not '%1' "
+                      u"(場次在 PostgreSQL 伺服器上，要用 postgresql:// 網址)"_s.arg(uri));
+    CommandLine line = lineWithAction(CommandLine::Action::Invigilate);
+    line.resultsPath = uri;
     return line;
 }
 
@@ -395,9 +413,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption pdf(u"pdf"_s, QString(), u"FILE"_s);
     const QCommandLineOption slip(u"slip"_s);
     const QCommandLineOption codes(u"codes"_s);
+    const QCommandLineOption invigilate(u"invigilate"_s, QString(), u"URI"_s);
     // The program's own options but --help and --version: those actionOptions() sorts out.
     const QList<QCommandLineOption> ownOptions{results,    candidate, seat,    check, checkResults, signIn,
-                                               checkInput, slip,      summary, pdf,   codes};
+                                               checkInput, slip,      summary, pdf,   codes, invigilate};
     parser.addOptions({help, version});
     parser.addOptions(ownOptions);
     for (const char* name : qtValueOptions) {
@@ -444,6 +463,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (asked.action == CommandLine::Action::Summary)
         return withCentre(summaryLine(parser.positionalArguments(), parser.values(pdf), configuration), *centre);
 
+    if (asked.action == CommandLine::Action::Invigilate)
+        return withCentre(invigilateLine(parser.value(invigilate), parser.positionalArguments()), *centre);
     if (asked.action == CommandLine::Action::Codes)
         return codesLine(parser.positionalArguments());
     if (asked.action == CommandLine::Action::CheckResults)

@@ -10,12 +10,12 @@
 
 // What the command line asks for: kestrand [OPTIONS] [PASSAGE].
 struct CommandLine {
-    enum class Action { Run, Help, Version, Refuse, Check, CheckResults, Slip, Summary, Codes };
+    enum class Action { Run, Help, Version, Refuse, Check, CheckResults, Slip, Summary, Codes, Invigilate };
 
     Action action = Action::Run;
     QString passagePath;  // PASSAGE as given (Run and Check); empty: data.txt beside the program
-    QString resultsPath;  // --results, --check-results or --slip's RESULTS_SOURCE: FILE or a PostgreSQL URI; empty:
-                          // no record is written
+    QString resultsPath;  // --results, --check-results or --slip's RESULTS_SOURCE: FILE or a PostgreSQL URI,
+                          // --invigilate's URI; empty: no record is written
     QString examId;       // --slip's EXAM_ID, in lower case as the records write it
     QString pdfPath;      // --slip's OUT.pdf, or --summary's --pdf OUT.pdf (empty: the summary's window)
     QString candidate;    // --candidate NAME; empty when not given

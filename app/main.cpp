@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/configuration.h"
+#include "app/console_command.h"
 #include "app/exam_session.h"
 #include "app/headless_commands.h"
 #include "app/help_text.h"
@@ -49,6 +50,8 @@ int main(int argc, char* argv[])
         return printCodes(line.text);
     case CommandLine::Action::Summary:
         return summarize(argc, argv, line);
+    case CommandLine::Action::Invigilate:
+        return invigilate(argc, argv, line);
     case CommandLine::Action::Run:
         return holdExams(argc, argv, line);
     }

@@ -13,6 +13,7 @@ enum class Plugin {
     PrintDialog,  // the print dialog for an exam's result slip: Qt Print Support
     Summary,      // a class's summary, its window and its PDF: Qt Charts
     Sound,        // the countdown's beeps through the desktop's sound server: libcanberra
+    Console,      // the invigilator's console: its window over a sitting's server
 };
 
 }  // namespace plugins

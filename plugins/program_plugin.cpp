@@ -24,6 +24,8 @@ QString fileName(Plugin plugin)
         return QStringLiteral("summary.so");
     case Plugin::Sound:
         return QStringLiteral("sound.so");
+    case Plugin::Console:
+        return QStringLiteral("console.so");
     }
     return QString();
 }

@@ -209,6 +209,111 @@ std::optional<QList<SittingReportLine>> PostgresqlSittings::report(const QUuid& 
     return lines;
 }
 
+std::optional<QList<SittingListing>> PostgresqlSittings::sittings()
+{
+    const PostgresqlConnection::Result result = call(
+        "SELECT id, name, room, " KESTRAND_EPOCH_MS("created") ", starts_at IS NOT NULL FROM sittings ORDER BY created DESC",
+        {});
+    if (!result)
+        return std::nullopt;
+    const pg_result* rows = result.get();
+    QList<SittingListing> listings;
+    for (int row = 0; row < PQntuples(rows); ++row)
+        listings.append({.id = QUuid::fromString(text(rows, row, 0)),
+                         .name = text(rows, row, 1),
+                         .room = text(rows, row, 2),
+                         .created = timeOf(rows, row, 3),
+                         .started = text(rows, row, 4) == u"t"});
+    return listings;
+}
+
+std::optional<QList<RosterEntry>> PostgresqlSittings::roster(const QUuid& sitting)
+{
+    const PostgresqlConnection::Result result =
+        call("SELECT number, name FROM roster WHERE sitting = $1 ORDER BY number", {idText(sitting)});
+    if (!result)
+        return std::nullopt;
+    const pg_result* rows = result.get();
+    QList<RosterEntry> entries;
+    for (int row = 0; row < PQntuples(rows); ++row)
+        entries.append({.number = text(rows, row, 0), .name = text(rows, row, 1)});
+    return entries;
+}
+
+std::optional<QList<SittingSeat>> PostgresqlSittings::seats(const QUuid& sitting, QDateTime& serverNow)
+{
+    // The clock read in the same statement, so that a seat's silence is
+    // measured on the server's clock alone.
+    const PostgresqlConnection::Result result =
+        call("SELECT now_ms, seat, candidate_number, heard_ms FROM (SELECT " KESTRAND_EPOCH_MS(
+                 "clock_timestamp()") " AS now_ms) AS clock LEFT JOIN (SELECT seat, candidate_number, " KESTRAND_EPOCH_MS(
+                 "last_heard") " AS heard_ms FROM seats WHERE sitting = $1) AS heard ON true ORDER BY seat",
+             {idText(sitting)});
+    if (!result)
+        return std::nullopt;
+    const pg_result* rows = result.get();
+    QList<SittingSeat> seats;
+    for (int row = 0; row < PQntuples(rows); ++row) {
+        serverNow = timeOf(rows, row, 0);
+        if (!isNull(rows, row, 1))
+            seats.append({.seat = text(rows, row, 1),
+                          .candidateNumber = text(rows, row, 2),
+                          .lastHeard = timeOf(rows, row, 3)});
+    }
+    return seats;
+}
+
+std::optional<QList<SittingLogEntry>> PostgresqlSittings::events(const QUuid& sitting, qint64 after)
+{
+    const PostgresqlConnection::Result result =
+        call("SELECT id, seat, kind, payload, " KESTRAND_EPOCH_MS(
+                 "at") " FROM sitting_events WHERE sitting = $1 AND id > $2 ORDER BY id",
+             {idText(sitting), QByteArray::number(after)});
+    if (!result)
+        return std::nullopt;
+    const pg_result* rows = result.get();
+    QList<SittingLogEntry> entries;
+    entries.reserve(PQntuples(rows));
+    for (int row = 0; row < PQntuples(rows); ++row) {
+        const std::optional<SittingLogEntry::Kind> kind = sittingLogKindOfField(text(rows, row, 2));
+        if (!kind)
+            continue;  // a kind of a later version's: nothing this one can show
+        entries.append({.id = text(rows, row, 0).toLongLong(),
+                        .seat = text(rows, row, 1),
+                        .kind = *kind,
+                        .payload = text(rows, row, 3),
+                        .at = timeOf(rows, row, 4)});
+    }
+    return entries;
+}
+
+bool PostgresqlSittings::listen(const QUuid& sitting)
+{
+    // The channel is kestrand_sitting_channel()'s: the id's hexadecimal
+    // digits, which need no quoting.
+    const QByteArray statement = "LISTEN kestrand_sitting_" + sitting.toByteArray(QUuid::Id128);
+    return bool(call(statement.constData(), {}));
+}
+
+int PostgresqlSittings::socket() const
+{
+    return connection_.isOpen() ? PQsocket(connection_.handle()) : -1;
+}
+
+std::optional<int> PostgresqlSittings::heard()
+{
+    if (!connection_.isOpen() || PQconsumeInput(connection_.handle()) == 0) {
+        connection_.close();
+        return std::nullopt;
+    }
+    int count = 0;
+    while (PGnotify* notice = PQnotifies(connection_.handle())) {
+        PQfreemem(notice);
+        ++count;
+    }
+    return count;
+}
+
 std::optional<SittingState> PostgresqlSittings::stateOf(const pg_result* result)
 {
     if (PQntuples(result) != 1) {

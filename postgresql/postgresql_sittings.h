@@ -26,6 +26,13 @@ public:
     std::optional<QDateTime> start(const QUuid& sitting, std::chrono::milliseconds in) override;
     std::optional<int> grantResit(const QUuid& sitting, const QString& number, const QString& reason) override;
     std::optional<QList<SittingReportLine>> report(const QUuid& sitting) override;
+    std::optional<QList<SittingListing>> sittings() override;
+    std::optional<QList<RosterEntry>> roster(const QUuid& sitting) override;
+    std::optional<QList<SittingSeat>> seats(const QUuid& sitting, QDateTime& serverNow) override;
+    std::optional<QList<SittingLogEntry>> events(const QUuid& sitting, qint64 after) override;
+    bool listen(const QUuid& sitting) override;
+    int socket() const override;
+    std::optional<int> heard() override;
     std::optional<SittingState> state(const QUuid& sitting) override;
     std::optional<QUuid> openSitting(const QString& room) override;
     std::optional<SittingState> join(const QUuid& sitting, const QString& seat) override;

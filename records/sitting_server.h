@@ -7,9 +7,12 @@
 #include "records/roster.h"
 #include "records/sitting_event.h"
 #include "records/sitting_exam.h"
+#include "records/sitting_listing.h"
+#include "records/sitting_log_entry.h"
 #include "records/sitting_plan.h"
 #include "records/sitting_refusal.h"
 #include "records/sitting_report_line.h"
+#include "records/sitting_seat.h"
 #include "records/sitting_state.h"
 
 #include <QDateTime>
@@ -49,6 +52,24 @@ public:
     virtual std::optional<int> grantResit(const QUuid& sitting, const QString& number, const QString& reason) = 0;
     // Every roster candidate, by number.
     virtual std::optional<QList<SittingReportLine>> report(const QUuid& sitting) = 0;
+    // Every sitting on the server, the newest first.
+    virtual std::optional<QList<SittingListing>> sittings() = 0;
+    // The sitting's roster, by number.
+    virtual std::optional<QList<RosterEntry>> roster(const QUuid& sitting) = 0;
+    // Every seat that joined it; `serverNow` the server's clock when asked.
+    virtual std::optional<QList<SittingSeat>> seats(const QUuid& sitting, QDateTime& serverNow) = 0;
+    // Its events after the one numbered `after` (0: from the first), in order.
+    virtual std::optional<QList<SittingLogEntry>> events(const QUuid& sitting, qint64 after) = 0;
+    // Asks the server to notify this connection of every event of the
+    // sitting as it is added (LISTEN), connecting first when it must; a
+    // connection made again by a later call listens no more, so call it again
+    // when heard() said the connection broke.
+    virtual bool listen(const QUuid& sitting) = 0;
+    // The connection's socket, for a loop to wait on; -1 when not connected.
+    virtual int socket() const = 0;
+    // Reads what the socket has without waiting: the notifications that came,
+    // none when the connection broke.
+    virtual std::optional<int> heard() = 0;
 
     // Both's: the sitting's state (none when no such sitting: Refused, KS001).
     virtual std::optional<SittingState> state(const QUuid& sitting) = 0;

@@ -14,6 +14,8 @@ QString PluginWords::name(plugins::Plugin plugin)
         return tr("成績摘要外掛");
     case plugins::Plugin::Sound:
         return tr("音效外掛");
+    case plugins::Plugin::Console:
+        return tr("監考外掛");
     }
     return QString();
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int margin = 8;
-constexpr int lineHeight = 22;
+constexpr int margin = 6;
+constexpr int lineHeight = 20;
 
 // Colours a black-and-white reading does not need: the state is in words too.
 QColor stateColour(SeatState state)
@@ -35,7 +35,7 @@ QColor stateColour(SeatState state)
 
 }  // namespace
 
-QSize TileDelegate::tileSize() { return {176, 2 * margin + lineCount * lineHeight}; }
+QSize TileDelegate::tileSize() { return {164, 2 * margin + lineCount * lineHeight}; }
 
 QRect TileDelegate::lineRect(const QRect& tile, int line)
 {
@@ -46,7 +46,7 @@ QRect TileDelegate::lineRect(const QRect& tile, int line)
 QFont TileDelegate::lineFont(const QFont& font, int line)
 {
     QFont lineFont = font;
-    lineFont.setPixelSize(15);
+    lineFont.setPixelSize(14);
     lineFont.setBold(line == 0);
     return lineFont;
 }

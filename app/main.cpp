@@ -52,6 +52,12 @@ int main(int argc, char* argv[])
         return summarize(argc, argv, line);
     case CommandLine::Action::Invigilate:
         return invigilate(argc, argv, line);
+    case CommandLine::Action::SittingNew:
+        return newSitting(argv[0], line);
+    case CommandLine::Action::SittingStart:
+        return startSitting(line);
+    case CommandLine::Action::SittingReport:
+        return reportSitting(argv[0], line);
     case CommandLine::Action::Run:
         return holdExams(argc, argv, line);
     }

@@ -15,6 +15,7 @@
 #include "words/sitting_words.h"
 
 #include <QAccessible>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -233,13 +234,14 @@ void ConsoleWindow::listen()
 
 void ConsoleWindow::heard()
 {
-    const std::optional<int> notices = watch_->heard();
+    // What the socket holds, without waiting: the notifier said it can be read.
+    const std::optional<QList<records::SittingServer::Notice>> notices = watch_->notices(QDeadlineTimer(0));
     if (!notices) {
         // The connection broke: the poll listens again.
         notifier_.reset();
         return;
     }
-    if (*notices > 0)
+    if (!notices->isEmpty())
         refresh();
 }
 
@@ -420,7 +422,7 @@ void ConsoleWindow::writeReportPdf()
     if (path.isEmpty())
         return;
     QString error;
-    if (!SittingReportDocument::writePdf(report_->lines(), state_.name, state_.room, centre_, path, error)) {
+    if (!SittingReportDocument::writePdf(state_, report_->lines(), centre_, path, error)) {
         QMessageBox::warning(this, tr("報告沒有存成 PDF"), error);
         return;
     }

@@ -3,22 +3,26 @@
 
 #pragma once
 
-#include "printed/sitting_report_document.h"
 #include "records/sitting_report_line.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 
 // The sitting's report: a row per roster candidate, by number, as the
-// server accounts for them, in the columns of its PDF (SittingReportDocument).
+// server accounts for them.
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
+    enum class Column { Number, Name, Outcome, Attempt, Seat, Speed, Verdict, Hits, Cells };
+    static constexpr int columnTotal = int(Column::Cells) + 1;
+
     explicit ReportModel(QObject* parent = nullptr);
 
     void setLines(QList<records::SittingReportLine> lines);
     const QList<records::SittingReportLine>& lines() const { return lines_; }
+    static QString field(const records::SittingReportLine& line, Column column);
+    static QString title(Column column);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -216,7 +216,7 @@ QVariant RoomModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole: {
         QStringList said = lines(index.row());
         said.removeAll(QString());
-        return said.join(QStringLiteral("，"));
+        return said.join(tr("，"));
     }
     case StateRole:
         return int(shownState(index.row()));

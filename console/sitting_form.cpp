@@ -121,7 +121,7 @@ bool SittingForm::readRoster(QStringList& problems)
     }
     const records::Roster roster = records::readRoster(file.readAll());
     for (const records::RosterFault& fault : roster.faults)
-        problems.append(tr("名單檔 %1 %2").arg(file.fileName(), SittingWords::rosterFault(fault)));
+        problems.append(SittingWords::rosterFault(file.fileName(), fault));
     if (!roster.faults.isEmpty())
         return false;
     roster_ = roster.entries;

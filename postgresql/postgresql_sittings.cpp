@@ -6,10 +6,13 @@
 #include "records/record_column.h"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <libpq-fe.h>
 
+#include <utility>
 #include <vector>
 
 namespace records {
@@ -41,6 +44,18 @@ QByteArray textArray(const QStringList& texts)
         literal += '"';
     }
     return literal + '}';
+}
+
+// A roster's numbers and names, each in the order of its entries.
+std::pair<QStringList, QStringList> columnsOf(const QList<RosterEntry>& roster)
+{
+    QStringList numbers;
+    QStringList names;
+    for (const RosterEntry& entry : roster) {
+        numbers.append(entry.number);
+        names.append(entry.name);
+    }
+    return {numbers, names};
 }
 
 QString text(const pg_result* result, int row, int column)
@@ -135,12 +150,7 @@ bool PostgresqlSittings::fail(SittingRefusal refusal)
 
 std::optional<QUuid> PostgresqlSittings::create(const SittingPlan& plan, const QList<RosterEntry>& roster)
 {
-    QStringList numbers;
-    QStringList names;
-    for (const RosterEntry& entry : roster) {
-        numbers.append(entry.number);
-        names.append(entry.name);
-    }
+    const auto [numbers, names] = columnsOf(roster);
     // One statement, so one transaction: the sitting and its roster, or neither.
     const PostgresqlConnection::Result result =
         call("SELECT id, kestrand_add_candidates(id, $6::text[], $7::text[]) "
@@ -150,6 +160,16 @@ std::optional<QUuid> PostgresqlSittings::create(const SittingPlan& plan, const Q
     if (!result)
         return std::nullopt;
     return QUuid::fromString(text(result.get(), 0, 0));
+}
+
+std::optional<int> PostgresqlSittings::addCandidates(const QUuid& sitting, const QList<RosterEntry>& roster)
+{
+    const auto [numbers, names] = columnsOf(roster);
+    const PostgresqlConnection::Result result = call("SELECT kestrand_add_candidates($1, $2::text[], $3::text[])",
+                                                     {idText(sitting), textArray(numbers), textArray(names)});
+    if (!result)
+        return std::nullopt;
+    return integer(result.get(), 0, 0);
 }
 
 std::optional<QDateTime> PostgresqlSittings::start(const QUuid& sitting, std::chrono::milliseconds in)
@@ -211,9 +231,10 @@ std::optional<QList<SittingReportLine>> PostgresqlSittings::report(const QUuid& 
 
 std::optional<QList<SittingListing>> PostgresqlSittings::sittings()
 {
-    const PostgresqlConnection::Result result = call(
-        "SELECT id, name, room, " KESTRAND_EPOCH_MS("created") ", starts_at IS NOT NULL FROM sittings ORDER BY created DESC",
-        {});
+    const PostgresqlConnection::Result result =
+        call("SELECT id, name, room, " KESTRAND_EPOCH_MS(
+                 "created") ", starts_at IS NOT NULL FROM sittings ORDER BY created DESC",
+             {});
     if (!result)
         return std::nullopt;
     const pg_result* rows = result.get();
@@ -245,10 +266,13 @@ std::optional<QList<SittingSeat>> PostgresqlSittings::seats(const QUuid& sitting
     // The clock read in the same statement, so that a seat's silence is
     // measured on the server's clock alone.
     const PostgresqlConnection::Result result =
-        call("SELECT now_ms, seat, candidate_number, heard_ms FROM (SELECT " KESTRAND_EPOCH_MS(
-                 "clock_timestamp()") " AS now_ms) AS clock LEFT JOIN (SELECT seat, candidate_number, " KESTRAND_EPOCH_MS(
-                 "last_heard") " AS heard_ms FROM seats WHERE sitting = $1) AS heard ON true ORDER BY seat",
-             {idText(sitting)});
+        call(
+            "SELECT now_ms, seat, candidate_number, heard_ms FROM (SELECT " KESTRAND_EPOCH_MS(
+                "clock_timestamp()") " AS now_ms) AS clock LEFT JOIN (SELECT seat, "
+                                     "candidate_number, " KESTRAND_EPOCH_MS("last_heard") " AS heard_ms FROM seats "
+                                                                                          "WHERE sitting = $1) AS "
+                                                                                          "heard ON true ORDER BY seat",
+            {idText(sitting)});
     if (!result)
         return std::nullopt;
     const pg_result* rows = result.get();
@@ -256,9 +280,8 @@ std::optional<QList<SittingSeat>> PostgresqlSittings::seats(const QUuid& sitting
     for (int row = 0; row < PQntuples(rows); ++row) {
         serverNow = timeOf(rows, row, 0);
         if (!isNull(rows, row, 1))
-            seats.append({.seat = text(rows, row, 1),
-                          .candidateNumber = text(rows, row, 2),
-                          .lastHeard = timeOf(rows, row, 3)});
+            seats.append(
+                {.seat = text(rows, row, 1), .candidateNumber = text(rows, row, 2), .lastHeard = timeOf(rows, row, 3)});
     }
     return seats;
 }
@@ -287,40 +310,15 @@ std::optional<QList<SittingLogEntry>> PostgresqlSittings::events(const QUuid& si
     return entries;
 }
 
-bool PostgresqlSittings::listen(const QUuid& sitting)
-{
-    // The channel is kestrand_sitting_channel()'s: the id's hexadecimal
-    // digits, which need no quoting.
-    const QByteArray statement = "LISTEN kestrand_sitting_" + sitting.toByteArray(QUuid::Id128);
-    return bool(call(statement.constData(), {}));
-}
+int PostgresqlSittings::socket() const { return connection_.isOpen() ? PQsocket(connection_.handle()) : -1; }
 
-int PostgresqlSittings::socket() const
-{
-    return connection_.isOpen() ? PQsocket(connection_.handle()) : -1;
-}
-
-std::optional<int> PostgresqlSittings::heard()
-{
-    if (!connection_.isOpen() || PQconsumeInput(connection_.handle()) == 0) {
-        connection_.close();
-        return std::nullopt;
-    }
-    int count = 0;
-    while (PGnotify* notice = PQnotifies(connection_.handle())) {
-        PQfreemem(notice);
-        ++count;
-    }
-    return count;
-}
-
-std::optional<SittingState> PostgresqlSittings::stateOf(const pg_result* result)
+std::optional<SittingState> PostgresqlSittings::stateOf(const pg_result* result, const QUuid& sitting)
 {
     if (PQntuples(result) != 1) {
         fail({.kind = SittingRefusal::Kind::Refused,
               .code = "KS001",
               .server = connection_.server(),
-              .detail = QStringLiteral("no such sitting")});
+              .detail = QStringLiteral("no sitting %1").arg(sitting.toString(QUuid::WithoutBraces))});
         return std::nullopt;
     }
     SittingState state;
@@ -338,7 +336,7 @@ std::optional<SittingState> PostgresqlSittings::state(const QUuid& sitting)
 {
     static const QByteArray query = QByteArray("SELECT ") + stateColumns + " FROM kestrand_sitting_state($1)";
     const PostgresqlConnection::Result result = call(query.constData(), {idText(sitting)});
-    return result ? stateOf(result.get()) : std::nullopt;
+    return result ? stateOf(result.get(), sitting) : std::nullopt;
 }
 
 std::optional<QUuid> PostgresqlSittings::openSitting(const QString& room)
@@ -353,7 +351,7 @@ std::optional<SittingState> PostgresqlSittings::join(const QUuid& sitting, const
 {
     static const QByteArray query = QByteArray("SELECT ") + stateColumns + " FROM kestrand_join_sitting($1, $2)";
     const PostgresqlConnection::Result result = call(query.constData(), {idText(sitting), seat.toUtf8()});
-    return result ? stateOf(result.get()) : std::nullopt;
+    return result ? stateOf(result.get(), sitting) : std::nullopt;
 }
 
 std::optional<QString> PostgresqlSittings::signIn(const QUuid& sitting, const QString& seat, const QString& number)
@@ -408,6 +406,32 @@ std::optional<SittingServer::Submitted> PostgresqlSittings::submit(const ExamRec
     if (isNull(result.get(), 0, 0))
         return Submitted{.taken = true};
     return Submitted{.taken = false, .refusal = text(result.get(), 0, 0)};
+}
+
+bool PostgresqlSittings::listen(const QUuid& sitting)
+{
+    // The channel's name is the sitting's id in hexadecimal digits: nothing
+    // in it needs quoting.
+    const QByteArray channel = "kestrand_sitting_" + idText(sitting).replace('-', "");
+    return bool(call(("LISTEN " + channel).constData(), {}));
+}
+
+std::optional<QList<SittingServer::Notice>> PostgresqlSittings::notices(const QDeadlineTimer& deadline)
+{
+    RecordProblem problem;
+    const std::optional<QList<PostgresqlConnection::Notification>> heard = connection_.notifications(deadline, problem);
+    if (!heard) {
+        fail({.kind = SittingRefusal::Kind::Connection, .connection = problem});
+        return std::nullopt;
+    }
+    QList<Notice> notices;
+    for (const PostgresqlConnection::Notification& notification : *heard) {
+        const QJsonObject payload = QJsonDocument::fromJson(notification.payload.toUtf8()).object();
+        notices.append({.event = payload.value(u"id").toInteger(),
+                        .kind = payload.value(u"kind").toString(),
+                        .seat = payload.value(u"seat").toString()});
+    }
+    return notices;
 }
 
 }  // namespace records

@@ -23,6 +23,7 @@ public:
     explicit PostgresqlSittings(QString uri);
 
     std::optional<QUuid> create(const SittingPlan& plan, const QList<RosterEntry>& roster) override;
+    std::optional<int> addCandidates(const QUuid& sitting, const QList<RosterEntry>& roster) override;
     std::optional<QDateTime> start(const QUuid& sitting, std::chrono::milliseconds in) override;
     std::optional<int> grantResit(const QUuid& sitting, const QString& number, const QString& reason) override;
     std::optional<QList<SittingReportLine>> report(const QUuid& sitting) override;
@@ -30,9 +31,6 @@ public:
     std::optional<QList<RosterEntry>> roster(const QUuid& sitting) override;
     std::optional<QList<SittingSeat>> seats(const QUuid& sitting, QDateTime& serverNow) override;
     std::optional<QList<SittingLogEntry>> events(const QUuid& sitting, qint64 after) override;
-    bool listen(const QUuid& sitting) override;
-    int socket() const override;
-    std::optional<int> heard() override;
     std::optional<SittingState> state(const QUuid& sitting) override;
     std::optional<QUuid> openSitting(const QString& room) override;
     std::optional<SittingState> join(const QUuid& sitting, const QString& seat) override;
@@ -40,6 +38,10 @@ public:
     std::optional<SittingExam> startExam(const QUuid& sitting, const QString& seat) override;
     bool send(const QUuid& sitting, const QString& seat, const SittingEvent& event) override;
     std::optional<Submitted> submit(const ExamRecord& record) override;
+
+    bool listen(const QUuid& sitting) override;
+    std::optional<QList<Notice>> notices(const QDeadlineTimer& deadline) override;
+    int socket() const override;
 
     const SittingRefusal& refusal() const override { return refusal_; }
     void giveUp() override { connection_.cancel(); }
@@ -49,7 +51,7 @@ private:
     // `query` run with `values` (text; nothing for NULL): its rows, or
     // nothing, refusal() saying why.
     PostgresqlConnection::Result call(const char* query, std::initializer_list<std::optional<QByteArray>> values);
-    std::optional<SittingState> stateOf(const pg_result* result);
+    std::optional<SittingState> stateOf(const pg_result* result, const QUuid& sitting);
     bool fail(SittingRefusal refusal);
 
     QString uri_;

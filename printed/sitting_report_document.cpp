@@ -3,66 +3,35 @@
 
 #include "printed/sitting_report_document.h"
 
-#include "fonts/fonts.h"
+#include "printed/page_tables.h"
 #include "printed/pdf_file.h"
 #include "words/result_words.h"
 
-#include <QTextDocument>
+#include <QLocale>
+#include <QPdfWriter>
+#include <QStandardItemModel>
 
-QString SittingReportDocument::title(Column column)
+#include <array>
+#include <map>
+
+namespace {
+
+using Outcome = records::SittingReportLine::Outcome;
+
+constexpr std::array<qreal, 7> shares{0.14, 0.2, 0.1, 0.14, 0.1, 0.14, 0.18};
+
+QStandardItem* item(const QString& text, Qt::Alignment alignment = Qt::AlignLeft)
 {
-    switch (column) {
-    case Column::Number:
-        return tr("准考證號");
-    case Column::Name:
-        return tr("姓名");
-    case Column::Outcome:
-        return tr("結果");
-    case Column::Attempt:
-        return tr("第幾次");
-    case Column::Seat:
-        return tr("座位");
-    case Column::Speed:
-        return tr("速度");
-    case Column::Verdict:
-        return tr("評定");
-    case Column::Hits:
-        return tr("正確字數");
-    case Column::Cells:
-        return tr("最後進度");
-    }
-    return QString();
+    auto* cell = new QStandardItem(text);
+    cell->setTextAlignment(alignment);
+    return cell;
 }
 
-QString SittingReportDocument::field(const records::SittingReportLine& line, Column column)
-{
-    const auto number = [](const std::optional<int>& value) { return value ? QString::number(*value) : QString(); };
-    switch (column) {
-    case Column::Number:
-        return line.number;
-    case Column::Name:
-        return line.name;
-    case Column::Outcome:
-        return records::sittingOutcomeField(line.outcome);
-    case Column::Attempt:
-        return line.attempt > 0 ? QString::number(line.attempt) : QString();
-    case Column::Seat:
-        return line.seat;
-    case Column::Speed:
-        return number(line.speed);
-    case Column::Verdict:
-        return line.passed ? ResultWords::verdict(*line.passed) : QString();
-    case Column::Hits:
-        return number(line.hits);
-    case Column::Cells:
-        // The last progress matters only where no result came.
-        return line.outcome == records::SittingReportLine::Outcome::Completed ? QString() : number(line.cells);
-    }
-    return QString();
-}
+}  // namespace
 
-bool SittingReportDocument::writePdf(const QList<records::SittingReportLine>& lines, const QString& sitting,
-                                     const QString& room, const QString& centre, const QString& path, QString& error)
+bool SittingReportDocument::writePdf(const records::SittingState& sitting,
+                                     const QList<records::SittingReportLine>& lines, const QString& centre,
+                                     const QString& path, QString& error)
 {
     PdfFile file(path);
     if (!file.open()) {
@@ -70,31 +39,55 @@ bool SittingReportDocument::writePdf(const QList<records::SittingReportLine>& li
         return false;
     }
     QPdfWriter& writer = file.writer();
-    writer.setTitle(tr("%1 場次報告").arg(sitting));
+    const QString title = centre.isEmpty() ? tr("Kestrand 場次報告") : tr("%1 場次報告").arg(centre);
+    writer.setTitle(title);
     // The program that wrote the file, as metadata: its name, not words.
     writer.setCreator(QStringLiteral("Kestrand"));
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setResolution(96);
 
-    // The document lays itself out on the pages, its table's header again on each.
-    QString html = QStringLiteral("<h2>%1</h2><p>%2</p>")
-                       .arg((centre.isEmpty() ? sitting : centre + u' ' + sitting).toHtmlEscaped(),
-                            (room.isEmpty() ? tr("考場未指定") : tr("考場 %1").arg(room)).toHtmlEscaped());
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
-    for (int column = 0; column < columnCount; ++column)
-        html += QStringLiteral("<th>%1</th>").arg(title(Column(column)).toHtmlEscaped());
-    html += QStringLiteral("</tr></thead>");
-    for (const records::SittingReportLine& line : lines) {
-        html += QStringLiteral("<tr>");
-        for (int column = 0; column < columnCount; ++column)
-            html += QStringLiteral("<td>%1</td>").arg(field(line, Column(column)).toHtmlEscaped());
-        html += QStringLiteral("</tr>");
+    QStringList head{tr("場次：%1").arg(sitting.name)};
+    if (!sitting.room.isEmpty())
+        head << tr("考場：%1").arg(sitting.room);
+    head << (sitting.startsAt.isValid()
+                 ? tr("開始：%1")
+                       .arg(QLocale().toString(sitting.startsAt.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                 : tr("開始：尚未開始"));
+    std::map<Outcome, int> counts;
+    for (const records::SittingReportLine& line : lines)
+        ++counts[line.outcome];
+    QStringList outcomes;
+    for (const Outcome outcome : {Outcome::Completed, Outcome::Abandoned, Outcome::Interrupted, Outcome::Absent,
+                                  Outcome::SignedIn, Outcome::Sitting}) {
+        if (counts[outcome] > 0 || outcome <= Outcome::Absent)
+            outcomes << tr("%1 %2 人").arg(ResultWords::sittingOutcome(outcome)).arg(counts[outcome]);
     }
-    html += QStringLiteral("</table><p>%1</p>").arg(tr("共 %1 位考生").arg(lines.size()));
-    QTextDocument document;
-    document.setDefaultFont(pageFont(10));
-    document.setHtml(html);
-    document.print(&writer);
+    head << tr("名單 %1 人：%2").arg(lines.size()).arg(outcomes.join(tr("，")));
+
+    QStandardItemModel model(0, int(shares.size()));
+    model.setHorizontalHeaderLabels(
+        {tr("准考證號"), tr("姓名"), tr("結果"), tr("每分鐘字數"), tr("評定"), tr("正確字數"), tr("備註")});
+    for (const records::SittingReportLine& line : lines) {
+        QStringList notes;
+        if (line.outcome == Outcome::Interrupted || line.outcome == Outcome::Sitting) {
+            if (line.cells && !line.hits)
+                notes << tr("已作答 %1 格").arg(*line.cells);
+        }
+        if (line.attempt > 1)
+            notes << tr("第 %1 次").arg(line.attempt);
+        const bool completed = line.outcome == Outcome::Completed;
+        model.appendRow({item(line.number), item(line.name), item(ResultWords::sittingOutcome(line.outcome)),
+                         item(line.speed ? QString::number(*line.speed) : QString(), Qt::AlignRight),
+                         item(completed ? ResultWords::verdict(line.passed.value_or(false)) : QString()),
+                         item(line.hits ? QString::number(*line.hits) : QString(), Qt::AlignRight),
+                         item(notes.join(tr("，")))});
+    }
+    const QList<PageTables::Table> tables{PageTables::tableOf(model, QList<qreal>(shares.cbegin(), shares.cend()))};
+    if (!PageTables::paint(writer, title, head, 0, {}, tables, tr("名單上沒有考生"))) {
+        error = tr("無法寫入場次報告 %1：無法產生 PDF").arg(path);
+        return false;
+    }
     if (!file.commit()) {
         error = tr("無法寫入場次報告 %1：%2").arg(path, file.errorString());
         return false;

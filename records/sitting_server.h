@@ -16,6 +16,7 @@
 #include "records/sitting_state.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -46,6 +47,9 @@ public:
     // The invigilator's.
     // A new sitting, waiting, its roster imported with it, or neither.
     virtual std::optional<QUuid> create(const SittingPlan& plan, const QList<RosterEntry>& roster) = 0;
+    // More candidates on the roster of a sitting not started, all or none:
+    // how many were added.
+    virtual std::optional<int> addCandidates(const QUuid& sitting, const QList<RosterEntry>& roster) = 0;
     // The start, `in` ahead on the server's clock, for every seat at once.
     virtual std::optional<QDateTime> start(const QUuid& sitting, std::chrono::milliseconds in) = 0;
     // One more attempt for the candidate, for `reason`: the attempts now allowed.
@@ -60,16 +64,6 @@ public:
     virtual std::optional<QList<SittingSeat>> seats(const QUuid& sitting, QDateTime& serverNow) = 0;
     // Its events after the one numbered `after` (0: from the first), in order.
     virtual std::optional<QList<SittingLogEntry>> events(const QUuid& sitting, qint64 after) = 0;
-    // Asks the server to notify this connection of every event of the
-    // sitting as it is added (LISTEN), connecting first when it must; a
-    // connection made again by a later call listens no more, so call it again
-    // when heard() said the connection broke.
-    virtual bool listen(const QUuid& sitting) = 0;
-    // The connection's socket, for a loop to wait on; -1 when not connected.
-    virtual int socket() const = 0;
-    // Reads what the socket has without waiting: the notifications that came,
-    // none when the connection broke.
-    virtual std::optional<int> heard() = 0;
 
     // Both's: the sitting's state (none when no such sitting: Refused, KS001).
     virtual std::optional<SittingState> state(const QUuid& sitting) = 0;
@@ -86,6 +80,25 @@ public:
     // The result of an exam startExam() gave (its exam id), as the seat's
     // record has it.
     virtual std::optional<Submitted> submit(const ExamRecord& record) = 0;
+
+    // A sitting's news as it happens, for the console and the seats: what
+    // was kept (an event, a start), from the server's notification.
+    struct Notice {
+        qint64 event = 0;  // the id of the row of sitting_events
+        QString kind;      // its kind: joined, back, signed-in, started, progress, alert, finished,
+                           // abandoned, refused, resit, start
+        QString seat;      // empty for the server's own
+    };
+    // Hears the sitting's news from now on, on this connection (LISTEN).
+    virtual bool listen(const QUuid& sitting) = 0;
+    // What was heard since the last call, waiting for news by `deadline`
+    // when none has come: empty when none came; nothing when the connection
+    // broke (refusal() says so), after which listen() is called again.
+    virtual std::optional<QList<Notice>> notices(const QDeadlineTimer& deadline) = 0;
+    // The listening connection's socket, for an event loop to watch and call
+    // notices() with a deadline passed when it can be read; -1 when not
+    // connected.
+    virtual int socket() const = 0;
 
     virtual const SittingRefusal& refusal() const = 0;
     // From any thread: the call under way, and every later one, end at once.

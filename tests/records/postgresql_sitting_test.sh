@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A sitting on a private PostgreSQL server set up from docs/postgresql/, one
 # case per run:
-#   upgrade  a server of the setup before sittings, holding rows, upgraded by
-#            upgrade-sittings.sql: the rows kept, their new columns empty,
-#            and a sitting run on it as on a new server
+#   upgrade  a server of the setup before sittings, holding rows, said by
+#            --check-results to need upgrade-sittings.sql, then upgraded by
+#            it: the rows kept, their new columns empty, and a sitting run on
+#            it as on a new server
 #   roles    the writer cannot start a sitting, change a roster, or change
 #            or delete any event or row, nor write a sitting's result itself;
 #            the invigilator cannot write results
@@ -13,10 +14,18 @@
 #            answers that do not give the speed claimed, after the time, and
 #            each refusal an alert; the true one taken, scored as the exam
 #            scores
-# Usage: postgresql_sitting_test.sh SETUP_SQL CASE
+#   commands --sitting-new, --sitting-start and --sitting-report through the
+#            real binary: a roster's bad rows named, each refusal one line,
+#            and the report of a room (完成, 中止, 中斷, 未到, a re-sit)
+#            line by line
+#   calls    records::SittingServer's calls through the plug-in
+#            (test_sitting_server), the server's scoring beside the exam's
+# Usage: postgresql_sitting_test.sh SETUP_SQL KESTRAND CASE [TEST_SITTING_SERVER]
 set -u
 setup=$1
-case=$2
+kestrand=$2
+case=$3
+calls=${4:-}
 . "$(dirname "$0")/postgresql_server.sh"
 failures=0
 fail() {
@@ -94,6 +103,15 @@ submit() {
     as "$pg_lab_uri" "SELECT kestrand_submit_result('$1', clock_timestamp(), '$2', $3, $4, $5, 120.0, '$6', '1.0', '')"
 }
 
+# run ARGS...: the real binary, on the server started; its status in
+# $status, its output in $pg_dir/lab/out and $pg_dir/lab/err.
+run() {
+    mkdir -p -m 700 "$pg_dir/lab/runtime"
+    XDG_RUNTIME_DIR=$pg_dir/lab/runtime QT_QPA_PLATFORM=offscreen "$kestrand" "$@" >"$pg_dir/lab/out" \
+        2>"$pg_dir/lab/err"
+    status=$?
+}
+
 # The results' row written by today's version, a lab's insert of its 16
 # columns.
 row="INSERT INTO exam_results (exam_id, ended, candidate, passage_path, passage_offset, expected, answers, hits,
@@ -110,7 +128,14 @@ upgrade)
     as "$pg_lab_uri" "$row" "${row/6f1c2a3e/7f1c2a3e}"
     [ "$status" -eq 0 ] || fail "the earlier setup's writer cannot insert: $(cat "$pg_dir/lab/psql.err")"
     before=$(pg_admin -At -c "SELECT string_agg(t::text, ';' ORDER BY exam_id) FROM exam_results t")
+    # --check-results: records can go there, and the server needs the upgrade.
+    run --check-results "$pg_lab_uri"
+    [ "$status" -eq 0 ] && grep -q "upgrade-sittings.sql" "$pg_dir/lab/out" \
+        || fail "--check-results does not say the server needs its upgrade: $status $(cat "$pg_dir/lab/out")"
     pg_admin -f "$(dirname "$setup")/upgrade-sittings.sql" >/dev/null || fail "the upgrade did not run"
+    run --check-results "$pg_lab_uri"
+    [ "$status" -eq 0 ] && grep -q "$pg_lab_uri" "$pg_dir/lab/out" && ! grep -q "upgrade-sittings.sql" "$pg_dir/lab/out" \
+        || fail "--check-results of the upgraded server: $status $(cat "$pg_dir/lab/out") $(cat "$pg_dir/lab/err")"
     after=$(pg_admin -At -c "SELECT string_agg((exam_id, ended, candidate, passage_path, passage_offset, expected,
         answers, hits, speed, passed, started, seconds, status, seat, version, notes)::text, ';' ORDER BY exam_id)
         FROM exam_results")
@@ -172,6 +197,19 @@ roles)
     [ "$status" -eq 0 ] || fail "the seat cannot send its progress: $(cat "$pg_dir/lab/psql.err")"
     refused "the seat's event of the server's kind" KS010 "$pg_lab_uri" \
         "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'resit', 'A01', now())"
+    # An event notified on the sitting's channel as it is kept, once however
+    # often it is delivered; a heartbeat kept as no event.
+    channel=$(pg_admin -At -c "SELECT kestrand_sitting_channel('$sitting')")
+    event=$(python3 -c 'import uuid; print(uuid.uuid4())')
+    heard=$(psql -X -q "$pg_lab_uri" -c "LISTEN $channel" \
+        -c "SELECT kestrand_seat_event('$sitting', 'S1', '$event', 'alert', '貼上', now())" \
+        -c "SELECT kestrand_seat_event('$sitting', 'S1', '$event', 'alert', '貼上', now())" \
+        -c "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'heartbeat', '', now())" 2>&1 \
+        | grep -c "Asynchronous notification \"$channel\" with payload \"{\"id\" : [0-9]*, \"kind\" : \"alert\", \"seat\" : \"S1\"}\"")
+    [ "$heard" = 1 ] || fail "the alert notified $heard times, not once"
+    kept=$(pg_admin -At -c "SELECT count(*) FILTER (WHERE event_id = '$event'), count(*) FILTER (WHERE kind = 'heartbeat')
+        FROM sitting_events")
+    [ "$kept" = "1|0" ] || fail "the events kept: $kept"
     for role in kestrand_writer kestrand_reader kestrand_invigilator; do
         login=$(pg_admin -At -c "SELECT rolcanlogin FROM pg_roles WHERE rolname = '$role'")
         [ "$login" = f ] || fail "$role can log in"
@@ -235,6 +273,123 @@ forged)
     as "$invigilator_uri" "SELECT kestrand_grant_resit('$sitting', 'A02', '停電')"
     as "$pg_lab_uri" "SELECT attempt FROM kestrand_start_exam('$sitting', 'S2')"
     [ "$out" = 2 ] || fail "the re-sit is not the second attempt: $out $(cat "$pg_dir/lab/psql.err")"
+    ;;
+commands)
+    pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+    login ms_lin kestrand_invigilator
+    invigilator_uri=$login_uri
+    work=$pg_dir/lab
+    # The sample passage, Big5 as a passage is, and its first field as
+    # --check reads it.
+    cp "$(dirname "$setup")/../../data/data.txt" "$work/passage.txt"
+    field=$(iconv -f CP950 -t UTF-8 "$work/passage.txt" | head -n1 | tr -d "\r" | cut -d, -f1)
+    # refused_by WHAT WORDS ARGS...: exit 2 and one line holding WORDS.
+    refused_by() {
+        local what=$1 words=$2
+        shift 2
+        run "$@"
+        [ "$status" -eq 2 ] || fail "$what: status $status, not 2"
+        [ "$(grep -c . "$work/err")" -eq 1 ] || fail "$what: not one line: $(cat "$work/err")"
+        grep -qF -- "$words" "$work/err" || fail "$what refused otherwise: $(cat "$work/err")"
+    }
+    printf '准考證號,姓名\r\nA01,王小明\r\nA02\r\n,無號\r\nA01,又一個\r\n' >"$work/bad.csv"
+    run --sitting-new "$invigilator_uri" 第一場 "$work/passage.txt" --roster "$work/bad.csv"
+    [ "$status" -eq 2 ] || fail "a roster with bad rows: status $status"
+    [ "$(cat "$work/err")" = "kestrand: $work/bad.csv: line 3: fields: 1, not the two 准考證號,姓名 (應有准考證號和姓名兩欄) (名單第 3 行不能用)
+kestrand: $work/bad.csv: line 4: the number is empty (准考證號是空的) (名單第 4 行不能用)
+kestrand: $work/bad.csv: line 5: the number is on line 2 already (准考證號與第 2 行重複) (名單第 5 行不能用)" ] \
+        || fail "the bad rows named otherwise: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "a roster with bad rows printed: $(cat "$work/out")"
+    rows=$(pg_admin -At -c "SELECT count(*) FROM sittings")
+    [ "$rows" = 0 ] || fail "a sitting was made with a bad roster"
+    printf 'abc,' >"$work/short.txt"
+    refused_by "a passage shorter than the board" "short.txt" --sitting-new "$invigilator_uri" 第一場 "$work/short.txt"
+    printf '准考證號,姓名\nA01,王小明\nA02,"陳, 大文"\nA03,林小華\nA04,張三\nA05,李四\n' >"$work/roster.csv"
+    refused_by "the lab's new sitting" "not in kestrand_invigilator" \
+        --sitting-new "$pg_lab_uri" 第一場 "$work/passage.txt" --roster "$work/roster.csv"
+    run --sitting-new "$invigilator_uri" 第一場 "$work/passage.txt" --room 301 --roster "$work/roster.csv"
+    sitting=$(cat "$work/out")
+    [ "$status" -eq 0 ] && [[ $sitting =~ ^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$ ]] \
+        || fail "no sitting made: $status $sitting $(cat "$work/err")"
+    made=$(pg_admin -At -c "SELECT name, room, passage = '$field', passage_path, same_stretch,
+        (SELECT string_agg(number || '=' || name, ';' ORDER BY number) FROM roster) FROM sittings")
+    [ "$made" = "第一場|301|t|$work/passage.txt|f|A01=王小明;A02=陳, 大文;A03=林小華;A04=張三;A05=李四" ] \
+        || fail "the sitting stored: $made"
+    refused_by "the lab's start" "not in kestrand_invigilator" --sitting-start "$pg_lab_uri" "$sitting"
+    refused_by "an unknown sitting's start" "no sitting" --sitting-start "$invigilator_uri" \
+        3f2504e0-4f89-41d3-9a0c-0305e82c3301
+    run --sitting-start "$invigilator_uri" "$sitting" --in 0
+    [ "$status" -eq 0 ] || fail "the start: $status $(cat "$work/err")"
+    ahead=$(pg_admin -At -c "SELECT abs(extract(epoch FROM starts_at - now())) < 5 FROM sittings")
+    [ "$ahead" = t ] || fail "the start is not now"
+    refused_by "a second start" "has started already" --sitting-start "$invigilator_uri" "$sitting"
+
+    # The room: A01 completes with 40 right (after a forged result is
+    # refused), A02 abandons, A03's seat falls silent after a progress of 37
+    # cells, A04 never comes, A05's first exam is cut off and a re-sit
+    # granted, which completes with 60 right.
+    seat() {  # seat SEAT NUMBER: joined, signed in, its exam started; its id and stretch in $exam, $expected
+        as "$pg_lab_uri" "SELECT phase FROM kestrand_join_sitting('$sitting', '$1')" \
+            "SELECT kestrand_sign_in('$sitting', '$1', '$2')" \
+            "SELECT exam_id || ' ' || expected FROM kestrand_start_exam('$sitting', '$1')"
+        [ "$status" -eq 0 ] || fail "seat $1 cannot start $2's exam: $(cat "$pg_dir/lab/psql.err")"
+        exam=$(echo "$out" | tail -n1 | cut -d' ' -f1)
+        expected=$(echo "$out" | tail -n1 | cut -d' ' -f2)
+    }
+    elapse() { pg_admin -c "UPDATE sitting_exams SET started = started - interval '$2 seconds'
+        WHERE exam_id = '$1'" >/dev/null; }
+    seat S1 A01
+    elapse "$exam" 121
+    submit "$exam" "$(answers_field "$expected" 40)" 44 22 true 完成
+    [ "$out" = score ] || fail "the forged result: '$out'"
+    submit "$exam" "$(answers_field "$expected" 40)" 40 20 true 完成
+    seat S2 A02
+    elapse "$exam" 30
+    as "$pg_lab_uri" "SELECT kestrand_submit_result('$exam', now(), '$(answers_field "$expected" 7)', 7, 3, NULL,
+        30.0, '中止', '1.0', '')"
+    seat S3 A03
+    as "$pg_lab_uri" "SELECT kestrand_seat_event('$sitting', 'S3', gen_random_uuid(), 'progress', '37', now())"
+    pg_admin -c "UPDATE seats SET last_heard = last_heard - interval '16 seconds' WHERE seat = 'S3'" >/dev/null
+    seat S5 A05
+    pg_admin -c "UPDATE seats SET last_heard = last_heard - interval '16 seconds' WHERE seat = 'S5'" >/dev/null
+    elapse "$exam" 11
+    as "$invigilator_uri" "SELECT kestrand_grant_resit('$sitting', 'A05', '電腦當機')"
+    as "$pg_lab_uri" "SELECT exam_id || ' ' || expected FROM kestrand_start_exam('$sitting', 'S5')"
+    exam=$(echo "$out" | cut -d' ' -f1)
+    expected=$(echo "$out" | cut -d' ' -f2)
+    elapse "$exam" 120
+    submit "$exam" "$(answers_field "$expected" 60)" 60 30 true 完成
+    run --sitting-report "$invigilator_uri" "$sitting"
+    [ "$status" -eq 0 ] || fail "the report: $status $(cat "$work/err")"
+    tab=$'\t'
+    report="A01${tab}王小明${tab}完成${tab}每分鐘 20 字${tab}合格${tab}正確 40 字
+A02${tab}陳, 大文${tab}中止${tab}每分鐘 3 字${tab}正確 7 字
+A03${tab}林小華${tab}中斷${tab}已作答 37 格
+A04${tab}張三${tab}未到
+A05${tab}李四${tab}完成${tab}每分鐘 30 字${tab}合格${tab}正確 60 字${tab}第 2 次"
+    diff <(echo "$report") "$work/out" >&2 || fail "the report's lines differ"
+    # The PDF, read back as a reader sees it: the sitting, the counts, and a
+    # row for each candidate.
+    run --sitting-report "$invigilator_uri" "$sitting" --pdf "$work/report.pdf"
+    [ "$status" -eq 0 ] && [ ! -s "$work/out" ] || fail "the report's PDF: $status $(cat "$work/err")"
+    pdftotext -layout "$work/report.pdf" "$work/report.txt" || fail "the report's PDF cannot be read"
+    for words in "Kestrand 場次報告" "場次：第一場" "考場：301" "名單 5 人：完成 2 人，中止 1 人，中斷 1 人，未到 1 人" \
+        "第 1 頁，共 1 頁"; do
+        grep -qF "$words" "$work/report.txt" || fail "the PDF lacks $words"
+    done
+    for row in "A01 +王小明 +完成 +20 +合格 +40" "A02 +陳, 大文 +中止 +3 +7" "A03 +林小華 +中斷 +已作答 37 格" \
+        "A04 +張三 +未到" "A05 +李四 +完成 +30 +合格 +60 +第 2 次"; do
+        grep -qE "$row" "$work/report.txt" || fail "the PDF lacks the row $row: $(cat "$work/report.txt")"
+    done
+    refused_by "the lab's report" "not in kestrand_invigilator" --sitting-report "$pg_lab_uri" "$sitting"
+    ;;
+calls)
+    pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+    login ms_lin kestrand_invigilator
+    KESTRAND_TEST_INVIGILATOR_URI=$login_uri KESTRAND_TEST_LAB_URI=$pg_lab_uri \
+        KESTRAND_TEST_NOWHERE_URI="postgresql://lab@127.0.0.1:$(pg_free_port)/exams" \
+        KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams" \
+        "$calls" || fail "test_sitting_server"
     ;;
 *)
     echo "no case $case" >&2

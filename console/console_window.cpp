@@ -251,22 +251,25 @@ void ConsoleWindow::refresh()
         return;
     if (!notifier_)
         listen();
-    const std::optional<QList<records::SittingLogEntry>> events = server_->events(sitting_, room_->lastEvent());
-    if (!events) {
+    const std::optional<QList<records::SittingNews>> news = server_->news(sitting_, room_->lastEvent());
+    if (!news) {
         failed(tr("伺服器沒有回應："));
         return;
     }
     const int seatsBefore = room_->rowCount();
-    for (const records::SittingLogEntry& entry : *events)
+    for (const records::SittingNews& entry : *news)
         room_->apply(entry);
-    QDateTime now;
-    if (const std::optional<QList<records::SittingSeat>> seats = server_->seats(sitting_, now)) {
-        room_->hear(*seats, now);
-        clockOffset_ = QDateTime::currentDateTimeUtc().msecsTo(now);
-    }
     const records::SittingState::Phase phase = state_.phase;
     if (const std::optional<records::SittingState> state = server_->state(sitting_))
         state_ = *state;
+    if (const std::optional<QList<records::SeatState>> seats = server_->seats(sitting_)) {
+        // The server's clock as late as it was read, for each seat's silence.
+        QDateTime now = state_.serverNow;
+        if (!seats->isEmpty() && seats->first().serverNow > now)
+            now = seats->first().serverNow;
+        room_->hear(*seats, now);
+        clockOffset_ = QDateTime::currentDateTimeUtc().msecsTo(now);
+    }
     if (state_.phase != phase)
         refreshReport();
     if (seatsBefore == 0 && room_->rowCount() > 0)

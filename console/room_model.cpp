@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 RoomModel::RoomModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void RoomModel::setRoster(const QList<records::RosterEntry>& roster)
@@ -48,37 +50,37 @@ void RoomModel::alert(int row, const QDateTime& at, const QString& what)
     emit alerted(at, tiles_[row].seat, what);
 }
 
-void RoomModel::apply(const records::SittingLogEntry& entry)
+void RoomModel::apply(const records::SittingNews& entry)
 {
-    using Kind = records::SittingLogEntry::Kind;
     if (entry.id <= lastEvent_)
         return;
     lastEvent_ = entry.id;
+    const QString& kind = entry.kind;
     if (entry.seat.isEmpty()) {
         // The sitting's own.
-        if (entry.kind == Kind::Start) {
+        if (kind == u"start") {
             emit startSet(QDateTime::fromString(entry.payload, Qt::ISODateWithMs));
-        } else if (entry.kind == Kind::Resit) {
+        } else if (kind == u"resit") {
             const QString number = entry.payload.section(u' ', 0, 0);
             const QString reason = entry.payload.section(u' ', 1);
             emit alerted(entry.at, QString(), tr("准予 %1 重考：%2").arg(number, reason));
         }
         return;
     }
+    static const QStringList seatKinds{u"joined"_s, u"back"_s,     u"signed-in"_s, u"started"_s, u"progress"_s,
+                                       u"alert"_s,  u"finished"_s, u"abandoned"_s, u"refused"_s};
+    if (!seatKinds.contains(kind))
+        return;
     const int row = rowOf(entry.seat);
     SeatTile& tile = tiles_[row];
     if (!tile.lastHeard.isValid() || entry.at > tile.lastHeard)
         tile.lastHeard = entry.at;
-    switch (entry.kind) {
-    case Kind::Joined:
-        break;
-    case Kind::Back:
+    if (kind == u"back") {
         // Started anew: whatever it was doing is over, and the invigilator is told.
-        tile.state = SeatState::Connected;
+        tile.state = TileState::Connected;
         tile.back = true;
         alert(row, entry.at, tr("重新連線"));
-        break;
-    case Kind::SignedIn: {
+    } else if (kind == u"signed-in") {
         const bool wasAbsent = tile.number != entry.payload;
         tile.number = entry.payload;
         tile.name.clear();
@@ -86,48 +88,37 @@ void RoomModel::apply(const records::SittingLogEntry& entry)
             if (candidate.number == tile.number)
                 tile.name = candidate.name;
         }
-        tile.state = SeatState::SignedIn;
+        tile.state = TileState::SignedIn;
         tile.cells = 0;
         tile.speed.reset();
         tile.passed.reset();
         if (wasAbsent)
             emit absentChanged();
-        break;
-    }
-    case Kind::Started:
-        tile.state = SeatState::Sitting;
+    } else if (kind == u"started") {
+        tile.state = TileState::Sitting;
         tile.cells = 0;
         tile.speed.reset();
         tile.passed.reset();
-        break;
-    case Kind::Progress:
-        tile.state = SeatState::Sitting;
+    } else if (kind == u"progress") {
+        tile.state = TileState::Sitting;
         tile.cells = entry.payload.toInt();
-        break;
-    case Kind::Alert:
+    } else if (kind == u"alert") {
         alert(row, entry.at, entry.payload);
-        break;
-    case Kind::Finished:
-        tile.state = SeatState::Completed;
+    } else if (kind == u"finished") {
+        tile.state = TileState::Completed;
         emit finished(tile.seat);
-        break;
-    case Kind::Abandoned:
-        tile.state = SeatState::Abandoned;
-        break;
-    case Kind::Refused:
+    } else if (kind == u"abandoned") {
+        tile.state = TileState::Abandoned;
+    } else if (kind == u"refused") {
         alert(row, entry.at, tr("成績被伺服器拒收：%1").arg(entry.payload));
-        break;
-    case Kind::Resit:
-    case Kind::Start:
-        break;
     }
     changed(row);
 }
 
-void RoomModel::hear(const QList<records::SittingSeat>& seats, const QDateTime& serverNow)
+void RoomModel::hear(const QList<records::SeatState>& seats, const QDateTime& serverNow)
 {
     now_ = serverNow;
-    for (const records::SittingSeat& seat : seats) {
+    for (const records::SeatState& seat : seats) {
         for (SeatTile& tile : tiles_) {
             if (tile.seat == seat.seat && seat.lastHeard > tile.lastHeard)
                 tile.lastHeard = seat.lastHeard;
@@ -153,25 +144,25 @@ void RoomModel::setResults(const QList<records::SittingReportLine>& lines)
     }
 }
 
-SeatState RoomModel::shownState(int row) const
+TileState RoomModel::shownState(int row) const
 {
     const SeatTile& tile = tiles_[row];
-    if (tile.state == SeatState::Completed || tile.state == SeatState::Abandoned)
+    if (tile.state == TileState::Completed || tile.state == TileState::Abandoned)
         return tile.state;
     if (now_.isValid() && tile.lastHeard.isValid()
         && tile.lastHeard.msecsTo(now_) >= std::chrono::milliseconds(silence).count())
-        return SeatState::Offline;
+        return TileState::Offline;
     return tile.state;
 }
 
 QStringList RoomModel::lines(int row) const
 {
     const SeatTile& tile = tiles_[row];
-    const SeatState state = shownState(row);
-    QString stateLine = seatStateWords(state);
-    if (state == SeatState::Sitting || (state == SeatState::Offline && tile.state == SeatState::Sitting))
+    const TileState state = shownState(row);
+    QString stateLine = tileStateWords(state);
+    if (state == TileState::Sitting || (state == TileState::Offline && tile.state == TileState::Sitting))
         stateLine += tr(" %1 格").arg(tile.cells);
-    if (state == SeatState::Completed && tile.speed && tile.passed)
+    if (state == TileState::Completed && tile.speed && tile.passed)
         stateLine += tr(" %1 字/分 %2").arg(*tile.speed).arg(ResultWords::verdict(*tile.passed));
     QString alertLine;
     if (!tile.alerts.isEmpty())

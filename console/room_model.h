@@ -5,9 +5,9 @@
 
 #include "console/seat_tile.h"
 #include "records/roster.h"
-#include "records/sitting_log_entry.h"
+#include "records/seat_state.h"
+#include "records/sitting_news.h"
 #include "records/sitting_report_line.h"
-#include "records/sitting_seat.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>
@@ -28,7 +28,7 @@ public:
     static constexpr std::chrono::seconds silence{15};
 
     enum Role {
-        StateRole = Qt::UserRole + 1,  // SeatState as an int, Offline included
+        StateRole = Qt::UserRole + 1,  // TileState as an int, Offline included
         LinesRole,                     // QStringList: the tile's lines, top to bottom
     };
 
@@ -36,10 +36,11 @@ public:
 
     // The candidates who may sign in, for their names and for who is 未到.
     void setRoster(const QList<records::RosterEntry>& roster);
-    // One event, in the server's order; one already applied is passed over.
-    void apply(const records::SittingLogEntry& entry);
+    // One event, in the server's order; one already applied, or of a kind
+    // this console does not know, is passed over.
+    void apply(const records::SittingNews& entry);
     // What the server last heard from each seat, and its clock then.
-    void hear(const QList<records::SittingSeat>& seats, const QDateTime& serverNow);
+    void hear(const QList<records::SeatState>& seats, const QDateTime& serverNow);
     // The results of the exams completed.
     void setResults(const QList<records::SittingReportLine>& lines);
 
@@ -47,7 +48,7 @@ public:
     qint64 lastEvent() const { return lastEvent_; }
     const SeatTile& tile(int row) const { return tiles_[row]; }
     // The state shown: Offline for a seat silent for `silence` whose exam is not over.
-    SeatState shownState(int row) const;
+    TileState shownState(int row) const;
     // The tile's text, a line each: the seat, the candidate, the state.
     QStringList lines(int row) const;
     // The roster's candidates signed in at no seat, "number name" each, by number.

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "console/seat_state.h"
+#include "console/tile_state.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,7 +17,7 @@ struct SeatTile {
     QString number;  // the candidate signed in: 准考證號, empty when none
     QString name;    // the roster's name for it
     // What its events last said; the state shown may be Offline instead.
-    SeatState state = SeatState::Connected;
+    TileState state = TileState::Connected;
     int cells = 0;  // typed so far, at its last progress
     std::optional<int> speed;
     std::optional<bool> passed;

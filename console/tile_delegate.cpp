@@ -4,7 +4,7 @@
 #include "console/tile_delegate.h"
 
 #include "console/room_model.h"
-#include "console/seat_state.h"
+#include "console/tile_state.h"
 
 #include <QPainter>
 
@@ -14,20 +14,20 @@ constexpr int margin = 6;
 constexpr int lineHeight = 20;
 
 // Colours a black-and-white reading does not need: the state is in words too.
-QColor stateColour(SeatState state)
+QColor stateColour(TileState state)
 {
     switch (state) {
-    case SeatState::Connected:
+    case TileState::Connected:
         return QColor(0xee, 0xee, 0xee);
-    case SeatState::SignedIn:
+    case TileState::SignedIn:
         return QColor(0xdd, 0xea, 0xf7);
-    case SeatState::Sitting:
+    case TileState::Sitting:
         return QColor(0xfd, 0xf3, 0xc8);
-    case SeatState::Completed:
+    case TileState::Completed:
         return QColor(0xd9, 0xf0, 0xd9);
-    case SeatState::Abandoned:
+    case TileState::Abandoned:
         return QColor(0xe6, 0xd9, 0xf0);
-    case SeatState::Offline:
+    case TileState::Offline:
         break;
     }
     return QColor(0xf6, 0xc9, 0xc9);
@@ -53,7 +53,7 @@ QFont TileDelegate::lineFont(const QFont& font, int line)
 
 void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const auto state = SeatState(index.data(RoomModel::StateRole).toInt());
+    const auto state = TileState(index.data(RoomModel::StateRole).toInt());
     const QStringList lines = index.data(RoomModel::LinesRole).toStringList();
     const QRect tile = tileRect(option.rect);
     painter->save();

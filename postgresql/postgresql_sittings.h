@@ -29,8 +29,8 @@ public:
     std::optional<QList<SittingReportLine>> report(const QUuid& sitting) override;
     std::optional<QList<SittingListing>> sittings() override;
     std::optional<QList<RosterEntry>> roster(const QUuid& sitting) override;
-    std::optional<QList<SittingSeat>> seats(const QUuid& sitting, QDateTime& serverNow) override;
-    std::optional<QList<SittingLogEntry>> events(const QUuid& sitting, qint64 after) override;
+    std::optional<QList<SeatState>> seats(const QUuid& sitting) override;
+    std::optional<QList<SittingNews>> news(const QUuid& sitting, qint64 after) override;
     std::optional<SittingState> state(const QUuid& sitting) override;
     std::optional<QUuid> openSitting(const QString& room) override;
     std::optional<SittingState> join(const QUuid& sitting, const QString& seat) override;

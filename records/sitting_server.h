@@ -5,14 +5,14 @@
 
 #include "records/exam_record.h"
 #include "records/roster.h"
+#include "records/seat_state.h"
 #include "records/sitting_event.h"
 #include "records/sitting_exam.h"
 #include "records/sitting_listing.h"
-#include "records/sitting_log_entry.h"
+#include "records/sitting_news.h"
 #include "records/sitting_plan.h"
 #include "records/sitting_refusal.h"
 #include "records/sitting_report_line.h"
-#include "records/sitting_seat.h"
 #include "records/sitting_state.h"
 
 #include <QDateTime>
@@ -60,10 +60,12 @@ public:
     virtual std::optional<QList<SittingListing>> sittings() = 0;
     // The sitting's roster, by number.
     virtual std::optional<QList<RosterEntry>> roster(const QUuid& sitting) = 0;
-    // Every seat that joined it; `serverNow` the server's clock when asked.
-    virtual std::optional<QList<SittingSeat>> seats(const QUuid& sitting, QDateTime& serverNow) = 0;
-    // Its events after the one numbered `after` (0: from the first), in order.
-    virtual std::optional<QList<SittingLogEntry>> events(const QUuid& sitting, qint64 after) = 0;
+
+    // Every seat that joined, by its name.
+    virtual std::optional<QList<SeatState>> seats(const QUuid& sitting) = 0;
+    // The sitting's events kept after the one numbered `after` (0: all), in
+    // their order.
+    virtual std::optional<QList<SittingNews>> news(const QUuid& sitting, qint64 after) = 0;
 
     // Both's: the sitting's state (none when no such sitting: Refused, KS001).
     virtual std::optional<SittingState> state(const QUuid& sitting) = 0;

@@ -253,8 +253,8 @@ private slots:
         heartbeat_.start();
         QTRY_COMPARE(window_->room().rowCount(), 30);
         QTRY_COMPARE(texts(list(u"未到"_s)), (QStringList{u"A30 許小豪"_s, u"A31 鄭大俊"_s, u"A32 謝美婷"_s}));
-        QCOMPARE(window_->room().shownState(29), SeatState::Connected);
-        QCOMPARE(window_->room().shownState(0), SeatState::SignedIn);
+        QCOMPARE(window_->room().shownState(29), TileState::Connected);
+        QCOMPARE(window_->room().shownState(0), TileState::SignedIn);
     }
 
     // 開始 asks first; its answer, by keyboard, starts every seat a few seconds ahead.
@@ -300,7 +300,7 @@ private slots:
         send(5, records::SittingEvent::Kind::Alert, u"貼上被拒"_s);
         send(6, records::SittingEvent::Kind::Abandoned);
         submit(6, 12, records::ExamRecord::Status::Abandoned);
-        QTRY_COMPARE(window_->room().shownState(5), SeatState::Abandoned);
+        QTRY_COMPARE(window_->room().shownState(5), TileState::Abandoned);
         QTRY_VERIFY(texts(list(u"警示"_s)).join(u'\n').contains(u"S05：貼上被拒"_s));
         // The results are taken from 5 s before the exam's 6 s.
         QTest::qWait(1500);
@@ -312,10 +312,10 @@ private slots:
         QTRY_COMPARE(window_->room().lines(3).at(2), u"完成 5 字/分 不合格"_s);
         QCOMPARE(window_->room().lines(4).at(3), u"警示 1 則"_s);
         // S07 heard last at its progress: 離線 15 s later, the others still there.
-        QTRY_VERIFY_WITH_TIMEOUT(window_->room().shownState(6) == SeatState::Offline, 25000);
+        QTRY_VERIFY_WITH_TIMEOUT(window_->room().shownState(6) == TileState::Offline, 25000);
         QCOMPARE(window_->room().lines(6).at(2), u"離線 21 格"_s);
-        QCOMPARE(window_->room().shownState(7), SeatState::Sitting);
-        QCOMPARE(window_->room().shownState(29), SeatState::Connected);
+        QCOMPARE(window_->room().shownState(7), TileState::Sitting);
+        QCOMPARE(window_->room().shownState(29), TileState::Connected);
     }
 
     // A re-sit for the candidate of the tile chosen by the arrow keys.

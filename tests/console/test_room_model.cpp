@@ -9,25 +9,24 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using Kind = records::SittingLogEntry::Kind;
 
-Q_DECLARE_METATYPE(SeatState)
+Q_DECLARE_METATYPE(TileState)
 
 namespace {
 
 const QDateTime origin = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
 
 // "SECONDS SEAT KIND [PAYLOAD]", one event of the server's each, numbered in turn.
-QList<records::SittingLogEntry> events(const QStringList& lines)
+QList<records::SittingNews> events(const QStringList& lines)
 {
-    QList<records::SittingLogEntry> entries;
+    QList<records::SittingNews> entries;
     for (const QString& line : lines) {
         const QStringList words = line.split(u' ');
-        records::SittingLogEntry entry;
+        records::SittingNews entry;
         entry.id = entries.size() + 1;
         entry.at = origin.addMSecs(qint64(words[0].toDouble() * 1000));
         entry.seat = words[1];
-        entry.kind = *records::sittingLogKindOfField(words[2]);
+        entry.kind = words[2];
         entry.payload = words.mid(3).join(u' ');
         entries.append(entry);
     }
@@ -49,47 +48,47 @@ private slots:
     {
         QTest::addColumn<QStringList>("given");
         QTest::addColumn<double>("now");  // seconds on the server's clock; < 0: not asked yet
-        QTest::addColumn<SeatState>("shown");
+        QTest::addColumn<TileState>("shown");
         QTest::addColumn<QString>("stateLine");
 
         const QStringList signedIn{u"0 S1 joined"_s, u"1 S1 signed-in A01"_s};
         const QStringList sitting = signedIn + QStringList{u"2 S1 started"_s, u"5 S1 progress 42"_s};
-        QTest::newRow("joined") << QStringList{u"0 S1 joined"_s} << -1.0 << SeatState::Connected << u"已連線"_s;
-        QTest::newRow("signed in") << signedIn << 2.0 << SeatState::SignedIn << u"已登入"_s;
-        QTest::newRow("started") << (signedIn + QStringList{u"2 S1 started"_s}) << 3.0 << SeatState::Sitting
+        QTest::newRow("joined") << QStringList{u"0 S1 joined"_s} << -1.0 << TileState::Connected << u"已連線"_s;
+        QTest::newRow("signed in") << signedIn << 2.0 << TileState::SignedIn << u"已登入"_s;
+        QTest::newRow("started") << (signedIn + QStringList{u"2 S1 started"_s}) << 3.0 << TileState::Sitting
                                  << u"作答中 0 格"_s;
-        QTest::newRow("progress") << sitting << 6.0 << SeatState::Sitting << u"作答中 42 格"_s;
+        QTest::newRow("progress") << sitting << 6.0 << TileState::Sitting << u"作答中 42 格"_s;
         QTest::newRow("an alert changes no state")
-            << (sitting + QStringList{u"6 S1 alert 貼上被拒"_s}) << 7.0 << SeatState::Sitting << u"作答中 42 格"_s;
-        QTest::newRow("finished") << (sitting + QStringList{u"122 S1 finished"_s}) << 123.0 << SeatState::Completed
+            << (sitting + QStringList{u"6 S1 alert 貼上被拒"_s}) << 7.0 << TileState::Sitting << u"作答中 42 格"_s;
+        QTest::newRow("finished") << (sitting + QStringList{u"122 S1 finished"_s}) << 123.0 << TileState::Completed
                                   << u"完成 21 字/分 合格"_s;
-        QTest::newRow("abandoned") << (sitting + QStringList{u"30 S1 abandoned"_s}) << 31.0 << SeatState::Abandoned
+        QTest::newRow("abandoned") << (sitting + QStringList{u"30 S1 abandoned"_s}) << 31.0 << TileState::Abandoned
                                    << u"中止"_s;
-        QTest::newRow("silent 14.9 s") << QStringList{u"0 S1 joined"_s} << 14.9 << SeatState::Connected << u"已連線"_s;
-        QTest::newRow("silent 15 s") << QStringList{u"0 S1 joined"_s} << 15.0 << SeatState::Offline << u"離線"_s;
-        QTest::newRow("silent mid-exam") << sitting << 20.0 << SeatState::Offline << u"離線 42 格"_s;
+        QTest::newRow("silent 14.9 s") << QStringList{u"0 S1 joined"_s} << 14.9 << TileState::Connected << u"已連線"_s;
+        QTest::newRow("silent 15 s") << QStringList{u"0 S1 joined"_s} << 15.0 << TileState::Offline << u"離線"_s;
+        QTest::newRow("silent mid-exam") << sitting << 20.0 << TileState::Offline << u"離線 42 格"_s;
         QTest::newRow("silent after its result") << (sitting + QStringList{u"122 S1 finished"_s}) << 600.0
-                                                 << SeatState::Completed << u"完成 21 字/分 合格"_s;
+                                                 << TileState::Completed << u"完成 21 字/分 合格"_s;
         QTest::newRow("silent after 中止")
-            << (sitting + QStringList{u"30 S1 abandoned"_s}) << 600.0 << SeatState::Abandoned << u"中止"_s;
-        QTest::newRow("back mid-exam") << (sitting + QStringList{u"40 S1 back"_s}) << 41.0 << SeatState::Connected
+            << (sitting + QStringList{u"30 S1 abandoned"_s}) << 600.0 << TileState::Abandoned << u"中止"_s;
+        QTest::newRow("back mid-exam") << (sitting + QStringList{u"40 S1 back"_s}) << 41.0 << TileState::Connected
                                        << u"已連線"_s;
         QTest::newRow("back and signed in again") << (sitting + QStringList{u"40 S1 back"_s, u"41 S1 signed-in A01"_s})
-                                                  << 42.0 << SeatState::SignedIn << u"已登入"_s;
+                                                  << 42.0 << TileState::SignedIn << u"已登入"_s;
         QTest::newRow("a re-sit's second exam") << (sitting + QStringList{u"30 S1 abandoned"_s, u"50 S1 started"_s})
-                                                << 51.0 << SeatState::Sitting << u"作答中 0 格"_s;
+                                                << 51.0 << TileState::Sitting << u"作答中 0 格"_s;
     }
 
     void state()
     {
         QFETCH(QStringList, given);
         QFETCH(double, now);
-        QFETCH(SeatState, shown);
+        QFETCH(TileState, shown);
         QFETCH(QString, stateLine);
 
         RoomModel model;
         model.setRoster(roster());
-        for (const records::SittingLogEntry& entry : events(given))
+        for (const records::SittingNews& entry : events(given))
             model.apply(entry);
         QCOMPARE(model.rowCount(), 1);
         records::SittingReportLine result{.number = u"A01"_s,
@@ -107,7 +106,7 @@ private slots:
         if (now >= 0)
             model.hear({}, origin.addMSecs(qint64(now * 1000)));
         QCOMPARE(model.shownState(0), shown);
-        QCOMPARE(SeatState(model.index(0).data(RoomModel::StateRole).toInt()), shown);
+        QCOMPARE(TileState(model.index(0).data(RoomModel::StateRole).toInt()), shown);
         QCOMPARE(model.lines(0).at(2), stateLine);
         QCOMPARE(model.lines(0).at(0), u"S1"_s);
     }
@@ -117,33 +116,37 @@ private slots:
     {
         QTest::addColumn<double>("heard");
         QTest::addColumn<double>("now");
-        QTest::addColumn<SeatState>("shown");
-        QTest::newRow("heard 5 s ago") << 15.0 << 20.0 << SeatState::SignedIn;
-        QTest::newRow("heard 15 s ago") << 5.0 << 20.0 << SeatState::Offline;
+        QTest::addColumn<TileState>("shown");
+        QTest::newRow("heard 5 s ago") << 15.0 << 20.0 << TileState::SignedIn;
+        QTest::newRow("heard 15 s ago") << 5.0 << 20.0 << TileState::Offline;
         // An earlier time the server gives cannot take back its last event's (at 1 s).
-        QTest::newRow("heard before its last event") << 0.5 << 15.5 << SeatState::SignedIn;
+        QTest::newRow("heard before its last event") << 0.5 << 15.5 << TileState::SignedIn;
     }
 
     void heartbeatKeepsSeat()
     {
         QFETCH(double, heard);
         QFETCH(double, now);
-        QFETCH(SeatState, shown);
+        QFETCH(TileState, shown);
         RoomModel model;
         model.setRoster(roster());
-        for (const records::SittingLogEntry& entry : events({u"0 S1 joined"_s, u"1 S1 signed-in A01"_s}))
+        for (const records::SittingNews& entry : events({u"0 S1 joined"_s, u"1 S1 signed-in A01"_s}))
             model.apply(entry);
-        model.hear({{u"S1"_s, u"A01"_s, origin.addMSecs(qint64(heard * 1000))}}, origin.addMSecs(qint64(now * 1000)));
+        records::SeatState seat;
+        seat.seat = u"S1"_s;
+        seat.candidateNumber = u"A01"_s;
+        seat.lastHeard = origin.addMSecs(qint64(heard * 1000));
+        model.hear({seat}, origin.addMSecs(qint64(now * 1000)));
         QCOMPARE(model.shownState(0), shown);
     }
 
     void eventKeptOnce()
     {
         RoomModel model;
-        QList<records::SittingLogEntry> given = events({u"0 S1 joined"_s, u"1 S1 progress 10"_s});
-        for (const records::SittingLogEntry& entry : given)
+        QList<records::SittingNews> given = events({u"0 S1 joined"_s, u"1 S1 progress 10"_s});
+        for (const records::SittingNews& entry : given)
             model.apply(entry);
-        records::SittingLogEntry again = given.last();
+        records::SittingNews again = given.last();
         again.payload = u"99"_s;
         model.apply(again);
         QCOMPARE(model.tile(0).cells, 10);
@@ -156,8 +159,7 @@ private slots:
         QSignalSpy absentChanged(&model, &RoomModel::absentChanged);
         model.setRoster(roster());
         QCOMPARE(model.absent(), (QStringList{u"A01 王小明"_s, u"A02 陳大文"_s, u"A03 林美"_s}));
-        for (const records::SittingLogEntry& entry :
-             events({u"0 S2 joined"_s, u"0 S1 joined"_s, u"1 S1 signed-in A02"_s}))
+        for (const records::SittingNews& entry : events({u"0 S2 joined"_s, u"0 S1 joined"_s, u"1 S1 signed-in A02"_s}))
             model.apply(entry);
         QCOMPARE(model.absent(), (QStringList{u"A01 王小明"_s, u"A03 林美"_s}));
         QCOMPARE(absentChanged.count(), 2);
@@ -174,20 +176,20 @@ private slots:
         RoomModel model;
         QSignalSpy alerted(&model, &RoomModel::alerted);
         QSignalSpy startSet(&model, &RoomModel::startSet);
-        QList<records::SittingLogEntry> given = events({u"0 S1 joined"_s, u"3 S1 alert 貼上被拒"_s, u"4 S1 back"_s,
-                                                        u"5 S1 refused score"_s, u"6 S1 progress 3"_s});
-        records::SittingLogEntry resit;
+        QList<records::SittingNews> given = events({u"0 S1 joined"_s, u"3 S1 alert 貼上被拒"_s, u"4 S1 back"_s,
+                                                    u"5 S1 refused score"_s, u"6 S1 progress 3"_s});
+        records::SittingNews resit;
         resit.id = 10;
-        resit.kind = Kind::Resit;
+        resit.kind = u"resit"_s;
         resit.payload = u"A01 電腦當機"_s;
         resit.at = origin.addSecs(7);
         given.append(resit);
-        records::SittingLogEntry start;
+        records::SittingNews start;
         start.id = 11;
-        start.kind = Kind::Start;
+        start.kind = u"start"_s;
         start.payload = u"2027-01-03T06:00:05.250000+00:00"_s;
         given.append(start);
-        for (const records::SittingLogEntry& entry : given)
+        for (const records::SittingNews& entry : given)
             model.apply(entry);
         QCOMPARE(alerted.count(), 4);
         QCOMPARE(alerted[0].at(0).toDateTime(), origin.addSecs(3));

@@ -6,7 +6,7 @@
 #include <QString>
 
 // Where a seat of the sitting stands, as the room at a glance shows it.
-enum class SeatState {
+enum class TileState {
     Connected,  // 已連線: joined, no one signed in
     SignedIn,   // 已登入
     Sitting,    // 作答中
@@ -15,4 +15,4 @@ enum class SeatState {
     Offline,    // 離線: nothing heard from it for RoomModel::silence
 };
 
-QString seatStateWords(SeatState state);
+QString tileStateWords(TileState state);

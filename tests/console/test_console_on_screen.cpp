@@ -7,7 +7,8 @@
 // bad rows refused, every one named), 30 seats simulated through the seats'
 // own calls (joined, signed in, started, progress, an alert, results, one
 // closed, one gone silent), 開始 after its confirmation, a re-sit granted,
-// the report and the slips written as PDFs and read back. Every tile of the
+// the report and the slips written as PDFs and read back, the sitting opened
+// again from the server's list and its room rebuilt. Every tile of the
 // 30 is on the screen with each of its lines whole. KESTRAND_SCREENSHOT
 // names the PNG the screen is kept in.
 
@@ -404,6 +405,23 @@ private slots:
         QCOMPARE(slipText.count(u'\f'), 3);
         for (int k : {2, 3, 4})
             QVERIFY2(slipText.contains(exams_[k].examId.toString(QUuid::WithoutBraces)), qPrintable(seatName(k)));
+    }
+
+    // The sitting opened again from the server's list: the room rebuilt from its events alone.
+    void reopen()
+    {
+        const QUuid sitting = window_->sitting();
+        RoomModel* before = &window_->room();
+        onModal([](QWidget*) { press(Qt::Key_Return); });  // the newest, first in the list
+        shortcut(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(window_->sitting(), sitting);
+        QVERIFY(&window_->room() != before);
+        QCOMPARE(window_->room().rowCount(), 30);
+        QCOMPARE(window_->room().shownState(5), TileState::Abandoned);
+        QCOMPARE(window_->room().lines(1).at(2), u"完成 30 字/分 合格"_s);
+        QCOMPARE(window_->room().lines(4).at(3), u"警示 1 則"_s);
+        QCOMPARE(texts(list(u"未到"_s)).size(), 3);
+        QVERIFY(texts(list(u"警示"_s)).join(u'\n').contains(u"准予 A06 重考：電腦當機"_s));
     }
 
     void cleanupTestCase()

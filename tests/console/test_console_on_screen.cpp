@@ -281,10 +281,17 @@ private slots:
         const std::optional<records::SittingState> state = lab_->state(window_->sitting());
         QVERIFY(state);
         QVERIFY2(state->phase == records::SittingState::Phase::Counting, qPrintable(buttons.join(u", "_s)));
-        auto* timeLeft = window_->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively);
-        Q_UNUSED(timeLeft);
+        QLabel* timeLeft = nullptr;
+        for (QLabel* label : window_->findChildren<QLabel*>()) {
+            if (label->accessibleName() == u"剩餘時間"_s)
+                timeLeft = label;
+        }
+        QVERIFY(timeLeft);
+        QTRY_VERIFY2(timeLeft->text().endsWith(u"秒後開始"_s), qPrintable(timeLeft->text()));
         QTRY_VERIFY_WITH_TIMEOUT(lab_->state(window_->sitting())->phase == records::SittingState::Phase::Running,
                                  10000);
+        // The exams' time left, counted down on the server's clock.
+        QTRY_VERIFY2(timeLeft->text().startsWith(u"剩餘 "_s), qPrintable(timeLeft->text()));
     }
 
     // The seats sit: progress, an alert, results, one closed, one gone silent.

@@ -223,6 +223,8 @@ void ConsoleWindow::open(const QUuid& sitting)
         tiles_->setCurrentIndex(room_->index(0));
 }
 
+void ConsoleWindow::setPollInterval(std::chrono::milliseconds interval) { poll_->setInterval(interval); }
+
 void ConsoleWindow::listen()
 {
     notifier_.reset();

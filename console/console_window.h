@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QUuid>
 
+#include <chrono>
 #include <memory>
 
 class QAction;
@@ -51,6 +52,9 @@ public:
     const QUuid& sitting() const { return sitting_; }
 
     void open(const QUuid& sitting);
+    // How often the server is asked when no notification came
+    // (pollMilliseconds); a test lengthens it to see the notifications alone.
+    void setPollInterval(std::chrono::milliseconds interval);
     // What the server said, in a status line and an alert.
     QString lastProblem() const { return lastProblem_; }
 

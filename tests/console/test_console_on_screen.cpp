@@ -431,6 +431,18 @@ private slots:
         QVERIFY(texts(list(u"警示"_s)).join(u'\n').contains(u"准予 A06 重考：電腦當機"_s));
     }
 
+    // With the poll an hour apart, the notifications alone bring the seats' events.
+    void notificationsAlone()
+    {
+        window_->setPollInterval(std::chrono::hours(1));
+        QTest::qWait(ConsoleWindow::pollMilliseconds);  // the poll under way, if any, has been
+        send(8, records::SittingEvent::Kind::Progress, u"99"_s);
+        send(9, records::SittingEvent::Kind::Alert, u"離開視窗"_s);
+        QTRY_COMPARE(window_->room().lines(7).at(2), u"作答中 99 格"_s);
+        QTRY_VERIFY(texts(list(u"警示"_s)).join(u'\n').contains(u"S09：離開視窗"_s));
+        window_->setPollInterval(std::chrono::milliseconds(ConsoleWindow::pollMilliseconds));
+    }
+
     void cleanupTestCase()
     {
         heartbeat_.stop();

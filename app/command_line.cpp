@@ -196,6 +196,8 @@ const QList<ActionOptions>& actionOptions()
          u"--summary takes results files or URIs and --pdf only (--summary 只讀取成績)"_s},
         {CommandLine::Action::Progress, u"progress"_s, {u"results"_s},
          u"--progress takes --results only (--progress 只讀取練習紀錄)"_s},
+        {CommandLine::Action::Invigilate, u"invigilate"_s, {},
+         u"--invigilate takes a server's URI only, no other option (--invigilate 只接伺服器網址)"_s},
         {CommandLine::Action::Codes, u"codes"_s, {},
          u"--codes takes the characters to look up only, no other option (--codes 只接要查的字)"_s},
         {CommandLine::Action::Check, u"check"_s, {},
@@ -393,6 +395,21 @@ CommandLine progressLine(const QCommandLineParser& parser, const QCommandLineOpt
     return line;
 }
 
+// kestrand --invigilate URI, or why it is refused: a sitting is on a
+// server, never in a file.
+CommandLine invigilateLine(const QString& uri, const QStringList& given)
+{
+    if (!given.isEmpty())
+        return refuse(u"--invigilate takes one URI, and '%1' beside it (--invigilate 只接一個伺服器網址)"_s.arg(
+            given.join("', '"_L1)));
+    if (!records::isServerUri(uri))
+        return refuse(u"--invigilate needs a postgresql:// or postgres:// URI, not '%1' "
+                      u"(場次在 PostgreSQL 伺服器上，要用 postgresql:// 網址)"_s.arg(uri));
+    CommandLine line = lineWithAction(CommandLine::Action::Invigilate);
+    line.resultsPath = uri;
+    return line;
+}
+
 // `arguments` with each --check-results=VALUE (or -check-results=VALUE) up
 // to "--" as the bare option, its value put in `values`: the option takes
 // its FILE|URI as a positional argument, or none, which QCommandLineParser
@@ -529,11 +546,12 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption startIn(u"in"_s, QString(), u"SECONDS"_s);
     const QCommandLineOption practiceOption(u"practice"_s);
     const QCommandLineOption progressOption(u"progress"_s);
+    const QCommandLineOption invigilate(u"invigilate"_s, QString(), u"URI"_s);
     // The program's own options but --help and --version: those actionOptions() sorts out.
-    const QList<QCommandLineOption> ownOptions{results, candidate,   seat,         check,          checkResults,
-                                               signIn,  checkInput,  slip,         summary,        pdf,
-                                               codes,   sittingNew,  sittingStart, sittingReport,  room,
-                                               roster,  sameStretch, startIn,      practiceOption, progressOption};
+    const QList<QCommandLineOption> ownOptions{
+        results, candidate, seat,        check,   checkResults,   signIn,         checkInput,
+        slip,    summary,   pdf,         codes,   sittingNew,     sittingStart,   sittingReport,
+        room,    roster,    sameStretch, startIn, practiceOption, progressOption, invigilate};
     parser.addOptions({help, version});
     parser.addOptions(ownOptions);
     for (const char* name : qtValueOptions) {
@@ -592,6 +610,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
 
     if (asked.action == CommandLine::Action::Progress)
         return progressLine(parser, results);
+    if (asked.action == CommandLine::Action::Invigilate)
+        return withCentre(invigilateLine(parser.value(invigilate), parser.positionalArguments()), *centre);
     if (asked.action == CommandLine::Action::CheckResults)
         return checkResultsLine(attached + parser.positionalArguments(), configuration.results, asked.refusal);
 

@@ -26,12 +26,13 @@ struct CommandLine {
         SittingNew,
         SittingStart,
         SittingReport,
+        Invigilate,
     };
 
     Action action = Action::Run;
     QString passagePath;  // PASSAGE as given (Run, Check and SittingNew); empty: data.txt beside the program
     QString resultsPath;  // --results, --check-results or --slip's RESULTS_SOURCE: FILE or a PostgreSQL URI; empty:
-                          // no record is written; the sitting commands' URI
+                          // no record is written; the sitting commands' and --invigilate's URI
     QString examId;       // --slip's EXAM_ID, in lower case as the records write it
     QString pdfPath;      // --slip's OUT.pdf, or --summary's or --sitting-report's --pdf OUT.pdf (empty: the
                           // summary's window, the report's lines)

@@ -19,6 +19,7 @@ QString helpText()
                     [--roster FILE.csv] [--same-stretch]
            kestrand --sitting-start URI 場次編號 ID [--in SECONDS]
            kestrand --sitting-report URI 場次編號 ID [--pdf OUT.pdf]
+           kestrand --invigilate URI
 
 繁體中文打字測驗：從 Big5 題目檔取 150 個字，限時 120 秒輸入。
 A timed typing exam for Traditional Chinese: 150 characters of a Big5
@@ -135,6 +136,14 @@ passage, typed in 120 seconds.
                     完成 with the result, 中止, 中斷, 未到; with --pdf, as a PDF
                     場次指令成功時結束狀態是 0，否則印出一行原因，結束狀態是 2
                     the sitting's commands exit 0, else 2 with one line why
+  --invigilate URI  監考台：在伺服器 URI 上開新場次或開啟場次（監考人員的帳號），
+                    即時看每個座位、開始、准予重考、報告和成績單存成 PDF；
+                    沒有顯示器或伺服器外掛時結束狀態是 2
+                    the invigilator's console: make or open a sitting on the
+                    server URI (an invigilator's login), watch every seat as it
+                    happens, start it, grant a re-sit, and write the report and
+                    the slips as PDFs; status 2 without a display or the
+                    server's plug-in
   -h, --help        顯示這段說明
                     show this help
   -v, --version     顯示程式版本

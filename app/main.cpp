@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/configuration.h"
+#include "app/console_command.h"
 #include "app/exam_session.h"
 #include "app/headless_commands.h"
 #include "app/help_text.h"
@@ -50,6 +51,8 @@ int main(int argc, char* argv[])
         return printCodes(line.text);
     case CommandLine::Action::Summary:
         return summarize(argc, argv, line);
+    case CommandLine::Action::Invigilate:
+        return invigilate(argc, argv, line);
     case CommandLine::Action::SittingNew:
         return newSitting(argv[0], line);
     case CommandLine::Action::SittingStart:

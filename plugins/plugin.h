@@ -14,6 +14,7 @@ enum class Plugin {
     Summary,      // a class's summary, its window and its PDF: Qt Charts
     Progress,     // a candidate's practice history, its window: Qt Charts
     Sound,        // the countdown's beeps through the desktop's sound server: libcanberra
+    Console,      // the invigilator's console: its window over a sitting's server
 };
 
 }  // namespace plugins

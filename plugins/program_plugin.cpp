@@ -26,6 +26,8 @@ QString fileName(Plugin plugin)
         return QStringLiteral("sound.so");
     case Plugin::Progress:
         return QStringLiteral("progress.so");
+    case Plugin::Console:
+        return QStringLiteral("console.so");
     }
     return QString();
 }

@@ -240,6 +240,40 @@ std::optional<QList<SittingReportLine>> PostgresqlSittings::report(const QUuid& 
     return lines;
 }
 
+std::optional<QList<SittingListing>> PostgresqlSittings::sittings()
+{
+    const PostgresqlConnection::Result result =
+        call("SELECT id, name, room, " KESTRAND_EPOCH_MS(
+                 "created") ", starts_at IS NOT NULL FROM sittings ORDER BY created DESC",
+             {});
+    if (!result)
+        return std::nullopt;
+    const pg_result* rows = result.get();
+    QList<SittingListing> listings;
+    for (int row = 0; row < PQntuples(rows); ++row)
+        listings.append({.id = QUuid::fromString(text(rows, row, 0)),
+                         .name = text(rows, row, 1),
+                         .room = text(rows, row, 2),
+                         .created = timeOf(rows, row, 3),
+                         .started = text(rows, row, 4) == u"t"});
+    return listings;
+}
+
+std::optional<QList<RosterEntry>> PostgresqlSittings::roster(const QUuid& sitting)
+{
+    const PostgresqlConnection::Result result =
+        call("SELECT number, name FROM roster WHERE sitting = $1 ORDER BY number", {idText(sitting)});
+    if (!result)
+        return std::nullopt;
+    const pg_result* rows = result.get();
+    QList<RosterEntry> entries;
+    for (int row = 0; row < PQntuples(rows); ++row)
+        entries.append({.number = text(rows, row, 0), .name = text(rows, row, 1)});
+    return entries;
+}
+
+int PostgresqlSittings::socket() const { return connection_.isOpen() ? PQsocket(connection_.handle()) : -1; }
+
 std::optional<QList<SeatState>> PostgresqlSittings::seats(const QUuid& sitting)
 {
     const PostgresqlConnection::Result result = call(seatsQuery, {idText(sitting)});

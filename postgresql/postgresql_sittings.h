@@ -27,6 +27,8 @@ public:
     std::optional<QDateTime> start(const QUuid& sitting, std::chrono::milliseconds in) override;
     std::optional<int> grantResit(const QUuid& sitting, const QString& number, const QString& reason) override;
     std::optional<QList<SittingReportLine>> report(const QUuid& sitting) override;
+    std::optional<QList<SittingListing>> sittings() override;
+    std::optional<QList<RosterEntry>> roster(const QUuid& sitting) override;
     std::optional<QList<SeatState>> seats(const QUuid& sitting) override;
     std::optional<QList<SittingNews>> news(const QUuid& sitting, qint64 after) override;
     std::optional<SittingState> state(const QUuid& sitting) override;
@@ -39,6 +41,7 @@ public:
 
     bool listen(const QUuid& sitting) override;
     std::optional<QList<Notice>> notices(const QDeadlineTimer& deadline) override;
+    int socket() const override;
 
     const SittingRefusal& refusal() const override { return refusal_; }
     void giveUp() override { connection_.cancel(); }

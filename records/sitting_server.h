@@ -8,6 +8,7 @@
 #include "records/seat_state.h"
 #include "records/sitting_event.h"
 #include "records/sitting_exam.h"
+#include "records/sitting_listing.h"
 #include "records/sitting_news.h"
 #include "records/sitting_plan.h"
 #include "records/sitting_refusal.h"
@@ -55,6 +56,10 @@ public:
     virtual std::optional<int> grantResit(const QUuid& sitting, const QString& number, const QString& reason) = 0;
     // Every roster candidate, by number.
     virtual std::optional<QList<SittingReportLine>> report(const QUuid& sitting) = 0;
+    // Every sitting on the server, the newest first.
+    virtual std::optional<QList<SittingListing>> sittings() = 0;
+    // The sitting's roster, by number.
+    virtual std::optional<QList<RosterEntry>> roster(const QUuid& sitting) = 0;
 
     // Every seat that joined, by its name.
     virtual std::optional<QList<SeatState>> seats(const QUuid& sitting) = 0;
@@ -92,6 +97,10 @@ public:
     // when none has come: empty when none came; nothing when the connection
     // broke (refusal() says so), after which listen() is called again.
     virtual std::optional<QList<Notice>> notices(const QDeadlineTimer& deadline) = 0;
+    // The listening connection's socket, for an event loop to watch and call
+    // notices() with a deadline passed when it can be read; -1 when not
+    // connected.
+    virtual int socket() const = 0;
 
     virtual const SittingRefusal& refusal() const = 0;
     // From any thread: the call under way, and every later one, end at once.

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 Kestrand developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when Chinese text is written into the sources of what the user sees
-outside tr(): a string literal holding a CJK character in window/, summary/,
+outside tr(): a string literal holding a CJK character in window/, summary/, console/,
 printed/, sound/ or words/ that is no argument of tr(), translate() or a
 QT_TR_NOOP. Text that is data there (what the input check has typed, say)
 says so in a comment above it that opens with "Not translated".
@@ -18,7 +18,7 @@ import pathlib
 import re
 import sys
 
-FOLDERS = ("window", "summary", "printed", "sound", "words")
+FOLDERS = ("window", "summary", "console", "printed", "sound", "words")
 TRANSLATING = {"tr", "translate", "QT_TR_NOOP", "QT_TR_N_NOOP", "QT_TRANSLATE_NOOP", "QT_TRANSLATE_N_NOOP"}
 MARK = "Not translated"
 CJK = re.compile("[\u2e80-\u9fff\uf900-\ufaff\ufe30-\ufe4f\uff00-\uffef]")

@@ -16,6 +16,8 @@ QString PluginWords::name(plugins::Plugin plugin)
         return tr("音效外掛");
     case plugins::Plugin::Progress:
         return tr("練習進度外掛");
+    case plugins::Plugin::Console:
+        return tr("監考外掛");
     }
     return QString();
 }

@@ -571,6 +571,30 @@ void TestCommandLine::sittings_data()
     QTest::newRow("report, --pdf twice") << QStringList{u"--sitting-report"_s, uri, id, u"--pdf=a.pdf"_s,
                                                         u"--pdf=b.pdf"_s}
                                          << QString() << Action::Refuse << none << u"--pdf given more than once"_s;
+    QTest::newRow("invigilate") << QStringList{u"--invigilate"_s, uri} << QString() << Action::Invigilate
+                                << QStringList{uri,    QString(), QString(), QString(), QString(),
+                                               u"0"_s, QString(), u"5000"_s, QString()}
+                                << QString();
+    QTest::newRow("invigilate=, postgres://") << QStringList{u"--invigilate=postgres://ms_lin@db/exams"_s} << QString()
+                                              << Action::Invigilate << QStringList{u"postgres://ms_lin@db/exams"_s,
+                                                                                   QString(),
+                                                                                   QString(),
+                                                                                   QString(),
+                                                                                   QString(),
+                                                                                   u"0"_s,
+                                                                                   QString(),
+                                                                                   u"5000"_s,
+                                                                                   QString()}
+                                              << QString();
+    QTest::newRow("invigilate a file") << QStringList{u"--invigilate"_s, u"r.csv"_s} << QString() << Action::Refuse
+                                       << none << u"--invigilate needs a postgresql:// or postgres:// URI"_s;
+    QTest::newRow("invigilate, no URI") << QStringList{u"--invigilate"_s} << QString() << Action::Refuse << none
+                                        << u"--invigilate"_s;
+    QTest::newRow("invigilate, a passage beside")
+        << QStringList{u"--invigilate"_s, uri, u"p.txt"_s} << QString() << Action::Refuse << none
+        << u"--invigilate takes one URI, and 'p.txt' beside it"_s;
+    QTest::newRow("invigilate with --results") << QStringList{u"--invigilate"_s, uri, u"--results=r.csv"_s} << QString()
+                                               << Action::Refuse << none << u"--invigilate takes a server's URI only"_s;
 }
 
 void TestCommandLine::sittings()

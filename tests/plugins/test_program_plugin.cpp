@@ -11,6 +11,7 @@
 #include "records/server_records.h"
 #include "sound/sound_playing.h"
 #include "window/slip_printing.h"
+#include "app/console_maker.h"
 #include "app/summary_maker.h"
 #include "words/plugin_words.h"
 
@@ -39,7 +40,8 @@ private slots:
     void builtPluginsLoad()
     {
         QTemporaryDir dir;
-        for (const QString& name : {u"postgresql.so"_s, u"print_dialog.so"_s, u"summary.so"_s, u"sound.so"_s})
+        for (const QString& name :
+             {u"postgresql.so"_s, u"print_dialog.so"_s, u"summary.so"_s, u"sound.so"_s, u"console.so"_s})
             QVERIFY(QFile::copy(QStringLiteral(PLUGINS_BUILT "/") + name, dir.filePath(name)));
         plugins::PluginProblem problem;
         auto* server = plugins::ProgramPlugin(Plugin::Postgresql, dir.path()).instance<records::ServerRecords>(problem);
@@ -55,6 +57,8 @@ private slots:
         auto* sound = plugins::ProgramPlugin(Plugin::Sound, dir.path()).instance<SoundPlaying>(problem);
         QVERIFY2(sound, qPrintable(PluginWords::problem(problem)));
         QVERIFY(sound->player(u"Kestrand"_s, u"Countdown warning"_s));
+        auto* console = plugins::ProgramPlugin(Plugin::Console, dir.path()).instance<ConsoleMaker>(problem);
+        QVERIFY2(console, qPrintable(PluginWords::problem(problem)));
     }
 
     // The program's own folder: plugins/ beside the running binary.

@@ -49,7 +49,7 @@ cmp -s "$root/usr/lib/kestrand/data.txt" "$source_dir/data/data.txt" \
     || x_fail "usr/lib/kestrand/data.txt is missing or differs from data/data.txt"
 # The plug-ins, not executable, as shared objects loaded by a program are.
 plugins=$(cd "$root/usr/lib/kestrand/plugins" 2>/dev/null && ls)
-[ "$(tr '\n' ' ' <<<"$plugins")" = "postgresql.so print_dialog.so progress.so sound.so summary.so " ] \
+[ "$(tr '\n' ' ' <<<"$plugins")" = "console.so postgresql.so print_dialog.so progress.so sound.so summary.so " ] \
     || x_fail "usr/lib/kestrand/plugins holds '$plugins', not the five plug-ins"
 for plugin in "$root"/usr/lib/kestrand/plugins/*.so; do
     [ "$(stat -c %a "$plugin")" = 644 ] || x_fail "$plugin has mode $(stat -c %a "$plugin"), not 644"

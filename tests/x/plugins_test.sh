@@ -19,12 +19,9 @@
 #   missing   the program directory without its plug-ins: an exam still runs
 #             and is recorded to a file, standard error saying once that the
 #             sound plug-in's file does not exist and that the display's bell
-#             rings instead; --results naming a server and --summary are
-#             refused with status 2, one line naming the plug-in's file and
-#             that it does not exist
-#   practice  --practice: at the first paint none of them mapped, nor the
-#             progress plug-in; Alt+G (進度) opens the progress window, the
-#             progress plug-in and Qt Charts mapped now, and nothing else
+#             rings instead; --results naming a server, --summary and
+#             --invigilate are refused with status 2, one line naming the
+#             plug-in's file and that it does not exist
 #   print     an exam waited out (two minutes) without the sound plug-in, its
 #             absence said once however many beeps; 列印成績 with the
 #             print-dialog plug-in missing says so in a box naming its file,
@@ -140,7 +137,7 @@ abandoned_exam() {
     if [ "$2" = plugged ]; then
         wait_maps "$pid" '/program/plugins/sound\.so' "$1"
         expect_maps "$pid" "$1" "/program/plugins/sound\.so|libcanberra\.so" \
-            "$server_libraries|$summary_libraries|$print_libraries|/program/plugins/(postgresql|print_dialog|summary)\.so"
+            "$server_libraries|$summary_libraries|$print_libraries|/program/plugins/(postgresql|print_dialog|summary|console)\.so"
     else
         expect_sound_missing
         expect_maps "$pid" "$1" '' "$sound_libraries|$server_libraries|$summary_libraries|$print_libraries"
@@ -172,7 +169,7 @@ case $case_name in
         start --results "$pg_lab_uri"
         x_wait_window Kestrand
         expect_maps "$pid" "an exam's start with --results $pg_lab_uri" "/program/plugins/postgresql\.so|libpq\.so" \
-            "$sound_libraries|$summary_libraries|$print_libraries|/program/plugins/(print_dialog|sound|summary)\.so"
+            "$sound_libraries|$summary_libraries|$print_libraries|/program/plugins/(print_dialog|sound|summary|console)\.so"
         sleep 0.5
         xdotool key Return
         sleep 1
@@ -210,6 +207,7 @@ case $case_name in
         abandoned_exam "an exam's start without the plug-ins" missing
         expect_refused postgresql.so --results "postgresql://lab@127.0.0.1:1/exams"
         expect_refused summary.so --summary "$results"
+        expect_refused console.so --invigilate "postgresql://ms_lin@127.0.0.1:1/exams"
         ;;
     print)
         . "$here/../e2e/im_session.sh"

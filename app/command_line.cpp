@@ -5,6 +5,7 @@
 
 #include "records/exam_record.h"
 #include "records/name_problem.h"
+#include "records/server_uri.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -222,7 +223,8 @@ const QList<ActionOptions>& actionOptions()
         {CommandLine::Action::CheckResults, u"check-results"_s, {},
          u"--check-results takes one FILE or URI only (--check-results 只檢查成績的去處)"_s},
         // What is left beside an exam's options is --pdf.
-        {CommandLine::Action::Run, QString(), {u"results"_s, u"candidate"_s, u"seat"_s, u"sign-in"_s, u"check-input"_s},
+        {CommandLine::Action::Run, QString(), {u"results"_s, u"candidate"_s, u"seat"_s, u"sign-in"_s, u"check-input"_s,
+                                       u"sitting"_s},
          u"--pdf goes with --summary only (--pdf 只用於 --summary)"_s},
     };
     // clang-format on
@@ -382,9 +384,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption summary(u"summary"_s);
     const QCommandLineOption pdf(u"pdf"_s, QString(), u"FILE"_s);
     const QCommandLineOption slip(u"slip"_s);
+    const QCommandLineOption sitting(u"sitting"_s, QString(), u"ID"_s);
     // The program's own options but --help and --version: those actionOptions() sorts out.
-    const QList<QCommandLineOption> ownOptions{results, candidate,  seat, check,   checkResults,
-                                               signIn,  checkInput, slip, summary, pdf};
+    const QList<QCommandLineOption> ownOptions{results,    candidate, seat,    check, checkResults, signIn,
+                                               checkInput, slip,      summary, pdf,   sitting};
     parser.addOptions({help, version});
     parser.addOptions(ownOptions);
     for (const char* name : qtValueOptions) {
@@ -494,6 +497,17 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (const std::optional<QString> refusal =
             chooseSwitch(parser, checkInput, configuration.checkInput, line.checkInput))
         return refuse(*refusal);
+    if (parser.values(sitting).size() > 1)
+        return refuse(u"--sitting given more than once (--sitting 只能用一次)"_s);
+    if (parser.isSet(sitting)) {
+        line.sittingId = parser.value(sitting).trimmed();
+        if (line.sittingId.isEmpty())
+            return refuse(u"--sitting needs the sitting's id (--sitting 後面要有場次編號)"_s);
+        // The sitting is the server's: its roster, its start, its deal.
+        if (!records::isServerUri(line.resultsPath))
+            return refuse(u"--sitting needs --results naming the sitting's PostgreSQL server "
+                          u"(--sitting 要和指定 PostgreSQL 伺服器的 --results 一起用)"_s);
+    }
     line.centre = *centre;
     return line;
 }

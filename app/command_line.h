@@ -20,6 +20,7 @@ struct CommandLine {
     QString pdfPath;      // --slip's OUT.pdf, or --summary's --pdf OUT.pdf (empty: the summary's window)
     QString candidate;    // --candidate NAME; empty when not given
     QString seat;         // --seat NAME; empty when not given (the host name is then used)
+    QString sittingId;    // --sitting ID: the sitting the seat joins; empty: none
     QString centre;       // the configured centre's name, which heads slips and summaries; empty: none
     QString error;        // Refuse: the one-line reason, without the program's name
     bool unconfiguredSummary = false;  // Refuse: --summary's window asked for with no results given or configured

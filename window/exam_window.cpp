@@ -38,6 +38,8 @@
 
 #include <chrono>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // The design, in pixels. The top bar and the board are drawn on a page of
@@ -122,6 +124,7 @@ ExamWindow::ExamWindow(exam::Exam& exam, QWidget* parent)
     announcer_ = new Announcer(this);
     announcer_->setObjectName(QStringLiteral("announcer"));
     createBoard(page);
+    createWaitingLine(page);
     createShortcuts();
     connectExam();
 
@@ -214,6 +217,21 @@ void ExamWindow::createBoard(QWidget* page)
     }
 }
 
+void ExamWindow::createWaitingLine(QWidget* page)
+{
+    // Over the first row of prompts, empty until the start, as wide as the
+    // board: a sitting's name may be long.
+    waitingLine_ = new QLabel(page);
+    waitingLine_->setObjectName(QStringLiteral("waiting"));
+    waitingLine_->setFont(designFont(20.25));
+    waitingLine_->setAlignment(Qt::AlignCenter);
+    waitingLine_->setAutoFillBackground(true);
+    waitingLine_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    waitingLine_->setGeometry(0, promptTop, cellPitch * (exam::columnCount - 1) + cellSize.width(), cellSize.height());
+    waitingLine_->setAccessibleName(tr("等待監考人員開始"));
+    waitingLine_->hide();
+}
+
 void ExamWindow::createShortcuts()
 {
     // Outside a dialog Qt has no default button: Enter anywhere in the window
@@ -233,6 +251,10 @@ void ExamWindow::connectExam()
     connect(startButton_, &QPushButton::clicked, &exam_, &exam::Exam::start);
     connect(&exam_, &exam::Exam::stateChanged, this, [this](exam::Exam::State state) {
         if (state == exam::Exam::State::Revealing) {
+            if (inSitting_) {
+                waitingLine_->hide();
+                --attemptsLeft_;
+            }
             // What came before the exam counts for nothing in it.
             keys_->clear();
             pace_.clear();
@@ -364,6 +386,50 @@ void ExamWindow::showPrompt(int cell, QChar character)
 
 void ExamWindow::setSitting(const records::Sitting& sitting) { sitting_ = sitting; }
 
+void ExamWindow::waitForSitting(const QString& sittingName)
+{
+    inSitting_ = true;
+    attemptsLeft_ = 1;
+    sittingName_ = sittingName;
+    startButton_->setEnabled(false);
+    showWaitingLine();
+    waitingLine_->show();
+    announcer_->announce(waitingLine_->text(), 0ms);
+}
+
+void ExamWindow::showSittingStartIn(int seconds)
+{
+    if (seconds == startIn_)
+        return;
+    startIn_ = seconds;
+    showWaitingLine();
+}
+
+void ExamWindow::showWaitingLine()
+{
+    const QString waiting = startIn_ < 0 ? tr("等待監考人員開始") : tr("%1 秒後開始").arg(startIn_);
+    waitingLine_->setText(tr("%1：%2").arg(sittingName_, waiting));
+    waitingLine_->setAccessibleDescription(waitingLine_->text());
+}
+
+void ExamWindow::startSittingExam()
+{
+    if (inSitting_ && exam_.state() == exam::Exam::State::Idle)
+        exam_.start();
+}
+
+void ExamWindow::grantResit()
+{
+    if (!inSitting_)
+        return;
+    ++attemptsLeft_;
+    if (exam_.state() == exam::Exam::State::Finished) {
+        startButton_->show();
+        startButton_->setEnabled(true);
+        announcer_->announce(tr("可以重新開始一次，按 Enter 開始。"), 0ms);
+    }
+}
+
 void ExamWindow::setRecorder(const records::ExamRecorder& recorder)
 {
     recorded_ = true;
@@ -399,7 +465,10 @@ void ExamWindow::showScore(const exam::Score& score)
     // Everything below lands before the window can repaint, so the verdict
     // and the speed line appear together with the scored board.
     setForeground(verdictBox_, score.passed ? darkGrey : red);
-    startButton_->setEnabled(true);
+    // In a sitting, one attempt each unless a re-sit is granted.
+    const bool again = !inSitting_ || attemptsLeft_ > 0;
+    startButton_->setVisible(again);
+    startButton_->setEnabled(again);
     printButton_->show();
     resultBox_->show();
     verdictBox_->show();

@@ -66,6 +66,20 @@ public:
     // record it made for the results, row for row. Without one, the window
     // makes the record itself at the time-out, as a recorder would.
     void setRecorder(const records::ExamRecorder& recorder);
+    // A seat in a sitting, before its start: the sitting's name and
+    // 「等待監考人員開始」 stand over the board ("waiting", with an accessible
+    // name and description), and 開始 and Enter do nothing until
+    // startSittingExam(). After each time-out there is no 重新開始 (hidden,
+    // Enter does nothing) unless grantResit() allows one more.
+    void waitForSitting(const QString& sittingName);
+    // The seconds until the sitting starts, shown in the waiting line; a
+    // negative count: no start set yet.
+    void showSittingStartIn(int seconds);
+    // The sitting's start: the exam starts as if 開始 were pressed.
+    void startSittingExam();
+    // One more attempt in a sitting: 重新開始 shown and enabled, now or at
+    // the running exam's time-out.
+    void grantResit();
     // The record of the exam scored last, which 列印成績 prints; nothing
     // before the first time-out and while an exam runs. Made once, at the
     // time-out.
@@ -89,6 +103,8 @@ private:
     void createBoard(QWidget* page);
     void createPrintButton(QWidget* page);
     void createShortcuts();
+    void createWaitingLine(QWidget* page);
+    void showWaitingLine();
     void connectExam();
     void keepFocusedCellInView();
 
@@ -118,6 +134,13 @@ private:
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
     records::Sitting sitting_;
     QString centre_;
+    // In a sitting: its name, the line over the board until its start, and
+    // the attempts still allowed after the running one (a re-sit granted).
+    QString sittingName_;
+    QLabel* waitingLine_;
+    int startIn_ = -1;
+    bool inSitting_ = false;
+    int attemptsLeft_ = 0;
     bool recorded_ = false;                      // a recorder makes the records (setRecorder)
     std::optional<records::ExamRecord> record_;  // of the exam scored last, until the next starts
     std::unique_ptr<SlipPrinter> printer_;       // made at the first print, by the print-dialog plug-in

@@ -26,6 +26,8 @@ private slots:
     void slip();
     void decodesArguments_data();
     void decodesArguments();
+    void sittings_data();
+    void sittings();
 };
 
 // Accepted command lines: what the program then runs with. Qt's own options
@@ -491,5 +493,54 @@ void TestCommandLine::decodesArguments()
     QVERIFY2(!line.error.contains(u'\n') && !line.error.contains(QChar::ReplacementCharacter), qPrintable(line.error));
 }
 
+
+// A seat joining a sitting: on the sitting's server only, and the id given once.
+void TestCommandLine::sittings_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("sitting");
+    QTest::addColumn<QString>("refusal");  // a part of the one line; empty: accepted
+
+    const QString server = u"--results=postgresql://lab@db.example.org/exams"_s;
+    QTest::newRow("with a server") << QStringList{server, u"--sitting"_s, u"17"_s} << u"17"_s << QString();
+    QTest::newRow("=, trimmed, a candidate's number beside it")
+        << QStringList{u"--sitting= 17 "_s, u"--candidate=1130001"_s, server} << u"17"_s << QString();
+    QTest::newRow("postgres:// too") << QStringList{u"--results=postgres://lab@db/exams"_s, u"--sitting=3"_s}
+                                     << u"3"_s << QString();
+    QTest::newRow("no sitting") << QStringList{server} << QString() << QString();
+    QTest::newRow("no results") << QStringList{u"--sitting=17"_s} << QString() << u"--sitting needs --results"_s;
+    QTest::newRow("a results file") << QStringList{u"--results=r.csv"_s, u"--sitting=17"_s} << QString()
+                                    << u"--sitting needs --results"_s;
+    QTest::newRow("empty") << QStringList{server, u"--sitting="_s} << QString() << u"sitting's id"_s;
+    QTest::newRow("spaces") << QStringList{server, u"--sitting= "_s} << QString() << u"sitting's id"_s;
+    QTest::newRow("twice") << QStringList{server, u"--sitting=1"_s, u"--sitting=2"_s} << QString()
+                           << u"--sitting given more than once"_s;
+    QTest::newRow("with --check") << QStringList{u"--check"_s, u"--sitting=1"_s} << QString() << u"--check takes"_s;
+    QTest::newRow("with --summary") << QStringList{u"--summary"_s, u"a.csv"_s, u"--sitting=1"_s} << QString()
+                                    << u"--summary takes"_s;
+    QTest::newRow("with --slip")
+        << QStringList{u"--slip"_s, u"a.csv"_s, u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s, u"o.pdf"_s,
+                       u"--sitting=1"_s}
+        << QString() << u"--slip takes"_s;
+}
+
+void TestCommandLine::sittings()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, sitting);
+    QFETCH(QString, refusal);
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments);
+    if (refusal.isEmpty()) {
+        QCOMPARE(line.error, QString());
+        QCOMPARE(line.action, CommandLine::Action::Run);
+        QCOMPARE(line.sittingId, sitting);
+    } else {
+        QCOMPARE(line.action, CommandLine::Action::Refuse);
+        QVERIFY2(line.error.contains(refusal), qPrintable(line.error));
+        QCOMPARE(line.sittingId, QString());
+    }
+}
 QTEST_APPLESS_MAIN(TestCommandLine)
 #include "test_command_line.moc"

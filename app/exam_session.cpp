@@ -96,14 +96,14 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     beeper.follow(exam, window);
     window.setWindowTitle(windowTitle(candidate));
     // The window's slips say the same as the records, written or not.
-    const records::Sitting sitting{candidate, seat, programVersion()};
-    window.setSitting(sitting);
+    const records::RecordOrigin origin{candidate, seat, programVersion()};
+    window.setOrigin(origin);
     window.setCentre(line.centre);
     // Records that could not be written, by this run or an earlier one.
     records::RecordSpool spool(records::RecordSpool::stateFolder());
     std::optional<records::ExamRecorder> recorder;
     if (results) {
-        recorder.emplace(exam, *results, spool, sitting, NoteWords::recordNotes());
+        recorder.emplace(exam, *results, spool, origin, NoteWords::recordNotes());
         window.setRecorder(*recorder);
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
                          [&window, &recorder](const records::RecordFailure& failure) {

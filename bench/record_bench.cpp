@@ -181,7 +181,7 @@ int main(int argc, char* argv[])
     const auto recordTo = [&](records::RecordSink& sink) {
         recorder.reset();
         recorder.emplace(exam, sink, spool,
-                         records::Sitting{QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
+                         records::RecordOrigin{QStringLiteral("考生"), QStringLiteral("pc-07"), QStringLiteral("1.0")},
                          NoteWords::recordNotes());
         QObject::connect(&*recorder, &records::ExamRecorder::recordWritten, &loop, [&, to = &sink](bool ok) {
             const Clock::time_point written = Clock::now();

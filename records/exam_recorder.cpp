@@ -28,9 +28,10 @@ constexpr auto closeWait = 3s;
 
 }  // namespace
 
-ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, RecordSpool& spool, Sitting sitting, RecordNotes notes)
-    : exam_(exam), sink_(sink), spool_(spool), sinkSpool_(spool), sitting_(std::move(sitting)),
-      notes_(std::move(notes)), closeWait_(closeWait)
+ExamRecorder::ExamRecorder(exam::Exam& exam, RecordSink& sink, RecordSpool& spool, RecordOrigin origin,
+                           RecordNotes notes)
+    : exam_(exam), sink_(sink), spool_(spool), sinkSpool_(spool), origin_(std::move(origin)), notes_(std::move(notes)),
+      closeWait_(closeWait)
 {
     // A started zero-interval timer, not a queued call or singleShot(0):
     // the scored board's paint is an update request posted at low priority,
@@ -108,7 +109,7 @@ void ExamRecorder::keepProgress()
     if (exam_.state() != exam::Exam::State::Revealing && exam_.state() != exam::Exam::State::Running)
         return;
     const exam::Score sofar = exam::score(exam_.answers(), exam_.expected());
-    ExamRecord record = recordOf(exam_, sofar, ExamRecord::Status::Interrupted, sitting_,
+    ExamRecord record = recordOf(exam_, sofar, ExamRecord::Status::Interrupted, origin_,
                                  notes_.interrupted(exam_.integrity(), exam_.elapsed()));
     QMetaObject::invokeMethod(spooling_, [this, record = std::move(record)] {
         // Unheld, a record kept now would be taken by the next delivery while
@@ -134,7 +135,7 @@ void ExamRecorder::queueFinalRecord(const exam::Score& score, ExamRecord::Status
 {
     refresh_.stop();
     // Made at once, written later: by then a click may have dealt the next exam.
-    pending_.append(recordOf(exam_, score, status, sitting_, notes_.ended(exam_.integrity())));
+    pending_.append(recordOf(exam_, score, status, origin_, notes_.ended(exam_.integrity())));
     turn_.start();
     emit finalRecordMade(pending_.last());
 }

@@ -8,7 +8,7 @@
 #include "records/record_notes.h"
 #include "records/record_problem.h"
 #include "records/record_spool.h"
-#include "records/sitting.h"
+#include "records/record_origin.h"
 #include "records/waiting_records.h"
 
 #include <QHash>
@@ -60,7 +60,7 @@ public:
     // and is used by the recorder's threads alone from here on; so is
     // `spool`'s folder, which the recorder keeps records in through copies
     // of its own.
-    ExamRecorder(exam::Exam& exam, RecordSink& sink, RecordSpool& spool, Sitting sitting, RecordNotes notes);
+    ExamRecorder(exam::Exam& exam, RecordSink& sink, RecordSpool& spool, RecordOrigin origin, RecordNotes notes);
     // Writes the records still waiting, or being written, before it goes:
     // the window may close right after the time-out. A sink that does not
     // answer within a few seconds is given up on: its records are in the
@@ -119,7 +119,7 @@ private:
     RecordSink& sink_;
     RecordSpool spool_;      // used on spooler_
     RecordSpool sinkSpool_;  // the same folder, used on writer_
-    Sitting sitting_;
+    RecordOrigin origin_;
     RecordNotes notes_;
     QTimer turn_;
     QTimer refresh_;             // runs while an exam does

@@ -384,7 +384,7 @@ void ExamWindow::showPrompt(int cell, QChar character)
     cells_[cell]->setAccessibleDescription(tr("應輸入「%1」").arg(character));
 }
 
-void ExamWindow::setSitting(const records::Sitting& sitting) { sitting_ = sitting; }
+void ExamWindow::setOrigin(const records::RecordOrigin& origin) { origin_ = origin; }
 
 void ExamWindow::waitForSitting(const QString& sittingName)
 {
@@ -444,7 +444,7 @@ void ExamWindow::setRecorder(const records::ExamRecorder& recorder)
 void ExamWindow::showScore(const exam::Score& score)
 {
     if (!recorded_)
-        record_ = records::recordOf(exam_, score, records::ExamRecord::Status::Completed, sitting_,
+        record_ = records::recordOf(exam_, score, records::ExamRecord::Status::Completed, origin_,
                                     NoteWords::integrity(exam_.integrity()));
     const QString speedLine = tr("速度： 每分鐘%1字").arg(score.speed);
     const QString verdict = ResultWords::verdict(score.passed);
@@ -491,7 +491,7 @@ void ExamWindow::openPrintDialog()
         printer_ = printing->printer();
     }
     printer_->open(
-        this, tr("列印成績單"), tr("成績單 %1").arg(sitting_.candidate),
+        this, tr("列印成績單"), tr("成績單 %1").arg(origin_.candidate),
         [this](QPaintDevice& device, const QRectF& page, const QString& pdfFile) { printSlip(device, page, pdfFile); });
 }
 

@@ -7,7 +7,7 @@
 #include "exam/entry_pace.h"
 #include "exam/scoring.h"
 #include "records/exam_record.h"
-#include "records/sitting.h"
+#include "records/record_origin.h"
 
 #include <QWidget>
 
@@ -59,7 +59,7 @@ public:
     void openInputCheck();
     // Who sits the exams at this window and where, for the records of its
     // slips: as the results' records say it. Unset, all three are empty.
-    void setSitting(const records::Sitting& sitting);
+    void setOrigin(const records::RecordOrigin& origin);
     // The centre's name, which heads the printed slip; empty: none.
     void setCentre(const QString& centre) { centre_ = centre; }
     // The recorder of this window's exams: the slip of an exam is then the
@@ -132,7 +132,7 @@ private:
     QLineEdit* clockBox_;
     Announcer* announcer_;                   // says the speed line and the verdict at the time-out
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
-    records::Sitting sitting_;
+    records::RecordOrigin origin_;
     QString centre_;
     // In a sitting: its name, the line over the board until its start, and
     // the attempts still allowed after the running one (a re-sit granted).

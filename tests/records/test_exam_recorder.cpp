@@ -43,7 +43,7 @@ constexpr int examTimeoutMs = 60000;
 const NumberedPassage passage = numberedPassage(1000);
 
 // Who sat the exams of these tests, and where.
-records::Sitting sitting(const QString& candidate) { return {candidate, u"考場 3, 座位 07"_s, u"9.8.7"_s}; }
+records::RecordOrigin origin(const QString& candidate) { return {candidate, u"考場 3, 座位 07"_s, u"9.8.7"_s}; }
 
 // Notes of the test's own for an exam that ended: a record says what the
 // recorder was given.
@@ -124,7 +124,7 @@ private slots:
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         ExamFixture fixture(passage.bytes, shortTick, 0.5);
         const QString candidate = u"林, \"小\"華"_s;
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(candidate), invigilatorNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(candidate), invigilatorNotes());
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         QSignalSpy made(&recorder, &ExamRecorder::finalRecordMade);
@@ -198,7 +198,7 @@ private slots:
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         SpoolWatchingSink sink(file, folder);
         ExamFixture fixture(passage.bytes, 25ms, 0.5);
-        ExamRecorder recorder(fixture.exam, sink, spool, sitting(u"辛"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, sink, spool, origin(u"辛"_s), NoteWords::recordNotes());
         recorder.setRefreshInterval(20ms);
         QSignalSpy kept(&recorder, &ExamRecorder::progressKept);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
@@ -254,7 +254,7 @@ private slots:
         QLockFile held(path + u".lock"_s);
         QVERIFY(held.lock());
         ExamFixture fixture(passage.bytes, shortTick, 0.5);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"丙"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(u"丙"_s), NoteWords::recordNotes());
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         fixture.exam.start();
         QTRY_COMPARE_WITH_TIMEOUT(fixture.exam.state(), State::Finished, examTimeoutMs);
@@ -285,7 +285,7 @@ private slots:
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         ExamFixture fixture(passage.bytes, shortTick, 0.5);
         auto recorder =
-            std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(u"乙"_s), NoteWords::recordNotes());
+            std::make_unique<ExamRecorder>(fixture.exam, file, spool, origin(u"乙"_s), NoteWords::recordNotes());
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         // Connected after the recorder: runs once it has made the record.
         connect(&fixture.exam, &exam::Exam::finished, this, [&] { recorder.reset(); });
@@ -324,7 +324,7 @@ private slots:
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         ExamFixture fixture(passage.bytes, when == u"finished" ? shortTick : std::chrono::milliseconds(1s), 0.25);
         auto recorder =
-            std::make_unique<ExamRecorder>(fixture.exam, file, spool, sitting(u"丁"_s), NoteWords::recordNotes());
+            std::make_unique<ExamRecorder>(fixture.exam, file, spool, origin(u"丁"_s), NoteWords::recordNotes());
         QSignalSpy written(recorder.get(), &ExamRecorder::recordWritten);
         QSignalSpy made(recorder.get(), &ExamRecorder::finalRecordMade);
         QSignalSpy abandoned(&fixture.exam, &exam::Exam::abandoned);
@@ -409,7 +409,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(u"/dev/full"_s, path));
         ExamFixture fixture(passage.bytes, shortTick, 0.5);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"甲"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(u"甲"_s), NoteWords::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QSignalSpy waiting(&recorder, &ExamRecorder::keptWaiting);
@@ -472,7 +472,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(u"/dev/full"_s, path));
         ExamFixture fixture(passage.bytes, shortTick, 0.5);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"己"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(u"己"_s), NoteWords::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         fixture.exam.start();
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, examTimeoutMs);
@@ -500,7 +500,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::rename(copy.fileName(), path));
         ExamFixture fixture(passage.bytes, shortTick, 0.5);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"庚"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(u"庚"_s), NoteWords::recordNotes());
         QSignalSpy changed(&recorder, &ExamRecorder::resultsFileChanged);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         fixture.exam.start();

@@ -384,11 +384,12 @@ private slots:
         records::PostgresqlSink server(labUri());
         QVERIFY2(server.check(), qPrintable(RecordWords::problem(server.problem())));
         ExamFixture fixture(numberedPassage(1000).bytes, std::chrono::milliseconds(10), 0.5);
-        const records::Sitting sitting{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"), QStringLiteral("9.8.7")};
+        const records::RecordOrigin origin{QStringLiteral("陳, \"小\"明"), QStringLiteral("=A1"),
+                                           QStringLiteral("9.8.7")};
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
-        records::ExamRecorder toFile(fixture.exam, file, spool, sitting, NoteWords::recordNotes());
-        records::ExamRecorder toServer(fixture.exam, server, spool, sitting, NoteWords::recordNotes());
+        records::ExamRecorder toFile(fixture.exam, file, spool, origin, NoteWords::recordNotes());
+        records::ExamRecorder toServer(fixture.exam, server, spool, origin, NoteWords::recordNotes());
         QSignalSpy fileWritten(&toFile, &records::ExamRecorder::recordWritten);
         QSignalSpy serverWritten(&toServer, &records::ExamRecorder::recordWritten);
         connect(&fixture.exam, &exam::Exam::stateChanged, this, [&](exam::Exam::State state) {
@@ -427,7 +428,7 @@ private slots:
             if (column != Column::Ended && column != Column::Started)
                 QCOMPARE(field(row, column), field(fields, column));
         }
-        QCOMPARE(field(row, Column::Candidate), sitting.candidate);
+        QCOMPARE(field(row, Column::Candidate), origin.candidate);
         QCOMPARE(field(row, Column::Hits), u"1"_qs);
     }
 

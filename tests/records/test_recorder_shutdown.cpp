@@ -146,8 +146,8 @@ private slots:
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
         auto recorder = std::make_unique<records::ExamRecorder>(
-            exam, sink, spool, records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
-            noNotes());
+            exam, sink, spool,
+            records::RecordOrigin{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")}, noNotes());
 
         exam.start();
         QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, 30000);
@@ -174,8 +174,8 @@ private slots:
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
         auto recorder = std::make_unique<records::ExamRecorder>(
-            exam, sink, spool, records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
-            noNotes());
+            exam, sink, spool,
+            records::RecordOrigin{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")}, noNotes());
 
         exam.start();
         exam.stop();
@@ -199,8 +199,8 @@ private slots:
         QTemporaryDir spoolFolder;
         records::RecordSpool spool(spoolFolder.path());
         auto recorder = std::make_unique<records::ExamRecorder>(
-            exam, sink, spool, records::Sitting{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")},
-            noNotes());
+            exam, sink, spool,
+            records::RecordOrigin{QStringLiteral("王小明"), QStringLiteral("A1"), QStringLiteral("1")}, noNotes());
         recorder->setCloseWait(100ms);
 
         exam.start();

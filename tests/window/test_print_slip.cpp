@@ -34,7 +34,7 @@ constexpr std::chrono::hours noTick(1);
 constexpr std::chrono::milliseconds shortTick = 10ms;
 constexpr int examTimeoutMs = 60000;
 
-const records::Sitting sitting{u"林小華"_s, u"考場 3, 座位 07"_s, u"9.8.7"_s};
+const records::RecordOrigin origin{u"林小華"_s, u"考場 3, 座位 07"_s, u"9.8.7"_s};
 
 QPrintDialog* printDialog(const ExamWindow& window)
 {
@@ -125,11 +125,11 @@ private slots:
         QVERIFY(!refused.window.record());
     }
 
-    // The record the window keeps is the exam's, with the sitting it was given.
+    // The record the window keeps is the exam's, with the origin it was given.
     void theRecordIsTheExams()
     {
         WindowFixture fixture;
-        fixture.window.setSitting(sitting);
+        fixture.window.setOrigin(origin);
         QVERIFY(fixture.show());
         QVERIFY(examToItsEnd(fixture));
         const std::optional<records::ExamRecord>& record = fixture.window.record();
@@ -138,9 +138,9 @@ private slots:
         QCOMPARE(record->started, fixture.exam.startedAt());
         QCOMPARE(record->ended, fixture.exam.endedAt());
         QCOMPARE(record->elapsed, fixture.exam.elapsed());
-        QCOMPARE(record->candidate, sitting.candidate);
-        QCOMPARE(record->seat, sitting.seat);
-        QCOMPARE(record->version, sitting.version);
+        QCOMPARE(record->candidate, origin.candidate);
+        QCOMPARE(record->seat, origin.seat);
+        QCOMPARE(record->version, origin.version);
         QCOMPARE(record->passagePath, fixture.exam.passagePath());
         QCOMPARE(record->expected, fixture.exam.expected());
         QCOMPARE(record->hits, 2);
@@ -153,19 +153,19 @@ private slots:
         QCOMPARE(record->notes, NoteWords::integrity(fixture.exam.integrity()));
     }
 
-    // Made once, at the time-out: the slip is of the exam as it ended, a
-    // sitting set afterwards is another exam's.
+    // Made once, at the time-out: the slip is of the exam as it ended, an
+    // origin set afterwards is another exam's.
     void theRecordIsMadeAtTheTimeOut()
     {
         WindowFixture fixture;
-        fixture.window.setSitting(sitting);
+        fixture.window.setOrigin(origin);
         QVERIFY(fixture.show());
         QVERIFY(examToItsEnd(fixture));
         const records::ExamRecord atTimeOut = *fixture.window.record();
-        fixture.window.setSitting({u"王大明"_s, u"考場 4"_s, sitting.version});
+        fixture.window.setOrigin({u"王大明"_s, u"考場 4"_s, origin.version});
         QVERIFY(fixture.window.record());
         QCOMPARE(records::csvRow(*fixture.window.record()), records::csvRow(atTimeOut));
-        QCOMPARE(fixture.window.record()->candidate, sitting.candidate);
+        QCOMPARE(fixture.window.record()->candidate, origin.candidate);
     }
 
     // With a recorder, the slip is the record it wrote, row for row, whatever
@@ -181,9 +181,9 @@ private slots:
         WindowFixture fixture;
         const records::RecordNotes notes{[](const exam::Integrity&) { return u"監考員：座位旁有手機"_s; },
                                          &NoteWords::interrupted};
-        records::ExamRecorder recorder(fixture.exam, file, spool, sitting, notes);
+        records::ExamRecorder recorder(fixture.exam, file, spool, origin, notes);
         QSignalSpy written(&recorder, &records::ExamRecorder::recordWritten);
-        fixture.window.setSitting(sitting);
+        fixture.window.setOrigin(origin);
         fixture.window.setRecorder(recorder);
         QVERIFY(fixture.show());
         QVERIFY(examToItsEnd(fixture));
@@ -205,7 +205,7 @@ private slots:
     {
         QTemporaryDir dir;
         WindowFixture fixture;
-        fixture.window.setSitting(sitting);
+        fixture.window.setOrigin(origin);
         fixture.window.setCentre(u"桃園市立中壢高商"_s);
         QVERIFY(fixture.show());
         QVERIFY(examToItsEnd(fixture));
@@ -230,7 +230,7 @@ private slots:
     {
         QFETCH(Way, way);
         WindowFixture fixture;
-        fixture.window.setSitting(sitting);
+        fixture.window.setOrigin(origin);
         QVERIFY(fixture.show());
         QVERIFY(examToItsEnd(fixture));
         QPushButton* print = fixture.parts.printButton();
@@ -265,7 +265,7 @@ private slots:
 
         QCOMPARE(pdfPages(pdf), 1);
         const QString text = pdfText(pdf);
-        for (const QString& words : {sitting.candidate, sitting.seat, fixture.exam.id().toString(QUuid::WithoutBraces),
+        for (const QString& words : {origin.candidate, origin.seat, fixture.exam.id().toString(QUuid::WithoutBraces),
                                      u"2 / 150"_s, u"每分鐘 1 字"_s, u"評定：不合格"_s})
             QVERIFY2(text.contains(words), qPrintable(u"no \"%1\" in:\n%2"_s.arg(words, text)));
         QVERIFY(fixture.parts.printButton()->isVisible());

@@ -58,7 +58,7 @@ private:
 };
 
 // Who sat the exams of these tests, and where.
-records::Sitting sitting(const QString& candidate) { return {candidate, u"考場 3, 座位 07"_s, u"9.8.7"_s}; }
+records::RecordOrigin origin(const QString& candidate) { return {candidate, u"考場 3, 座位 07"_s, u"9.8.7"_s}; }
 
 // Each failure the recorder reports shown over the window, as the program
 // shows it.
@@ -107,7 +107,7 @@ private slots:
         records::RecordSpool spool(dir.filePath(u"spool"_s));
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"林小華"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(u"林小華"_s), NoteWords::recordNotes());
         fixture.window.setRecorder(recorder);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
         QVERIFY(fixture.show());
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(u"/dev/full"_s, path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"甲"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(u"甲"_s), NoteWords::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         showFailures(recorder, fixture.window);
         QSignalSpy written(&recorder, &ExamRecorder::recordWritten);
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(box->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY2(box->text().contains(u"沒有記錄"_s) && box->text().contains(path), qPrintable(box->text()));
         for (const QString& shown :
-             {qt_error_string(ENOSPC), u"磁碟已滿"_s, failure.keptIn, u"考生：甲"_s, sitting(u"甲"_s).seat,
+             {qt_error_string(ENOSPC), u"磁碟已滿"_s, failure.keptIn, u"考生：甲"_s, origin(u"甲"_s).seat,
               u"每分鐘 0 字"_s, u"評定：不合格"_s, failure.record.ended.toString(u"yyyy-MM-dd HH:mm:ss"_s)})
             QVERIFY2(box->informativeText().contains(shown), qPrintable(shown + u'\n' + box->informativeText()));
         QCOMPARE(fixture.exam.state(), State::Finished);
@@ -218,7 +218,7 @@ private slots:
         records::RecordSpool spool(dir.filePath(u"spool"_s));
         QVERIFY2(file.check(), qPrintable(RecordWords::problem(file.problem())));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"戊"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(u"戊"_s), NoteWords::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         QSignalSpy delivered(&recorder, &ExamRecorder::keptDelivered);
         showFailures(recorder, fixture.window);
@@ -268,7 +268,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(u"/dev/full"_s, path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"己"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(u"己"_s), NoteWords::recordNotes());
         QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
         showFailures(recorder, fixture.window);
         QVERIFY(fixture.show());
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::rename(copy.fileName(), path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"庚"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(u"庚"_s), NoteWords::recordNotes());
         connect(&recorder, &ExamRecorder::resultsFileChanged, &fixture.window,
                 [&fixture](const QString&, const records::RecordProblem& change) {
                     openResultsFileChangedBox(&fixture.window, change);
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(u"/dev/full"_s, path));
         WindowFixture fixture(numberedPassage(1000).bytes, shortTick);
-        ExamRecorder recorder(fixture.exam, file, spool, sitting(u"辛"_s), NoteWords::recordNotes());
+        ExamRecorder recorder(fixture.exam, file, spool, origin(u"辛"_s), NoteWords::recordNotes());
         QSignalSpy waiting(&recorder, &ExamRecorder::keptWaiting);
         connect(&recorder, &ExamRecorder::keptWaiting, &fixture.window,
                 [&fixture, &recorder](const records::WaitingRecords& now) {

@@ -16,7 +16,7 @@ namespace records {
 
 // Who sat the exams of a run, where, and under which program: what every
 // record of the run says alike.
-struct Sitting {
+struct RecordOrigin {
     QString candidate;  // may be empty
     QString seat;
     QString version;
@@ -28,7 +28,7 @@ struct Sitting {
 // leave if its program ended now without a word (Interrupted). Read from the
 // exam alone: the recorder makes each exam's final record with it, once,
 // which the window's slip prints; with no recorder, the window makes it.
-ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord::Status status, const Sitting& sitting,
-                    const QString& notes);
+ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord::Status status,
+                    const RecordOrigin& origin, const QString& notes);
 
 }  // namespace records

@@ -1,21 +1,21 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "records/sitting.h"
+#include "records/record_origin.h"
 
 #include "exam/exam.h"
 #include "exam/scoring.h"
 
 namespace records {
 
-ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord::Status status, const Sitting& sitting,
-                    const QString& notes)
+ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord::Status status,
+                    const RecordOrigin& origin, const QString& notes)
 {
     ExamRecord record;
     record.elapsed = exam.elapsed();
     // An exam still running is recorded as if it ended now.
     record.ended = exam.endedAt().isValid() ? exam.endedAt() : exam.startedAt().addMSecs(record.elapsed.count());
-    record.candidate = sitting.candidate;
+    record.candidate = origin.candidate;
     record.passagePath = exam.passagePath();
     record.offset = exam.offset();
     record.expected = exam.expected();
@@ -27,8 +27,8 @@ ExamRecord recordOf(const exam::Exam& exam, const exam::Score& score, ExamRecord
     record.passed = score.passed;
     record.started = exam.startedAt();
     record.status = status;
-    record.seat = sitting.seat;
-    record.version = sitting.version;
+    record.seat = origin.seat;
+    record.version = origin.version;
     record.notes = notes;
     record.examId = exam.id();
     return record;

@@ -114,8 +114,30 @@ void Exam::start()
 {
     if (state_ != State::Idle && state_ != State::Finished)
         return;
+    begin(QUuid::createUuid());
+    // Read afresh at every exam, so an edited file counts at the next start.
+    PassageReader reader(passagePath_, canDraw_);
+    const std::optional<QString> passage = reader.readPassage();
+    if (!passage)
+        return fail(*reader.problem());
+    reveal(deal(*passage, draw_()));
+}
+
+bool Exam::startDealt(const QUuid& id, Deal dealt)
+{
+    if (state_ != State::Idle && state_ != State::Finished)
+        return false;
+    if (dealt.expected.size() != cellCount || id.isNull())
+        return false;
+    begin(id);
+    reveal(std::move(dealt));
+    return true;
+}
+
+void Exam::begin(const QUuid& id)
+{
     answers_.fill(QString());
-    id_ = QUuid::createUuid();
+    id_ = id;
     endedAt_ = {};
     elapsedAtEnd_ = {};
     integrity_ = {};
@@ -135,14 +157,10 @@ void Exam::start()
     scheduleTick(now);
     secondsLeft_ = examSeconds;
     emit secondsLeftChanged(secondsLeft_);
+}
 
-    // Read afresh at every exam, so an edited file counts at the next start.
-    PassageReader reader(passagePath_, canDraw_);
-    const std::optional<QString> passage = reader.readPassage();
-    if (!passage)
-        return fail(*reader.problem());
-
-    Deal dealt = deal(*passage, draw_());
+void Exam::reveal(Deal dealt)
+{
     offset_ = dealt.offset;
     expected_ = std::move(dealt.expected);
     undealt_ = std::move(dealt.undealt);

@@ -493,7 +493,6 @@ void TestCommandLine::decodesArguments()
     QVERIFY2(!line.error.contains(u'\n') && !line.error.contains(QChar::ReplacementCharacter), qPrintable(line.error));
 }
 
-
 // A seat joining a sitting: on the sitting's server only, and the id given once.
 void TestCommandLine::sittings_data()
 {
@@ -505,8 +504,8 @@ void TestCommandLine::sittings_data()
     QTest::newRow("with a server") << QStringList{server, u"--sitting"_s, u"17"_s} << u"17"_s << QString();
     QTest::newRow("=, trimmed, a candidate's number beside it")
         << QStringList{u"--sitting= 17 "_s, u"--candidate=1130001"_s, server} << u"17"_s << QString();
-    QTest::newRow("postgres:// too") << QStringList{u"--results=postgres://lab@db/exams"_s, u"--sitting=3"_s}
-                                     << u"3"_s << QString();
+    QTest::newRow("postgres:// too") << QStringList{u"--results=postgres://lab@db/exams"_s, u"--sitting=3"_s} << u"3"_s
+                                     << QString();
     QTest::newRow("no sitting") << QStringList{server} << QString() << QString();
     QTest::newRow("no results") << QStringList{u"--sitting=17"_s} << QString() << u"--sitting needs --results"_s;
     QTest::newRow("a results file") << QStringList{u"--results=r.csv"_s, u"--sitting=17"_s} << QString()
@@ -518,10 +517,9 @@ void TestCommandLine::sittings_data()
     QTest::newRow("with --check") << QStringList{u"--check"_s, u"--sitting=1"_s} << QString() << u"--check takes"_s;
     QTest::newRow("with --summary") << QStringList{u"--summary"_s, u"a.csv"_s, u"--sitting=1"_s} << QString()
                                     << u"--summary takes"_s;
-    QTest::newRow("with --slip")
-        << QStringList{u"--slip"_s, u"a.csv"_s, u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s, u"o.pdf"_s,
-                       u"--sitting=1"_s}
-        << QString() << u"--slip takes"_s;
+    QTest::newRow("with --slip") << QStringList{u"--slip"_s, u"a.csv"_s, u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s,
+                                                u"o.pdf"_s, u"--sitting=1"_s}
+                                 << QString() << u"--slip takes"_s;
 }
 
 void TestCommandLine::sittings()

@@ -229,6 +229,56 @@ private slots:
         QCOMPARE(f.seconds.count(), 1);
     }
 
+    // A stretch dealt elsewhere: no passage file is read (this one is not
+    // even Big5), the exam takes the id and the stretch it is given, and
+    // runs and is scored as any other.
+    void startsAStretchDealtElsewhere()
+    {
+        Fixture f("not a passage", 5ms);
+        const QString stretch = numberedPassage(1000).text.mid(300, exam::cellCount);
+        const QUuid id = QUuid::createUuid();
+        QVERIFY(f.exam.startDealt(id, {300, stretch, u"後"_s}));
+        QCOMPARE(f.exam.state(), State::Revealing);
+        QCOMPARE(f.exam.id(), id);
+        QCOMPARE(f.exam.expected(), stretch);
+        QCOMPARE(f.exam.offset(), 300);
+        QCOMPARE(f.exam.undealt(), u"後"_s);
+        QVERIFY(f.exam.startedAt().isValid());
+        QCOMPARE(intsOf(f.seconds), QList<int>{exam::examSeconds});
+        f.exam.setAnswer(0, QString(stretch[0]));
+        QSignalSpy finished(&f.exam, &exam::Exam::finished);
+        QVERIFY(waitForState(f.exam, State::Finished));
+        compareReveal(f.prompts, stretch);
+        QCOMPARE(f.failures.count(), 0);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).value<exam::Score>().hits, 1);
+        // Again from Finished, not while one runs.
+        const QUuid next = QUuid::createUuid();
+        QVERIFY(f.exam.startDealt(next, {0, stretch, QString()}));
+        QVERIFY(!f.exam.startDealt(QUuid::createUuid(), {0, stretch, QString()}));
+        QCOMPARE(f.exam.id(), next);
+    }
+
+    void refusesAStretchUnfitForTheBoard_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("nullId");
+        QTest::newRow("one short") << exam::cellCount - 1 << false;
+        QTest::newRow("one over") << exam::cellCount + 1 << false;
+        QTest::newRow("empty") << 0 << false;
+        QTest::newRow("no id") << exam::cellCount << true;
+    }
+    void refusesAStretchUnfitForTheBoard()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, nullId);
+        Fixture f("not a passage", 1h);
+        QVERIFY(!f.exam.startDealt(nullId ? QUuid() : QUuid::createUuid(), {0, QString(length, u'字'), QString()}));
+        QCOMPARE(f.exam.state(), State::Idle);
+        QCOMPARE(f.states.count(), 0);
+        QCOMPARE(f.seconds.count(), 0);
+    }
+
     // Ticks are handled between two prompts, and the reveal carries on from
     // where it was. A slow prompt (as a window painting it may be) lets a
     // 1 ms tick fall due inside the reveal.

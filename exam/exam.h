@@ -136,6 +136,9 @@ signals:
     // Stopped before the time-out: the board scored as it stands.
     void abandoned(const exam::Score& score);
     void failed(const exam::PassageProblem& problem);
+    // Something was just noted in the integrity of the exam under way:
+    // `count` characters of an entry's kind, else 1.
+    void noted(exam::IntegrityNote note, int count);
 
 private:
     void setState(State state);

@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: 2027 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "exam/integrity.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QUuid>
+
+#include <optional>
+
+namespace records {
+
+// What a seat in a sitting tells its server as it happens, for the
+// invigilator's room at a glance: one event, kept in the seat's event spool
+// until the server has it.
+struct SeatEvent {
+    enum class Kind {
+        Joined,     // the seat joined the sitting
+        SignedIn,   // its candidate signed in
+        Back,       // started again after a run that ended without a word (killed, its power gone)
+        Started,    // an exam started
+        Progress,   // the exam's cells typed so far
+        Alert,      // something noted in the exam's integrity
+        Finished,   // the exam's time-out: cells typed, speed and verdict
+        Abandoned,  // the window closed mid-exam
+        Heartbeat,  // nothing else said for a while
+    };
+
+    // Made once: the server keeps an event once however often it is sent.
+    QUuid id;
+    Kind kind = Kind::Heartbeat;
+    QDateTime at;   // this machine's wall clock
+    QUuid examId;   // Started to Abandoned
+    int cells = 0;  // Progress, Finished, Abandoned: cells typed (not blank)
+    exam::IntegrityNote alert = exam::IntegrityNote::RefusedPaste;  // Alert
+    int count = 0;                                                  // Alert: characters, else 1
+    int speed = 0;                                                  // Finished
+    bool passed = false;                                            // Finished
+
+    friend bool operator==(const SeatEvent&, const SeatEvent&) = default;
+};
+
+// An event made now, with an id of its own.
+SeatEvent seatEvent(SeatEvent::Kind kind, const QUuid& examId = QUuid());
+
+// The words the server stores for a kind and an alert: "joined", "signed in",
+// ..., "paste refused", "window left", ...
+QString kindName(SeatEvent::Kind kind);
+QString alertName(exam::IntegrityNote note);
+
+// One line of the event spool (JSON, no line end), and the event read back
+// from one; nothing when the line is not one such event (cut short by a
+// program killed while writing it).
+QByteArray eventLine(const SeatEvent& event);
+std::optional<SeatEvent> eventFromLine(QByteArrayView line);
+
+}  // namespace records

@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2027 Kestrand developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "postgresql/postgresql_connection.h"
+#include "records/clock_offset.h"
+#include "records/record_problem.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+
+namespace records {
+
+// A connection of its own that LISTENs on a server's channels and says each
+// notification the moment it arrives: the connection's socket is watched
+// by the event loop (a QSocketNotifier), and libpq reads what came
+// (PQconsumeInput, PQnotifies) without ever waiting. Lives on the thread
+// whose event loop watches it. A connection that breaks is said once
+// (lost()); listen() again makes a new one.
+class NotificationListener : public QObject {
+    Q_OBJECT
+public:
+    NotificationListener(QString uri, QStringList channels, std::chrono::milliseconds timeout,
+                         QObject* parent = nullptr);
+    ~NotificationListener() override;
+
+    // Connects and LISTENs on every channel, by the time-out; false,
+    // `problem` saying why, when the server cannot be reached or refuses.
+    bool listen(RecordProblem& problem);
+    bool isListening() const;
+
+    // The server's clock against this machine's monotonic one, from `trips`
+    // round trips on this connection, each reading the server's clock
+    // (clock_timestamp()), the least delayed taken; nothing when none came
+    // back in time.
+    std::optional<ClockOffset> measureClock(int trips, RecordProblem& problem);
+
+signals:
+    void notified(const QString& channel, const QString& payload);
+    void lost();
+
+private:
+    void readNotifications();
+
+    QStringList channels_;
+    PostgresqlConnection connection_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace records

@@ -1,11 +1,14 @@
 -- SPDX-FileCopyrightText: 2026 Kestrand developers
 -- SPDX-License-Identifier: GPL-3.0-or-later
 --
--- The table a centre's exam records go into, and the two group roles that use
--- it. Run once by the administrator, in the database the labs are to write to:
+-- The table a centre's exam records go into, the two group roles that use
+-- it, and a sitting's tables, functions and invigilator role (sittings.sql,
+-- read from beside this file). Run once by the administrator, with psql, in
+-- the database the labs are to write to:
 --   psql -d exams -v ON_ERROR_STOP=1 -f setup.sql
 -- A lab's login is then made IN ROLE kestrand_writer; whoever reads the
--- results, IN ROLE kestrand_reader.
+-- results, IN ROLE kestrand_reader; whoever runs a sitting, IN ROLE
+-- kestrand_invigilator.
 
 BEGIN;
 
@@ -39,5 +42,7 @@ CREATE ROLE kestrand_reader NOLOGIN;
 REVOKE ALL ON exam_results FROM PUBLIC;
 GRANT INSERT ON exam_results TO kestrand_writer;
 GRANT SELECT ON exam_results TO kestrand_reader;
+
+\ir sittings.sql
 
 COMMIT;

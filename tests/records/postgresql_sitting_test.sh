@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2027 Kestrand developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A sitting on a private PostgreSQL server set up from docs/postgresql/, one
+# case per run:
+#   upgrade  a server of the setup before sittings, holding rows, upgraded by
+#            upgrade-sittings.sql: the rows kept, their new columns empty,
+#            and a sitting run on it as on a new server
+#   roles    the writer cannot start a sitting, change a roster, or change
+#            or delete any event or row, nor write a sitting's result itself;
+#            the invigilator cannot write results
+#   forged   results refused: for no exam started, a second for one exam,
+#            answers that do not give the speed claimed, after the time, and
+#            each refusal an alert; the true one taken, scored as the exam
+#            scores
+# Usage: postgresql_sitting_test.sh SETUP_SQL CASE
+set -u
+setup=$1
+case=$2
+. "$(dirname "$0")/postgresql_server.sh"
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# as URI SQL...: runs SQL as whoever URI logs in as, over TCP with a password
+# from the passfile; its output in $out, its status in $status, its errors
+# with their SQLSTATE in psql.err.
+as() {
+    local uri=$1
+    shift
+    local statements=()
+    for statement in "$@"; do statements+=(-c "$statement"); done
+    out=$(psql -X -q -At -v ON_ERROR_STOP=1 -v VERBOSITY=verbose "$uri" "${statements[@]}" 2>"$pg_dir/lab/psql.err")
+    status=$?
+}
+
+refused() {  # refused WHAT SQLSTATE-OR-WORDS URI SQL
+    local what=$1 expected=$2
+    shift 2
+    as "$@"
+    [ "$status" -ne 0 ] || { fail "$what was not refused"; return; }
+    grep -q -- "$expected" "$pg_dir/lab/psql.err" || fail "$what refused otherwise: $(cat "$pg_dir/lab/psql.err")"
+}
+
+# A login IN ROLE the given role, its password added to the passfile; its
+# URI in $login_uri.
+login() {
+    local name=$1 role=$2 password
+    password=$(python3 -c 'import secrets; print(secrets.token_hex(16))')
+    pg_admin -c "CREATE ROLE $name LOGIN PASSWORD '$password' IN ROLE $role" >/dev/null
+    echo "127.0.0.1:$pg_port:exams:$name:$password" >>"$PGPASSFILE"
+    login_uri="postgresql://$name@127.0.0.1:$pg_port/exams"
+}
+
+# 400 distinct characters of the Basic Multilingual Plane, a passage the
+# server can deal from.
+passage=$(python3 -c "print(''.join(chr(0x4e00 + k) for k in range(400)))")
+
+# The answers field of a board that types the first `right` cells of
+# `expected` right, the `wrong` after them wrong (錯, a typed "X", a lone
+# space, a "|" and a "\\" written as the file writes them, in turn), the
+# rest blank, as the results file writes it.
+answers_field() {
+    python3 -c 'import sys
+expected, right, wrong = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+typed = ["錯", "\\X", " ", "\\|", "\\\\"]
+print("|".join([c for c in expected[:right]] + [typed[k % 5] for k in range(wrong)] + ["X"] * (150 - right - wrong)))' \
+        "$1" "$2" "${3:-0}"
+}
+
+# A sitting of the roster A01 王小明, A02 陳大文 made and started by the
+# invigilator ($invigilator_uri), seat S1 joined and A01 signed in by the
+# lab; its id in $sitting, the exam started at S1 in $exam and its stretch
+# in $expected.
+sitting_started() {
+    as "$invigilator_uri" "SELECT kestrand_create_sitting('第一場', '301', 'p.txt', '$passage', false)"
+    sitting=$out
+    as "$invigilator_uri" "SELECT kestrand_add_candidates('$sitting', '{A01,A02}', '{王小明,陳大文}')" \
+        "SELECT kestrand_start_sitting('$sitting', 0)"
+    [ "$status" -eq 0 ] || { fail "the invigilator cannot set up a sitting: $(cat "$pg_dir/lab/psql.err")"; return 1; }
+    as "$pg_lab_uri" "SELECT phase FROM kestrand_join_sitting('$sitting', 'S1')" \
+        "SELECT kestrand_sign_in('$sitting', 'S1', 'A01')" \
+        "SELECT exam_id || ' ' || expected FROM kestrand_start_exam('$sitting', 'S1')"
+    [ "$status" -eq 0 ] || { fail "the lab cannot start an exam: $(cat "$pg_dir/lab/psql.err")"; return 1; }
+    exam=$(echo "$out" | tail -n1 | cut -d' ' -f1)
+    expected=$(echo "$out" | tail -n1 | cut -d' ' -f2)
+}
+
+# submit EXAM ANSWERS HITS SPEED PASSED STATUS: the lab's result; the
+# server's answer (empty when taken) in $out.
+submit() {
+    as "$pg_lab_uri" "SELECT kestrand_submit_result('$1', clock_timestamp(), '$2', $3, $4, $5, 120.0, '$6', '1.0', '')"
+}
+
+# The results' row written by today's version, a lab's insert of its 16
+# columns.
+row="INSERT INTO exam_results (exam_id, ended, candidate, passage_path, passage_offset, expected, answers, hits,
+  speed, passed, started, seconds, status, seat, version, notes) VALUES ('6f1c2a3e-1b2c-4d5e-8f90-0123456789ab',
+  '2026-05-04 10:02:00+08', '07', 'p.txt', 0, '甲', 'X', 0, 0, NULL, '2026-05-04 10:00:00+08', 120.0, '中止', 'A1',
+  '1.0', '')"
+
+case $case in
+upgrade)
+    earlier=$(mktemp) || exit 1
+    grep -v '^\\ir sittings.sql' "$setup" >"$earlier"
+    pg_start "$earlier" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+    rm -f "$earlier"
+    as "$pg_lab_uri" "$row" "${row/6f1c2a3e/7f1c2a3e}"
+    [ "$status" -eq 0 ] || fail "the earlier setup's writer cannot insert: $(cat "$pg_dir/lab/psql.err")"
+    before=$(pg_admin -At -c "SELECT string_agg(t::text, ';' ORDER BY exam_id) FROM exam_results t")
+    pg_admin -f "$(dirname "$setup")/upgrade-sittings.sql" >/dev/null || fail "the upgrade did not run"
+    after=$(pg_admin -At -c "SELECT string_agg((exam_id, ended, candidate, passage_path, passage_offset, expected,
+        answers, hits, speed, passed, started, seconds, status, seat, version, notes)::text, ';' ORDER BY exam_id)
+        FROM exam_results")
+    [ "$after" = "$before" ] || fail "the rows changed: $before became $after"
+    empty=$(pg_admin -At -c "SELECT count(*) FROM exam_results
+        WHERE sitting IS NULL AND attempt IS NULL AND candidate_number IS NULL")
+    [ "$empty" = 2 ] || fail "the new columns are not empty in the rows kept: $empty of 2"
+    as "$pg_lab_uri" "${row/6f1c2a3e/8f1c2a3e}"
+    [ "$status" -eq 0 ] || fail "the upgraded writer cannot insert today's row: $(cat "$pg_dir/lab/psql.err")"
+    login ms_lin kestrand_invigilator
+    invigilator_uri=$login_uri
+    sitting_started || exit 1
+    submit "$exam" "$(answers_field "$expected" 0)" 0 0 NULL 中止
+    [ "$status" -eq 0 ] && [ -z "$out" ] || fail "the upgraded server refused a true result: $out"
+    rows=$(pg_admin -At -c "SELECT count(*) FROM exam_results")
+    [ "$rows" = 4 ] || fail "the upgraded table holds $rows rows, not 4"
+    ;;
+roles)
+    pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+    login ms_lin kestrand_invigilator
+    invigilator_uri=$login_uri
+    refused "the writer's new sitting" "permission denied" "$pg_lab_uri" \
+        "SELECT kestrand_create_sitting('第二場', '301', 'p.txt', '$passage', false)"
+    sitting_started || exit 1
+    as "$invigilator_uri" "SELECT kestrand_create_sitting('第二場', '302', 'p.txt', '$passage', true)"
+    waiting=$out
+    for statement in "SELECT kestrand_start_sitting('$waiting', 0)" \
+        "SELECT kestrand_add_candidates('$waiting', '{A09}', '{林小華}')" \
+        "SELECT kestrand_grant_resit('$sitting', 'A01', '停電')" \
+        "SELECT * FROM kestrand_sitting_report('$sitting')" \
+        "SELECT passage FROM sittings" "SELECT * FROM roster" "SELECT * FROM sitting_exams" \
+        "SELECT * FROM sitting_events" "SELECT * FROM seats" "SELECT * FROM resits" \
+        "INSERT INTO roster VALUES ('$waiting', 'A09', '林小華')" "UPDATE roster SET name = '林小華'" \
+        "DELETE FROM roster" "UPDATE sittings SET state = 'started', starts_at = now()" \
+        "INSERT INTO sitting_events (sitting, seat, kind, payload) VALUES ('$sitting', 'S1', 'finished', '')" \
+        "UPDATE sitting_events SET payload = ''" "DELETE FROM sitting_events" "TRUNCATE sitting_events" \
+        "INSERT INTO sitting_exams (sitting, seat, candidate_number, attempt, passage_offset, expected, started)
+         SELECT '$sitting', 'S1', 'A02', 1, 0, repeat('甲', 150), now()" \
+        "INSERT INTO resits (sitting, number, reason) VALUES ('$sitting', 'A01', '停電')" \
+        "UPDATE exam_results SET hits = 150" "DELETE FROM exam_results"; do
+        refused "the writer's $statement" "permission denied" "$pg_lab_uri" "$statement"
+    done
+    # A row of a sitting written past kestrand_submit_result, the sitting named.
+    forged="${row%%) VALUES*}, sitting, attempt, candidate_number) VALUES ${row#*) VALUES }"
+    forged="${forged%)}, '$sitting', 1, 'A01')"
+    refused "the writer's own row of a sitting" "permission denied" "$pg_lab_uri" "$forged"
+    for statement in "$row" "SELECT kestrand_submit_result('$exam', now(), '$(answers_field "$expected" 0)', 0, 0,
+        NULL, 1.0, '中止', '1.0', '')" "SELECT * FROM kestrand_start_exam('$sitting', 'S1')" \
+        "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'alert', '', now())" \
+        "UPDATE exam_results SET hits = 150" "DELETE FROM sitting_events"; do
+        refused "the invigilator's $statement" "permission denied" "$invigilator_uri" "$statement"
+    done
+    # What the invigilator may do, and the seat.
+    as "$invigilator_uri" "SELECT kestrand_grant_resit('$sitting', 'A01', '停電')" \
+        "SELECT count(*) FROM sitting_events WHERE kind = 'resit'"
+    [ "$status" -eq 0 ] && [ "$(echo "$out" | tail -n1)" = 1 ] \
+        || fail "the invigilator cannot grant a re-sit: $out $(cat "$pg_dir/lab/psql.err")"
+    as "$pg_lab_uri" "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'progress', '12', now())"
+    [ "$status" -eq 0 ] || fail "the seat cannot send its progress: $(cat "$pg_dir/lab/psql.err")"
+    refused "the seat's event of the server's kind" KS010 "$pg_lab_uri" \
+        "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'resit', 'A01', now())"
+    for role in kestrand_writer kestrand_reader kestrand_invigilator; do
+        login=$(pg_admin -At -c "SELECT rolcanlogin FROM pg_roles WHERE rolname = '$role'")
+        [ "$login" = f ] || fail "$role can log in"
+    done
+    # Every SECURITY DEFINER function sets its search_path.
+    unset=$(pg_admin -At -c "SELECT string_agg(proname, ', ') FROM pg_proc
+        WHERE prosecdef AND proname LIKE 'kestrand%' AND NOT coalesce(proconfig::text LIKE '%search_path=%', false)")
+    [ -z "$unset" ] || fail "SECURITY DEFINER without its search_path: $unset"
+    ;;
+forged)
+    pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+    login ms_lin kestrand_invigilator
+    invigilator_uri=$login_uri
+    sitting_started || exit 1
+    forty=$(answers_field "$expected" 40 10)
+    # refusal WHY EXAM ANSWERS HITS SPEED PASSED STATUS
+    refusal() {
+        local why=$1
+        shift
+        submit "$@"
+        [ "$status" -eq 0 ] || fail "the result refused ($why expected) by an error: $(cat "$pg_dir/lab/psql.err")"
+        [ "$out" = "$why" ] || fail "a result for $why taken or refused otherwise: '$out'"
+    }
+    refusal no-exam "$(python3 -c 'import uuid; print(uuid.uuid4())')" "$forty" 40 20 true 完成
+    refusal early "$exam" "$forty" 40 20 true 完成
+    # The exam's 120 s gone by, as the server keeps them.
+    pg_admin -c "UPDATE sitting_exams SET started = started - interval '121 seconds'" >/dev/null
+    refusal score "$exam" "$(answers_field "$expected" 10)" 40 20 true 完成
+    refusal score "$exam" "$(answers_field "$expected" 20 20)" 40 20 true 完成
+    refusal score "$exam" "$forty" 40 21 true 完成
+    refusal score "$exam" "$forty" 40 20 false 完成
+    refusal score "$exam" "$forty" 40 20 true 中止
+    refusal board "$exam" "${forty%|X}" 40 20 true 完成
+    refusal status "$exam" "$forty" 40 20 true 合格
+    rows=$(pg_admin -At -c "SELECT count(*) FROM exam_results")
+    [ "$rows" = 0 ] || fail "a refused result left $rows rows"
+    submit "$exam" "$forty" 40 20 true 完成
+    [ "$status" -eq 0 ] && [ -z "$out" ] || fail "the true result refused: '$out' $(cat "$pg_dir/lab/psql.err")"
+    submit "$exam" "$forty" 40 20 true 完成
+    [ "$status" -eq 0 ] && [ -z "$out" ] || fail "the true result delivered again refused: '$out'"
+    refusal second "$exam" "$(answers_field "$expected" 60)" 60 30 true 完成
+    kept=$(pg_admin -At -c "SELECT r.candidate, r.candidate_number, r.attempt, r.sitting, r.hits, r.speed, r.passed,
+        r.expected = x.expected, r.started = x.started, r.passage_offset = x.passage_offset, r.seat
+        FROM exam_results r JOIN sitting_exams x USING (exam_id)")
+    [ "$kept" = "王小明|A01|1|$sitting|40|20|t|t|t|t|S1" ] || fail "the result kept is not the server's: $kept"
+    # After the time, another candidate's.
+    as "$pg_lab_uri" "SELECT phase FROM kestrand_join_sitting('$sitting', 'S2')" \
+        "SELECT kestrand_sign_in('$sitting', 'S2', 'A02')" \
+        "SELECT exam_id || ' ' || expected FROM kestrand_start_exam('$sitting', 'S2')"
+    late=$(echo "$out" | tail -n1 | cut -d' ' -f1)
+    pg_admin -c "UPDATE sitting_exams SET started = started - interval '181 seconds' WHERE exam_id = '$late'" >/dev/null
+    refusal late "$late" "$(answers_field "$(echo "$out" | tail -n1 | cut -d' ' -f2)" 40)" 40 20 true 完成
+    # Each refusal an alert to the invigilator, the candidate named.
+    as "$invigilator_uri" "SELECT string_agg(split_part(payload, ' ', 1) || ':' || split_part(payload, ' ', 3), ','
+        ORDER BY id) FROM sitting_events WHERE kind = 'refused'"
+    [ "$out" = "early:A01,score:A01,score:A01,score:A01,score:A01,score:A01,board:A01,status:A01,second:A01,late:A02" ] \
+        || fail "the alerts: $out"
+    # One attempt: a second exam refused, until a re-sit is granted.
+    pg_admin -c "UPDATE sitting_exams SET started = started - interval '11 seconds'" >/dev/null
+    refused "a second exam" KS012 "$pg_lab_uri" "SELECT * FROM kestrand_start_exam('$sitting', 'S2')"
+    as "$invigilator_uri" "SELECT kestrand_grant_resit('$sitting', 'A02', '停電')"
+    as "$pg_lab_uri" "SELECT attempt FROM kestrand_start_exam('$sitting', 'S2')"
+    [ "$out" = 2 ] || fail "the re-sit is not the second attempt: $out $(cat "$pg_dir/lab/psql.err")"
+    ;;
+*)
+    echo "no case $case" >&2
+    exit 1
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS"

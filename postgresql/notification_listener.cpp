@@ -3,6 +3,8 @@
 
 #include "postgresql/notification_listener.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 
 #include <libpq-fe.h>
@@ -25,7 +27,7 @@ std::chrono::nanoseconds monotonicNow()
 
 NotificationListener::NotificationListener(QString uri, QStringList channels, std::chrono::milliseconds timeout,
                                            QObject* parent)
-    : QObject(parent), channels_(std::move(channels)), connection_(std::move(uri), timeout)
+    : SittingNews(parent), channels_(std::move(channels)), connection_(std::move(uri), timeout)
 {
 }
 
@@ -85,7 +87,10 @@ void NotificationListener::readNotifications()
         const QString channel = QString::fromUtf8(notification->relname);
         const QString payload = QString::fromUtf8(notification->extra);
         PQfreemem(notification);
-        emit notified(channel, payload);
+        emit received(channel, payload);
+        const QJsonDocument news = QJsonDocument::fromJson(payload.toUtf8());
+        if (news.isObject() && news.object().value(QStringLiteral("kind")).isString())
+            emit notified(news.object().value(QStringLiteral("kind")).toString());
         // A receiver may have closed it.
         if (!notifier_)
             return;

@@ -6,6 +6,7 @@
 #include "postgresql/postgresql_connection.h"
 #include "records/clock_offset.h"
 #include "records/record_problem.h"
+#include "records/seat_server.h"
 
 #include <QObject>
 #include <QString>
@@ -24,8 +25,9 @@ namespace records {
 // by the event loop (a QSocketNotifier), and libpq reads what came
 // (PQconsumeInput, PQnotifies) without ever waiting. Lives on the thread
 // whose event loop watches it. A connection that breaks is said once
-// (lost()); listen() again makes a new one.
-class NotificationListener : public QObject {
+// (lost()); listen() again makes a new one. As a sitting's news, each
+// notification's "kind" (its payload a JSON object) is said as notified().
+class NotificationListener : public SittingNews {
     Q_OBJECT
 public:
     NotificationListener(QString uri, QStringList channels, std::chrono::milliseconds timeout,
@@ -34,7 +36,7 @@ public:
 
     // Connects and LISTENs on every channel, by the time-out; false,
     // `problem` saying why, when the server cannot be reached or refuses.
-    bool listen(RecordProblem& problem);
+    bool listen(RecordProblem& problem) override;
     bool isListening() const;
 
     // The server's clock against this machine's monotonic one, from `trips`
@@ -44,8 +46,7 @@ public:
     std::optional<ClockOffset> measureClock(int trips, RecordProblem& problem);
 
 signals:
-    void notified(const QString& channel, const QString& payload);
-    void lost();
+    void received(const QString& channel, const QString& payload);
 
 private:
     void readNotifications();

@@ -288,6 +288,16 @@ PostgresqlConnection::Result PostgresqlConnection::execPrepared(const char* name
     return awaitResult(sent == 1, deadline, problem);
 }
 
+PostgresqlConnection::Result PostgresqlConnection::execParams(const char* query, std::span<const char* const> values,
+                                                              const QDeadlineTimer& deadline, RecordProblem& problem)
+{
+    if (!mayWait(problem))
+        return {};
+    const int sent =
+        PQsendQueryParams(connection_, query, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    return awaitResult(sent == 1, deadline, problem);
+}
+
 QString PostgresqlConnection::server() const
 {
     if (connection_ == nullptr)

@@ -80,6 +80,9 @@ public:
                    RecordProblem& problem);
     Result execPrepared(const char* name, std::span<const char* const> values, const QDeadlineTimer& deadline,
                         RecordProblem& problem);
+    // One statement with parameters, not prepared: a call made once in a while.
+    Result execParams(const char* query, std::span<const char* const> values, const QDeadlineTimer& deadline,
+                      RecordProblem& problem);
 
     // From any thread: the wait under way, and every later open() and
     // statement, end at once with GivenUp; for good.

@@ -3,6 +3,7 @@
 
 #include "postgresql/postgresql_plugin.h"
 
+#include "postgresql/postgresql_seat_server.h"
 #include "postgresql/postgresql_sink.h"
 #include "postgresql/server_results.h"
 
@@ -23,6 +24,11 @@ bool PostgresqlPlugin::read(const QString& uri, ResultsReading& reading, RecordP
                             std::chrono::milliseconds timeout)
 {
     return readServerResults(uri, reading, problem, timeout);
+}
+
+std::unique_ptr<SeatServer> PostgresqlPlugin::seatServer(const QString& uri)
+{
+    return std::make_unique<PostgresqlSeatServer>(uri);
 }
 
 }  // namespace records

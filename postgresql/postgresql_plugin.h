@@ -21,6 +21,7 @@ public:
     std::unique_ptr<RecordSink> sink(const QString& uri) override;
     bool read(const QString& uri, ResultsReading& reading, RecordProblem& problem,
               std::chrono::milliseconds timeout) override;
+    std::unique_ptr<SeatServer> seatServer(const QString& uri) override;
 };
 
 }  // namespace records

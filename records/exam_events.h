@@ -30,8 +30,7 @@ public:
     void setProgressInterval(std::chrono::milliseconds interval) { progress_.setInterval(interval); }
     void setHeartbeatInterval(std::chrono::milliseconds interval) { heartbeat_.setInterval(interval); }
 
-    // An event of the seat's own (joined, signed in, back), said in turn
-    // with the exam's.
+    // An event said in turn with the exam's, the heartbeat put off by it.
     void say(const SeatEvent& event);
 
 signals:

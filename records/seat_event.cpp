@@ -21,7 +21,6 @@ using Note = exam::IntegrityNote;
 
 // Not translated: data the server keeps and the console reads.
 const std::pair<Kind, const char*> kindNames[] = {
-    {Kind::Joined, "joined"},     {Kind::SignedIn, "signed in"},  {Kind::Back, "back"},
     {Kind::Started, "started"},   {Kind::Progress, "progress"},   {Kind::Alert, "alert"},
     {Kind::Finished, "finished"}, {Kind::Abandoned, "abandoned"}, {Kind::Heartbeat, "heartbeat"},
 };
@@ -70,6 +69,23 @@ SeatEvent seatEvent(SeatEvent::Kind kind, const QUuid& examId)
 QString kindName(SeatEvent::Kind kind) { return nameOf(kindNames, kind); }
 
 QString alertName(exam::IntegrityNote note) { return nameOf(alertNames, note); }
+
+QString eventPayload(const SeatEvent& event)
+{
+    switch (event.kind) {
+    case Kind::Progress:
+    case Kind::Abandoned:
+        return QString::number(event.cells);
+    case Kind::Finished:
+        return u"%1 %2 %3"_s.arg(event.cells).arg(event.speed).arg(event.passed ? u"passed"_s : u"failed"_s);
+    case Kind::Alert:
+        return event.count > 1 ? u"%1 %2"_s.arg(alertName(event.alert)).arg(event.count) : alertName(event.alert);
+    case Kind::Started:
+    case Kind::Heartbeat:
+        break;
+    }
+    return QString();
+}
 
 QByteArray eventLine(const SeatEvent& event)
 {

@@ -15,12 +15,10 @@ namespace records {
 
 // What a seat in a sitting tells its server as it happens, for the
 // invigilator's room at a glance: one event, kept in the seat's event spool
-// until the server has it.
+// until the server has it. Its joining, its candidate's sign-in and its
+// coming back after a kill the server notes itself, as it answers them.
 struct SeatEvent {
     enum class Kind {
-        Joined,     // the seat joined the sitting
-        SignedIn,   // its candidate signed in
-        Back,       // started again after a run that ended without a word (killed, its power gone)
         Started,    // an exam started
         Progress,   // the exam's cells typed so far
         Alert,      // something noted in the exam's integrity
@@ -46,10 +44,12 @@ struct SeatEvent {
 // An event made now, with an id of its own.
 SeatEvent seatEvent(SeatEvent::Kind kind, const QUuid& examId = QUuid());
 
-// The words the server stores for a kind and an alert: "joined", "signed in",
-// ..., "paste refused", "window left", ...
+// The words the server stores for a kind and an alert: "started",
+// "progress", ..., "paste refused", "window left", ...; and the payload it
+// keeps with the event: the cells typed, what an alert is of.
 QString kindName(SeatEvent::Kind kind);
 QString alertName(exam::IntegrityNote note);
+QString eventPayload(const SeatEvent& event);
 
 // One line of the event spool (JSON, no line end), and the event read back
 // from one; nothing when the line is not one such event (cut short by a

@@ -15,6 +15,7 @@
 namespace records {
 
 class ResultsReading;
+class SeatServer;
 
 // Records on a PostgreSQL server's table: what the PostgreSQL plug-in
 // (postgresql/, libpq) offers, loaded only by a run that names a server, so
@@ -39,6 +40,8 @@ public:
     // cannot be read.
     virtual bool read(const QString& uri, ResultsReading& reading, RecordProblem& problem,
                       std::chrono::milliseconds timeout) = 0;
+    // What a seat in a sitting asks of the server `uri` names.
+    virtual std::unique_ptr<SeatServer> seatServer(const QString& uri) = 0;
 };
 
 }  // namespace records

@@ -86,7 +86,7 @@ private slots:
     void linesRoundTrip_data()
     {
         QTest::addColumn<SeatEvent>("event");
-        QTest::newRow("joined") << records::seatEvent(Kind::Joined);
+        QTest::newRow("a heartbeat") << records::seatEvent(Kind::Heartbeat);
         QTest::newRow("progress") << progress(37);
         SeatEvent alert = records::seatEvent(Kind::Alert, QUuid::createUuid());
         alert.alert = Note::TooFast;
@@ -191,7 +191,7 @@ private slots:
         events.setHeartbeatInterval(1h);
         QList<SeatEvent> said;
         connect(&events, &records::ExamEvents::happened, this, [&said](const SeatEvent& event) { said.append(event); });
-        events.say(records::seatEvent(Kind::SignedIn));
+        events.say(records::seatEvent(Kind::Heartbeat));
         exam.start();
         QTRY_COMPARE(exam.state(), exam::Exam::State::Running);
         for (int k = 0; k < 5; ++k)
@@ -203,7 +203,7 @@ private slots:
         exam.setTickInterval(1ms);
         QTRY_COMPARE(exam.state(), exam::Exam::State::Finished);
 
-        QCOMPARE(said.at(0).kind, Kind::SignedIn);
+        QCOMPARE(said.at(0).kind, Kind::Heartbeat);
         QCOMPARE(said.at(1).kind, Kind::Started);
         QCOMPARE(said.at(1).examId, exam.id());
         QCOMPARE(said.at(2).kind, Kind::Alert);
@@ -242,12 +242,12 @@ private slots:
         said.clear();
         QElapsedTimer since;
         since.start();
-        events.say(records::seatEvent(Kind::Joined));
+        events.say(records::seatEvent(Kind::Started));
         QTest::qWait(600);
         // Unless the machine held this loop for a whole interval.
         if (since.elapsed() < 1000) {
             QCOMPARE(said.size(), 1);
-            QCOMPARE(said.last().at(0).value<SeatEvent>().kind, Kind::Joined);
+            QCOMPARE(said.last().at(0).value<SeatEvent>().kind, Kind::Started);
         }
     }
 };

@@ -54,7 +54,7 @@ private slots:
         RecordProblem problem;
         QVERIFY2(listener.listen(problem), qPrintable(problem.detail));
         QVERIFY(listener.isListening());
-        QSignalSpy notified(&listener, &NotificationListener::notified);
+        QSignalSpy notified(&listener, &NotificationListener::received);
         QVERIFY(runAsLab("NOTIFY other, 'not this'"));
         QVERIFY(runAsLab("SELECT pg_notify('sitting 7', 'start 2027-01-03T06:00:00.000Z')"));
         QVERIFY(runAsLab("NOTIFY seats, '開始'"));
@@ -63,6 +63,11 @@ private slots:
         QCOMPARE(notified.at(0).at(1).toString(), u"start 2027-01-03T06:00:00.000Z"_s);
         QCOMPARE(notified.at(1).at(0).toString(), u"seats"_s);
         QCOMPARE(notified.at(1).at(1).toString(), u"開始"_s);
+        // A sitting's news, its payload a JSON object: its kind said.
+        QSignalSpy news(&listener, &records::SittingNews::notified);
+        QVERIFY(runAsLab(R"(NOTIFY seats, '{"id": 3, "kind": "start", "seat": ""}')"));
+        QTRY_COMPARE(news.size(), 1);
+        QCOMPARE(news.at(0).at(0).toString(), u"start"_s);
     }
 
     // The server runs on this machine: its clock is this one's wall clock,
@@ -82,7 +87,7 @@ private slots:
                  qPrintable(
                      u"off by %1 µs, round trip %2 µs"_s.arg(error.count() / 1000).arg(clock->delay().count() / 1000)));
         // Notifications still come on the same connection.
-        QSignalSpy notified(&listener, &NotificationListener::notified);
+        QSignalSpy notified(&listener, &NotificationListener::received);
         QVERIFY(runAsLab("NOTIFY seats, 'after'"));
         QTRY_COMPARE(notified.size(), 1);
     }
@@ -100,7 +105,7 @@ private slots:
         QTRY_COMPARE(lost.size(), 1);
         QVERIFY(!listener.isListening());
         QVERIFY(listener.listen(problem));
-        QSignalSpy notified(&listener, &NotificationListener::notified);
+        QSignalSpy notified(&listener, &NotificationListener::received);
         QVERIFY(runAsLab("NOTIFY seats, 'again'"));
         QTRY_COMPARE(notified.size(), 1);
         QCOMPARE(lost.size(), 1);

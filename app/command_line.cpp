@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QUuid>
 
 #include <algorithm>
 #include <optional>
@@ -503,6 +504,11 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
         line.sittingId = parser.value(sitting).trimmed();
         if (line.sittingId.isEmpty())
             return refuse(u"--sitting needs the sitting's id (--sitting 後面要有場次編號)"_s);
+        const QUuid id = QUuid::fromString(line.sittingId);
+        if (id.isNull() || line.sittingId.size() != 36)
+            return refuse(u"'%1' is not a sitting's id, which is 32 hexadecimal digits in groups of 8-4-4-4-12, as "
+                          u"--sitting-new prints it (場次編號的格式不對)"_s.arg(line.sittingId));
+        line.sittingId = id.toString(QUuid::WithoutBraces);
         // The sitting is the server's: its roster, its start, its deal.
         if (!records::isServerUri(line.resultsPath))
             return refuse(u"--sitting needs --results naming the sitting's PostgreSQL server "

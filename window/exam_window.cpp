@@ -248,7 +248,12 @@ void ExamWindow::createShortcuts()
 
 void ExamWindow::connectExam()
 {
-    connect(startButton_, &QPushButton::clicked, &exam_, &exam::Exam::start);
+    connect(startButton_, &QPushButton::clicked, this, [this] {
+        if (inSitting_)
+            emit sittingStartWanted();
+        else
+            exam_.start();
+    });
     connect(&exam_, &exam::Exam::stateChanged, this, [this](exam::Exam::State state) {
         if (state == exam::Exam::State::Revealing) {
             if (inSitting_) {
@@ -399,23 +404,26 @@ void ExamWindow::waitForSitting(const QString& sittingName)
 
 void ExamWindow::showSittingStartIn(int seconds)
 {
-    if (seconds == startIn_)
+    if (seconds == startIn_ && waitWords_.isEmpty())
         return;
     startIn_ = seconds;
+    waitWords_.clear();
+    showWaitingLine();
+}
+
+void ExamWindow::showSittingWait(const QString& words)
+{
+    waitWords_ = words;
     showWaitingLine();
 }
 
 void ExamWindow::showWaitingLine()
 {
-    const QString waiting = startIn_ < 0 ? tr("等待監考人員開始") : tr("%1 秒後開始").arg(startIn_);
+    const QString waiting = !waitWords_.isEmpty() ? waitWords_
+                            : startIn_ < 0        ? tr("等待監考人員開始")
+                                                  : tr("%1 秒後開始").arg(startIn_);
     waitingLine_->setText(tr("%1：%2").arg(sittingName_, waiting));
     waitingLine_->setAccessibleDescription(waitingLine_->text());
-}
-
-void ExamWindow::startSittingExam()
-{
-    if (inSitting_ && exam_.state() == exam::Exam::State::Idle)
-        exam_.start();
 }
 
 void ExamWindow::grantResit()

@@ -68,15 +68,16 @@ public:
     void setRecorder(const records::ExamRecorder& recorder);
     // A seat in a sitting, before its start: the sitting's name and
     // 「等待監考人員開始」 stand over the board ("waiting", with an accessible
-    // name and description), and 開始 and Enter do nothing until
-    // startSittingExam(). After each time-out there is no 重新開始 (hidden,
-    // Enter does nothing) unless grantResit() allows one more.
+    // name and description), and 開始 and Enter do nothing: the sitting's
+    // start starts the exam, dealt by its server. After each time-out there
+    // is no 重新開始 (hidden, Enter does nothing) unless grantResit() allows
+    // one more, which 重新開始 then asks for (sittingStartWanted()).
     void waitForSitting(const QString& sittingName);
-    // The seconds until the sitting starts, shown in the waiting line; a
-    // negative count: no start set yet.
+    // What the waiting line says after the sitting's name: the seconds until
+    // the sitting starts, or (a null string) 「等待監考人員開始」, or other
+    // words (the server not dealing).
     void showSittingStartIn(int seconds);
-    // The sitting's start: the exam starts as if 開始 were pressed.
-    void startSittingExam();
+    void showSittingWait(const QString& words);
     // One more attempt in a sitting: 重新開始 shown and enabled, now or at
     // the running exam's time-out.
     void grantResit();
@@ -89,6 +90,9 @@ signals:
     // The program is to end with this status: 0 when the window was closed,
     // 1 once a fatal error was reported. Emitted once.
     void ended(int status);
+    // In a sitting, 重新開始 (or Enter) after a re-sit was granted: the exam
+    // is to be dealt by the sitting's server.
+    void sittingStartWanted();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -138,6 +142,7 @@ private:
     // the attempts still allowed after the running one (a re-sit granted).
     QString sittingName_;
     QLabel* waitingLine_;
+    QString waitWords_;  // after the name; empty: the seconds, or 「等待監考人員開始」
     int startIn_ = -1;
     bool inSitting_ = false;
     int attemptsLeft_ = 0;

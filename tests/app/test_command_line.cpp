@@ -501,17 +501,23 @@ void TestCommandLine::sittings_data()
     QTest::addColumn<QString>("refusal");  // a part of the one line; empty: accepted
 
     const QString server = u"--results=postgresql://lab@db.example.org/exams"_s;
-    QTest::newRow("with a server") << QStringList{server, u"--sitting"_s, u"17"_s} << u"17"_s << QString();
+    const QString id = u"0b6f3c1e-2a44-4d0e-9a51-7c3e2f1d8b90"_s;
+    QTest::newRow("with a server") << QStringList{server, u"--sitting"_s, id} << id << QString();
     QTest::newRow("=, trimmed, a candidate's number beside it")
-        << QStringList{u"--sitting= 17 "_s, u"--candidate=1130001"_s, server} << u"17"_s << QString();
-    QTest::newRow("postgres:// too") << QStringList{u"--results=postgres://lab@db/exams"_s, u"--sitting=3"_s} << u"3"_s
+        << QStringList{u"--sitting= "_s + id + u" "_s, u"--candidate=1130001"_s, server} << id << QString();
+    QTest::newRow("postgres:// too") << QStringList{u"--results=postgres://lab@db/exams"_s, u"--sitting="_s + id} << id
                                      << QString();
     QTest::newRow("no sitting") << QStringList{server} << QString() << QString();
-    QTest::newRow("no results") << QStringList{u"--sitting=17"_s} << QString() << u"--sitting needs --results"_s;
-    QTest::newRow("a results file") << QStringList{u"--results=r.csv"_s, u"--sitting=17"_s} << QString()
+    QTest::newRow("no results") << QStringList{u"--sitting="_s + id} << QString() << u"--sitting needs --results"_s;
+    QTest::newRow("a results file") << QStringList{u"--results=r.csv"_s, u"--sitting="_s + id} << QString()
                                     << u"--sitting needs --results"_s;
     QTest::newRow("empty") << QStringList{server, u"--sitting="_s} << QString() << u"sitting's id"_s;
     QTest::newRow("spaces") << QStringList{server, u"--sitting= "_s} << QString() << u"sitting's id"_s;
+    QTest::newRow("upper case, taken in lower")
+        << QStringList{server, u"--sitting=0B6F3C1E-2A44-4D0E-9A51-7C3E2F1D8B90"_s} << id << QString();
+    QTest::newRow("not an id") << QStringList{server, u"--sitting=17"_s} << QString() << u"is not a sitting's id"_s;
+    QTest::newRow("an id in braces") << QStringList{server, u"--sitting={"_s + id + u"}"_s} << QString()
+                                     << u"is not a sitting's id"_s;
     QTest::newRow("twice") << QStringList{server, u"--sitting=1"_s, u"--sitting=2"_s} << QString()
                            << u"--sitting given more than once"_s;
     QTest::newRow("with --check") << QStringList{u"--check"_s, u"--sitting=1"_s} << QString() << u"--check takes"_s;

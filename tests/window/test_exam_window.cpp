@@ -586,15 +586,16 @@ private slots:
         window.showSittingStartIn(3);
         QCOMPARE(waiting->text(), QStringLiteral("期末測驗 甲班：3 秒後開始"));
         QCOMPARE(accessible->text(QAccessible::Description), waiting->text());
-        window.startSittingExam();
+        window.showSittingWait(QStringLiteral("伺服器沒有回應"));
+        QCOMPARE(waiting->text(), QStringLiteral("期末測驗 甲班：伺服器沒有回應"));
+        window.showSittingStartIn(3);
+        QCOMPARE(waiting->text(), QStringLiteral("期末測驗 甲班：3 秒後開始"));
+        // The sitting's start (its stretch dealt by the server).
+        fixture.exam.start();
         QCOMPARE(fixture.exam.state(), State::Revealing);
         QVERIFY(!waiting->isVisible());
         QTRY_COMPARE(fixture.exam.state(), State::Running);
         QCOMPARE(QApplication::focusWidget(), parts.cell(0));
-        // Started once: a second start is no second exam.
-        const QUuid id = fixture.exam.id();
-        window.startSittingExam();
-        QCOMPARE(fixture.exam.id(), id);
     }
 
     void oneAttemptInASitting_data()
@@ -616,7 +617,12 @@ private slots:
         const WindowParts& parts = fixture.parts;
         window.waitForSitting(QStringLiteral("場次"));
         QVERIFY(fixture.show());
-        window.startSittingExam();
+        // The server deals each exam the window asks for.
+        QSignalSpy wanted(&window, &ExamWindow::sittingStartWanted);
+        connect(&window, &ExamWindow::sittingStartWanted, &exam, &exam::Exam::start);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(wanted.count(), 0);
+        exam.start();
         if (grantedWhile == 1)
             window.grantResit();
         QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, examTimeoutMs);
@@ -634,6 +640,7 @@ private slots:
             QCOMPARE(exam.state(), State::Finished);
             return;
         }
+        QCOMPARE(wanted.count(), 1);
         QCOMPARE_NE(exam.state(), State::Finished);
         QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, examTimeoutMs);
         // The re-sit was the last attempt.
@@ -641,6 +648,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::qWait(20);
         QCOMPARE(exam.state(), State::Finished);
+        QCOMPARE(wanted.count(), 1);
     }
 
     void fatalReportEndsTheProgramOnceRead_data()

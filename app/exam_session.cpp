@@ -4,6 +4,7 @@
 #include "app/exam_session.h"
 
 #include "app/passage_path.h"
+#include "app/sitting_seat.h"
 #include "app/program_lines.h"
 #include "app/program_version.h"
 #include "app/termination_signals.h"
@@ -13,6 +14,8 @@
 #include "records/exam_recorder.h"
 #include "records/record_sink.h"
 #include "records/record_spool.h"
+#include "records/seat_server.h"
+#include "records/server_records.h"
 #include "records/server_uri.h"
 #include "sound/sound_beeper.h"
 #include "window/accessible_line_edit.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QSysInfo>
+#include <QUuid>
 
 #include <memory>
 #include <optional>
@@ -49,10 +53,38 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     // read-only box of the program's that it can write into.
     AccessibleLineEdit::install();
 
+    // A room's machines are told apart by their host names unless the
+    // invigilator names the seats.
+    const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
+
+    // In a sitting the seat joins it first, and its server takes the
+    // results, each checked there.
+    std::unique_ptr<records::RecordSink> results;
+    std::unique_ptr<records::SeatServer> seatServer;
+    std::unique_ptr<SittingSeat> sitting;
+    if (!line.sittingId.isEmpty()) {
+        records::RecordProblem problem;
+        records::ServerRecords* server = records::ServerRecords::loaded(line.resultsPath, problem);
+        if (server == nullptr) {
+            printLine(stderr, RecordWords::problem(problem));
+            return 2;
+        }
+        seatServer = server->seatServer(line.resultsPath);
+        sitting = std::make_unique<SittingSeat>(
+            *seatServer, QUuid::fromString(line.sittingId), seat,
+            records::EventSpool(records::RecordSpool::stateFolder(),
+                                records::sittingSpoolName(line.resultsPath, line.sittingId, seat)));
+        QString refusal;
+        if (!sitting->join(refusal)) {
+            printLine(stderr, refusal);
+            return 2;
+        }
+        results = seatServer->resultSink();
+    }
+
     // Then the results file, before any window: no exam is held that nobody
     // can record.
-    std::unique_ptr<records::RecordSink> results;
-    if (!line.resultsPath.isEmpty()) {
+    if (!sitting && !line.resultsPath.isEmpty()) {
         records::RecordProblem problem;
         results = records::checkedSink(line.resultsPath, problem);
         const bool silent = problem.kind == records::RecordProblem::Kind::Unreachable
@@ -76,25 +108,41 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         }
     }
 
-    // A room's machines are told apart by their host names unless the
-    // invigilator names the seats.
-    const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
     QString candidate = line.candidate;
-    if (line.signIn) {
+    if (sitting && !line.signIn && !candidate.isEmpty()) {
+        // In a sitting the candidate is named by the 准考證號, on its roster.
+        QString refusal;
+        if (!sitting->signIn(candidate, refusal)) {
+            printLine(stderr, refusal);
+            return 2;
+        }
+    } else if (line.signIn || sitting) {
         // Cancelled, the program ends before any exam, and so any record.
         SignInDialog signIn(candidate, seat);
+        if (sitting)
+            signIn.setNumberCheck([&sitting](const QString& number) -> std::optional<QString> {
+                QString refusal;
+                if (sitting->signIn(number, refusal))
+                    return std::nullopt;
+                return refusal;
+            });
         QObject::connect(&terminations, &TerminationSignals::received, &signIn, &QDialog::reject);
         if (signIn.exec() != QDialog::Accepted)
             return 0;
         candidate = signIn.candidate();
     }
+    // The window shows the number with the roster's name; the records and
+    // slips name the candidate as the roster does.
+    const QString title = sitting ? QStringLiteral("%1 %2").arg(candidate, sitting->candidateName()) : candidate;
+    if (sitting)
+        candidate = sitting->candidateName();
 
     exam::Exam exam(passagePath(line.passagePath));
     exam.setDrawableTest(&canDraw);
     SoundBeeper beeper;
     ExamWindow window(exam);
     beeper.follow(exam, window);
-    window.setWindowTitle(windowTitle(candidate));
+    window.setWindowTitle(windowTitle(title));
     // The window's slips say the same as the records, written or not.
     const records::RecordOrigin origin{candidate, seat, programVersion()};
     window.setOrigin(origin);
@@ -133,6 +181,8 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
                          });
         recorder->deliverKept();
     }
+    if (sitting)
+        sitting->seat(exam, window);
     QObject::connect(&window, &ExamWindow::ended, qApp, &QCoreApplication::exit);
     // A shutdown, a logout or Ctrl+C ends the exam as a close does.
     QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);

@@ -37,7 +37,7 @@ public:
     // Connects and LISTENs on every channel, by the time-out; false,
     // `problem` saying why, when the server cannot be reached or refuses.
     bool listen(RecordProblem& problem) override;
-    bool isListening() const;
+    bool isListening() const override;
 
     // The server's clock against this machine's monotonic one, from `trips`
     // round trips on this connection, each reading the server's clock

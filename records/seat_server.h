@@ -28,6 +28,7 @@ class SittingNews : public QObject {
 public:
     using QObject::QObject;
     virtual bool listen(RecordProblem& problem) = 0;
+    virtual bool isListening() const = 0;
 
 signals:
     void notified(const QString& kind);

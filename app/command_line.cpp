@@ -9,9 +9,9 @@
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -66,31 +66,6 @@ QString typedOption(const QStringList& arguments, const QString& name)
             return end < 0 ? argument : argument.left(end);
     }
     return name;
-}
-
-// Why a name given on the command line is refused, or nothing: `whose` and
-// `chinese` say whose name it is ("the candidate's name", "應試者名稱").
-std::optional<QString> nameRefusal(const QString& name, const QString& whose, const QString& chinese)
-{
-    const std::optional<records::NameProblem> problem = records::nameProblem(name);
-    if (!problem)
-        return std::nullopt;
-    switch (*problem) {
-    case records::NameProblem::ControlCharacter:
-        return u"%1 holds a line end or a control character (%2不能有換行或控制字元)"_s.arg(whose, chinese);
-    case records::NameProblem::DirectionControl:
-        return u"%1 holds a control character of text direction, which would reorder what follows it "
-               u"(%2不能有改變文字方向的控制字元)"_s.arg(whose, chinese);
-    case records::NameProblem::FormatCharacter:
-        return u"%1 holds an invisible format character, such as a zero-width space or joiner, which would make "
-               u"it look like another name (%2不能有零寬度空白等看不見的格式字元)"_s.arg(whose, chinese);
-    case records::NameProblem::Empty:
-        return u"%1 is empty (%2是空的)"_s.arg(whose, chinese);
-    case records::NameProblem::OnlyMarks:
-        return u"%1 is made only of combining marks, with no character to carry them (%2只有組合用的附加符號)"_s.arg(
-            whose, chinese);
-    }
-    return std::nullopt;
 }
 
 // The length of the UTF-8 sequence at bytes[at], or 0 when none starts
@@ -223,10 +198,19 @@ const QList<ActionOptions>& actionOptions()
          u"--check-input (--check 只檢查題目檔)"_s},
         {CommandLine::Action::CheckResults, u"check-results"_s, {},
          u"--check-results takes one FILE or URI only (--check-results 只檢查成績的去處)"_s},
-        // What is left beside an exam's options is --pdf.
+        {CommandLine::Action::SittingNew, u"sitting-new"_s, {u"room"_s, u"roster"_s, u"same-stretch"_s},
+         u"--sitting-new takes URI NAME PASSAGE, --room, --roster and --same-stretch only "
+         u"(--sitting-new 只接網址、場次名稱、題目檔、--room、--roster 和 --same-stretch)"_s},
+        {CommandLine::Action::SittingStart, u"sitting-start"_s, {u"in"_s},
+         u"--sitting-start takes URI ID and --in only (--sitting-start 只接網址、場次編號和 --in)"_s},
+        {CommandLine::Action::SittingReport, u"sitting-report"_s, {u"pdf"_s},
+         u"--sitting-report takes URI ID and --pdf only (--sitting-report 只接網址、場次編號和 --pdf)"_s},
+        // What is left beside an exam's options are the summary's and the sittings'.
         {CommandLine::Action::Run, QString(), {u"results"_s, u"candidate"_s, u"seat"_s, u"sign-in"_s, u"check-input"_s,
                                        u"sitting"_s},
-         u"--pdf goes with --summary only (--pdf 只用於 --summary)"_s},
+         u"--pdf goes with --summary or --sitting-report only, --room, --roster and --same-stretch with "
+         u"--sitting-new, --in with --sitting-start (--pdf 只用於 --summary 和 --sitting-report，--room、--roster、"
+         u"--same-stretch 只用於 --sitting-new，--in 只用於 --sitting-start)"_s},
     };
     // clang-format on
     return table;
@@ -272,6 +256,102 @@ CommandLine summaryLine(const QStringList& sources, const QStringList& pdfs, con
     }
     if (line.sources.contains(QString()))
         return refuse(u"a results file's name is empty (成績檔名是空的)"_s);
+    if (pdfs.size() > 1)
+        return refuse(u"--pdf given more than once (--pdf 只能用一次)"_s);
+    if (!pdfs.isEmpty()) {
+        line.pdfPath = pdfs.first();
+        if (line.pdfPath.isEmpty())
+            return refuse(u"--pdf needs a file name (--pdf 後面要有檔名)"_s);
+    }
+    return line;
+}
+
+// A sitting's id: a UUID, in lower case as the server writes it; nothing
+// when `given` is none.
+std::optional<QString> sittingIdOf(const QString& given)
+{
+    const QString id = given.toLower();
+    if (!records::isExamIdField(id.toUtf8()))
+        return std::nullopt;
+    return id;
+}
+
+// The URI and the id a sitting's command takes first; or why they are refused.
+std::optional<QString> sittingTarget(const QString& option, const QStringList& given, qsizetype count,
+                                     const QString& shape, CommandLine& line)
+{
+    if (given.size() != count)
+        return u"--%1 takes %2, %3 given (--%1 的引數數目不對)"_s.arg(option, shape).arg(given.size());
+    if (!records::isServerUri(given[0]))
+        return u"--%1 needs a PostgreSQL URI, postgresql://..., not '%2' (場次要在 PostgreSQL 伺服器上)"_s.arg(
+            option, records::withoutPassword(given[0]));
+    line.resultsPath = given[0];
+    return std::nullopt;
+}
+
+// kestrand --sitting-new URI NAME PASSAGE [--room ROOM] [--roster FILE.csv]
+// [--same-stretch], or why it is refused: the room, when not given, the
+// configured one.
+CommandLine sittingNewLine(const QCommandLineParser& parser, const Configuration& configuration,
+                           const QCommandLineOption& room, const QCommandLineOption& roster,
+                           const QCommandLineOption& sameStretch)
+{
+    CommandLine line = lineWithAction(CommandLine::Action::SittingNew);
+    const QStringList given = parser.positionalArguments();
+    if (const std::optional<QString> refusal = sittingTarget(u"sitting-new"_s, given, 3, u"URI NAME PASSAGE"_s, line))
+        return refuse(*refusal);
+    if (const std::optional<QString> refusal = nameRefusal(given[1], u"the sitting's name"_s, u"場次名稱"_s))
+        return refuse(*refusal);
+    line.sittingName = given[1].trimmed();
+    if (given[2].isEmpty())
+        return refuse(u"the passage's file name is empty (題目檔名是空的)"_s);
+    line.passagePath = given[2];
+    Chosen chosen;
+    if (const std::optional<QString> refusal = choose(parser, room, configuration.room, chosen))
+        return refuse(*refusal);
+    if (chosen.value && !chosen.value->trimmed().isEmpty()) {
+        if (const std::optional<QString> refusal = nameRefusal(*chosen.value, u"the room's name"_s, u"考場名稱"_s))
+            return refuse(inFile(chosen.file, *refusal));
+        line.room = chosen.value->trimmed();
+    }
+    const QStringList rosters = parser.values(roster);
+    if (rosters.size() > 1)
+        return refuse(u"--roster given more than once (--roster 只能用一次)"_s);
+    if (!rosters.isEmpty()) {
+        if (rosters.first().isEmpty())
+            return refuse(u"--roster needs a file name (--roster 後面要有檔名)"_s);
+        line.rosterPath = rosters.first();
+    }
+    line.sameStretch = parser.isSet(sameStretch);
+    return line;
+}
+
+// The most a start is put ahead: an hour.
+constexpr int longestStartIn = 3600;
+
+// kestrand --sitting-start URI ID [--in SECONDS] or --sitting-report URI ID
+// [--pdf OUT.pdf], or why it is refused.
+CommandLine sittingLine(CommandLine::Action action, const QString& option, const QStringList& given,
+                        const QStringList& ins, const QStringList& pdfs)
+{
+    CommandLine line = lineWithAction(action);
+    if (const std::optional<QString> refusal = sittingTarget(option, given, 2, u"URI ID"_s, line))
+        return refuse(*refusal);
+    const std::optional<QString> id = sittingIdOf(given[1]);
+    if (!id)
+        return refuse(u"'%1' is not a sitting's id, which is 32 hexadecimal digits in groups of 8-4-4-4-12, as "
+                      u"--sitting-new printed it (場次編號的格式不對)"_s.arg(given[1]));
+    line.sittingId = *id;
+    if (ins.size() > 1)
+        return refuse(u"--in given more than once (--in 只能用一次)"_s);
+    if (!ins.isEmpty()) {
+        bool number = false;
+        const double seconds = ins.first().toDouble(&number);
+        if (!number || !(seconds >= 0 && seconds <= longestStartIn))
+            return refuse(u"--in %1: the start is 0 to %2 seconds ahead (--in 要是 0 到 %2 秒)"_s.arg(ins.first())
+                              .arg(longestStartIn));
+        line.startInMs = int(std::lround(seconds * 1000));
+    }
     if (pdfs.size() > 1)
         return refuse(u"--pdf given more than once (--pdf 只能用一次)"_s);
     if (!pdfs.isEmpty()) {
@@ -365,6 +445,29 @@ CommandLine withCentre(CommandLine line, const QString& centre)
 
 }  // namespace
 
+std::optional<QString> nameRefusal(const QString& name, const QString& whose, const QString& chinese)
+{
+    const std::optional<records::NameProblem> problem = records::nameProblem(name);
+    if (!problem)
+        return std::nullopt;
+    switch (*problem) {
+    case records::NameProblem::ControlCharacter:
+        return u"%1 holds a line end or a control character (%2不能有換行或控制字元)"_s.arg(whose, chinese);
+    case records::NameProblem::DirectionControl:
+        return u"%1 holds a control character of text direction, which would reorder what follows it "
+               u"(%2不能有改變文字方向的控制字元)"_s.arg(whose, chinese);
+    case records::NameProblem::FormatCharacter:
+        return u"%1 holds an invisible format character, such as a zero-width space or joiner, which would make "
+               u"it look like another name (%2不能有零寬度空白等看不見的格式字元)"_s.arg(whose, chinese);
+    case records::NameProblem::Empty:
+        return u"%1 is empty (%2是空的)"_s.arg(whose, chinese);
+    case records::NameProblem::OnlyMarks:
+        return u"%1 is made only of combining marks, with no character to carry them (%2只有組合用的附加符號)"_s.arg(
+            whose, chinese);
+    }
+    return std::nullopt;
+}
+
 CommandLine parseCommandLine(const QStringList& arguments, const Configuration& configuration)
 {
     QCommandLineParser parser;
@@ -386,9 +489,17 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption pdf(u"pdf"_s, QString(), u"FILE"_s);
     const QCommandLineOption slip(u"slip"_s);
     const QCommandLineOption sitting(u"sitting"_s, QString(), u"ID"_s);
+    const QCommandLineOption sittingNew(u"sitting-new"_s);
+    const QCommandLineOption sittingStart(u"sitting-start"_s);
+    const QCommandLineOption sittingReport(u"sitting-report"_s);
+    const QCommandLineOption room(u"room"_s, QString(), u"ROOM"_s);
+    const QCommandLineOption roster(u"roster"_s, QString(), u"FILE"_s);
+    const QCommandLineOption sameStretch(u"same-stretch"_s);
+    const QCommandLineOption startIn(u"in"_s, QString(), u"SECONDS"_s);
     // The program's own options but --help and --version: those actionOptions() sorts out.
-    const QList<QCommandLineOption> ownOptions{results,    candidate, seat,    check, checkResults, signIn,
-                                               checkInput, slip,      summary, pdf,   sitting};
+    const QList<QCommandLineOption> ownOptions{
+        results, candidate,  seat,         check,         checkResults, signIn, checkInput,  slip,    summary,
+        pdf,     sittingNew, sittingStart, sittingReport, room,         roster, sameStretch, startIn, sitting};
     parser.addOptions({help, version});
     parser.addOptions(ownOptions);
     for (const char* name : qtValueOptions) {
@@ -434,6 +545,14 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
         return withCentre(slipLine(parser.positionalArguments()), *centre);
     if (asked.action == CommandLine::Action::Summary)
         return withCentre(summaryLine(parser.positionalArguments(), parser.values(pdf), configuration), *centre);
+
+    if (asked.action == CommandLine::Action::SittingNew)
+        return withCentre(sittingNewLine(parser, configuration, room, roster, sameStretch), *centre);
+    if (asked.action == CommandLine::Action::SittingStart)
+        return sittingLine(asked.action, asked.asked, parser.positionalArguments(), parser.values(startIn), {});
+    if (asked.action == CommandLine::Action::SittingReport)
+        return withCentre(sittingLine(asked.action, asked.asked, parser.positionalArguments(), {}, parser.values(pdf)),
+                          *centre);
 
     if (asked.action == CommandLine::Action::CheckResults)
         return checkResultsLine(attached + parser.positionalArguments(), configuration.results, asked.refusal);
@@ -501,18 +620,26 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (parser.values(sitting).size() > 1)
         return refuse(u"--sitting given more than once (--sitting 只能用一次)"_s);
     if (parser.isSet(sitting)) {
-        line.sittingId = parser.value(sitting).trimmed();
-        if (line.sittingId.isEmpty())
+        const QString given = parser.value(sitting).trimmed();
+        if (given.isEmpty())
             return refuse(u"--sitting needs the sitting's id (--sitting 後面要有場次編號)"_s);
-        const QUuid id = QUuid::fromString(line.sittingId);
-        if (id.isNull() || line.sittingId.size() != 36)
+        const std::optional<QString> id = sittingIdOf(given);
+        if (!id)
             return refuse(u"'%1' is not a sitting's id, which is 32 hexadecimal digits in groups of 8-4-4-4-12, as "
-                          u"--sitting-new prints it (場次編號的格式不對)"_s.arg(line.sittingId));
-        line.sittingId = id.toString(QUuid::WithoutBraces);
+                          u"--sitting-new printed it (場次編號的格式不對)"_s.arg(given));
+        line.sittingId = *id;
         // The sitting is the server's: its roster, its start, its deal.
         if (!records::isServerUri(line.resultsPath))
             return refuse(u"--sitting needs --results naming the sitting's PostgreSQL server "
                           u"(--sitting 要和指定 PostgreSQL 伺服器的 --results 一起用)"_s);
+    } else if (configuration.room.isSet() && records::isServerUri(line.resultsPath)) {
+        // The machine's room, whose open sitting the seat joins by itself.
+        const QString room = configuration.room.text.trimmed();
+        if (!room.isEmpty()) {
+            if (const std::optional<QString> refusal = nameRefusal(room, u"the room's name"_s, u"考場名稱"_s))
+                return refuse(inFile(configuration.room.file, *refusal));
+            line.room = room;
+        }
     }
     line.centre = *centre;
     return line;

@@ -8,19 +8,33 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the command line asks for: kestrand [OPTIONS] [PASSAGE].
 struct CommandLine {
-    enum class Action { Run, Help, Version, Refuse, Check, CheckResults, Slip, Summary };
+    enum class Action {
+        Run,
+        Help,
+        Version,
+        Refuse,
+        Check,
+        CheckResults,
+        Slip,
+        Summary,
+        SittingNew,
+        SittingStart,
+        SittingReport,
+    };
 
     Action action = Action::Run;
-    QString passagePath;  // PASSAGE as given (Run and Check); empty: data.txt beside the program
+    QString passagePath;  // PASSAGE as given (Run, Check and SittingNew); empty: data.txt beside the program
     QString resultsPath;  // --results, --check-results or --slip's RESULTS_SOURCE: FILE or a PostgreSQL URI; empty:
-                          // no record is written
+                          // no record is written; the sitting commands' URI
     QString examId;       // --slip's EXAM_ID, in lower case as the records write it
-    QString pdfPath;      // --slip's OUT.pdf, or --summary's --pdf OUT.pdf (empty: the summary's window)
+    QString pdfPath;      // --slip's OUT.pdf, or --summary's or --sitting-report's --pdf OUT.pdf (empty: the
+                          // summary's window, the report's lines)
     QString candidate;    // --candidate NAME; empty when not given
     QString seat;         // --seat NAME; empty when not given (the host name is then used)
-    QString sittingId;    // --sitting ID: the sitting the seat joins; empty: none
     QString centre;       // the configured centre's name, which heads slips and summaries; empty: none
     QString error;        // Refuse: the one-line reason, without the program's name
     bool unconfiguredSummary = false;  // Refuse: --summary's window asked for with no results given or configured
@@ -28,7 +42,19 @@ struct CommandLine {
     bool signIn = false;      // --sign-in: the candidate signs in, the name given as --candidate filled in
     bool checkInput = false;  // --check-input: 中文 is typed through the input method before 開始 is enabled
     QStringList sources;      // --summary's SOURCEs: results files and PostgreSQL URIs, in the order given
+    // A sitting's commands:
+    QString sittingName;       // --sitting-new's NAME
+    QString sittingId;         // --sitting's, --sitting-start's and --sitting-report's ID, in lower case
+    QString room;              // --sitting-new's --room ROOM, else room= configured; empty: none
+    QString rosterPath;        // --sitting-new's --roster FILE.csv; empty: none
+    bool sameStretch = false;  // --sitting-new's --same-stretch
+    int startInMs = 5000;      // --sitting-start's --in SECONDS, in milliseconds
 };
+
+// Why a name given on the command line (or in a file it names) is refused,
+// or nothing: `whose` and `chinese` say whose name it is ("the candidate's
+// name", "應試者名稱").
+std::optional<QString> nameRefusal(const QString& name, const QString& whose, const QString& chinese);
 
 // Parses the arguments as given to the program (the program's own name
 // first), before any application object exists: no display is needed.

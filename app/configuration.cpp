@@ -30,6 +30,8 @@ Configuration::Value* valueOf(Configuration& configuration, const QString& key)
         return &configuration.checkInput;
     if (key == "centre"_L1)
         return &configuration.centre;
+    if (key == "room"_L1)
+        return &configuration.room;
     return nullptr;
 }
 
@@ -76,7 +78,7 @@ FileContents readFile(const QString& file)
     for (const QString& key : keys) {
         if (!valueOf(known, key)) {
             contents.error = fileError(file, u"unknown key '%1'; the keys are results, candidate, seat, passage, "
-                                             u"sign-in, check-input and centre (沒有這個設定)"_s.arg(key));
+                                             u"sign-in, check-input, centre and room (沒有這個設定)"_s.arg(key));
             return contents;
         }
         const QVariant value = settings.value(key);
@@ -102,7 +104,7 @@ FileContents readFile(const QString& file)
         if (!valueOf(known, key) || (flag != "true"_L1 && flag != "false"_L1)) {
             contents.error = fileError(
                 file, u"[locked] %1=%2: the group lists results, candidate, seat, passage, "
-                      u"sign-in, check-input or centre, each =true or =false ([locked] 設定有誤)"_s.arg(key, flag));
+                      u"sign-in, check-input, centre or room, each =true or =false ([locked] 設定有誤)"_s.arg(key, flag));
             return contents;
         }
         if (flag == "true"_L1)

@@ -29,6 +29,7 @@ struct Configuration {
     Value signIn;          // sign-in: true or false
     Value checkInput;      // check-input: true or false
     Value centre;          // centre: the name that heads the slips and summaries
+    Value room;            // room: the room the machine is in, whose open sitting it joins
     QString error;         // a file that cannot be used: one line naming it; empty: none
     QStringList warnings;  // one line each, for standard error: values of the user's file that were ignored
 };

@@ -4,6 +4,7 @@
 #include "app/exam_session.h"
 
 #include "app/passage_path.h"
+#include "app/sitting_lines.h"
 #include "app/sitting_seat.h"
 #include "app/program_lines.h"
 #include "app/program_version.h"
@@ -14,8 +15,12 @@
 #include "records/exam_recorder.h"
 #include "records/record_sink.h"
 #include "records/record_spool.h"
-#include "records/seat_server.h"
+#include "records/event_sink.h"
 #include "records/server_records.h"
+#include "records/sitting_event_sink.h"
+#include "records/sitting_news.h"
+#include "records/sitting_result_sink.h"
+#include "records/sitting_server.h"
 #include "records/server_uri.h"
 #include "sound/sound_beeper.h"
 #include "window/accessible_line_edit.h"
@@ -60,26 +65,41 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     // In a sitting the seat joins it first, and its server takes the
     // results, each checked there.
     std::unique_ptr<records::RecordSink> results;
-    std::unique_ptr<records::SeatServer> seatServer;
+    std::unique_ptr<records::SittingServer> sittingServer;
     std::unique_ptr<SittingSeat> sitting;
-    if (!line.sittingId.isEmpty()) {
+    records::ServerRecords* server = nullptr;
+    QUuid id = QUuid::fromString(line.sittingId);
+    if (!line.sittingId.isEmpty() || !line.room.isEmpty()) {
         records::RecordProblem problem;
-        records::ServerRecords* server = records::ServerRecords::loaded(line.resultsPath, problem);
+        server = records::ServerRecords::loaded(line.resultsPath, problem);
         if (server == nullptr) {
             printLine(stderr, RecordWords::problem(problem));
             return 2;
         }
-        seatServer = server->seatServer(line.resultsPath);
+    }
+    if (id.isNull() && !line.room.isEmpty()) {
+        // The room's open sitting; with none, the exams are held as ever.
+        const std::unique_ptr<records::SittingServer> sittings = server->sittings(line.resultsPath);
+        if (const std::optional<QUuid> open = sittings->openSitting(line.room))
+            id = *open;
+        else
+            printLine(stderr, sittingRefusalLine(sittings->refusal(), u"kestrand_writer"_s));
+    }
+    if (!id.isNull()) {
+        // One server for each thread that calls it: the window's, the
+        // events', the results'.
+        sittingServer = server->sittings(line.resultsPath);
         sitting = std::make_unique<SittingSeat>(
-            *seatServer, QUuid::fromString(line.sittingId), seat,
+            *sittingServer, id, seat, server->news(line.resultsPath, id),
+            std::make_unique<records::SittingEventSink>(server->sittings(line.resultsPath), id, seat),
             records::EventSpool(records::RecordSpool::stateFolder(),
-                                records::sittingSpoolName(line.resultsPath, line.sittingId, seat)));
+                                records::sittingSpoolName(line.resultsPath, id.toString(QUuid::WithoutBraces), seat)));
         QString refusal;
         if (!sitting->join(refusal)) {
             printLine(stderr, refusal);
             return 2;
         }
-        results = seatServer->resultSink();
+        results = std::make_unique<records::SittingResultSink>(server->sittings(line.resultsPath), line.resultsPath);
     }
 
     // Then the results file, before any window: no exam is held that nobody

@@ -9,8 +9,46 @@
 #include "app/program_lines.h"
 #include "app/slip_export.h"
 #include "fonts/fonts.h"
+#include "app/sitting_lines.h"
 #include "records/record_sink.h"
+#include "records/roster.h"
+#include "records/server_records.h"
+#include "records/sitting_server.h"
 #include "words/record_words.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <chrono>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString invigilatorRole = u"kestrand_invigilator"_s;
+
+// The sittings of the server `uri` names; none, the reason printed, when the
+// PostgreSQL plug-in cannot be used.
+std::unique_ptr<records::SittingServer> sittingServer(const QString& uri)
+{
+    records::RecordProblem problem;
+    records::ServerRecords* server = records::ServerRecords::loaded(uri, problem);
+    if (server == nullptr) {
+        printLine(stderr, RecordWords::problem(problem));
+        return nullptr;
+    }
+    return server->sittings(uri);
+}
+
+int refused(const records::SittingServer& server)
+{
+    printLine(stderr, sittingRefusalLine(server.refusal(), invigilatorRole));
+    return 2;
+}
+
+}  // namespace
 
 int checkPassage(char* program, const QString& passage)
 {
@@ -40,4 +78,81 @@ int writeSlip(char* program, const CommandLine& line)
         printLine(slip.written() ? stdout : stderr, slip.report());
         return slip.written() ? 0 : 2;
     });
+}
+
+int newSitting(char* program, const CommandLine& line)
+{
+    records::SittingPlan plan{.name = line.sittingName, .room = line.room, .sameStretch = line.sameStretch};
+    const int checked = runOffscreen(program, [&line, &plan] {
+        const PassageCheck check(line.passagePath, &canDraw);
+        if (!check.usable()) {
+            printLine(stderr, check.refusal());
+            return 2;
+        }
+        plan.passagePath = QFileInfo(line.passagePath).absoluteFilePath();
+        plan.passage = check.passage();
+        return 0;
+    });
+    if (checked != 0)
+        return checked;
+    records::Roster roster;
+    if (!line.rosterPath.isEmpty()) {
+        QFile file(line.rosterPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            printLine(stderr,
+                      u"%1: the roster cannot be read: %2 (無法讀取名單)"_s.arg(line.rosterPath, file.errorString()));
+            return 2;
+        }
+        roster = records::readRoster(file.readAll());
+        for (const records::RosterFault& fault : roster.faults)
+            printLine(stderr, rosterFaultLine(line.rosterPath, fault));
+        if (!roster.faults.isEmpty())
+            return 2;
+    }
+    const std::unique_ptr<records::SittingServer> server = sittingServer(line.resultsPath);
+    if (!server)
+        return 2;
+    const std::optional<QUuid> made = server->create(plan, roster.entries);
+    if (!made)
+        return refused(*server);
+    printText(stdout, made->toString(QUuid::WithoutBraces) + u'\n');
+    return 0;
+}
+
+int startSitting(const CommandLine& line)
+{
+    const std::unique_ptr<records::SittingServer> server = sittingServer(line.resultsPath);
+    if (!server)
+        return 2;
+    const std::optional<QDateTime> moment =
+        server->start(QUuid::fromString(line.sittingId), std::chrono::milliseconds(line.startInMs));
+    if (!moment)
+        return refused(*server);
+    printLine(stdout, u"sitting %1 starts at %2 on the server's clock (場次開始時間)"_s.arg(
+                          line.sittingId, moment->toOffsetFromUtc(moment->toLocalTime().offsetFromUtc()).toString(Qt::ISODateWithMs)));
+    return 0;
+}
+
+int reportSitting(char* program, const CommandLine& line)
+{
+    const std::unique_ptr<records::SittingServer> server = sittingServer(line.resultsPath);
+    if (!server)
+        return 2;
+    const QUuid sitting = QUuid::fromString(line.sittingId);
+    const std::optional<records::SittingState> state = server->state(sitting);
+    if (!state)
+        return refused(*server);
+    const std::optional<QList<records::SittingReportLine>> report = server->report(sitting);
+    if (!report)
+        return refused(*server);
+    if (line.pdfPath.isEmpty()) {
+        QString text;
+        for (const records::SittingReportLine& candidate : *report)
+            text += sittingReportLine(candidate) + u'\n';
+        printText(stdout, text);
+        return 0;
+    }
+    Q_UNUSED(program);
+    printLine(stderr, u"--pdf: not written (未寫入)"_s);
+    return 2;
 }

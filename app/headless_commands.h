@@ -15,3 +15,13 @@ int checkPassage(char* program, const QString& passage);
 int checkResults(const QString& results);
 // kestrand --slip RESULTS EXAM_ID OUT.pdf: 0 once the slip is written, else 2.
 int writeSlip(char* program, const CommandLine& line);
+// kestrand --sitting-new URI NAME PASSAGE [--room ROOM] [--roster FILE.csv]
+// [--same-stretch]: the passage checked as --check checks it, the roster
+// read, and the sitting made on the server with both; its id printed. 0,
+// else 2, every bad row of the roster named.
+int newSitting(char* program, const CommandLine& line);
+// kestrand --sitting-start URI ID [--in SECONDS]: the moment printed. 0, else 2.
+int startSitting(const CommandLine& line);
+// kestrand --sitting-report URI ID [--pdf OUT.pdf]: one line per roster
+// candidate printed, or the PDF written. 0, else 2.
+int reportSitting(char* program, const CommandLine& line);

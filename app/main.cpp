@@ -47,6 +47,12 @@ int main(int argc, char* argv[])
         return writeSlip(argv[0], line);
     case CommandLine::Action::Summary:
         return summarize(argc, argv, line);
+    case CommandLine::Action::SittingNew:
+        return newSitting(argv[0], line);
+    case CommandLine::Action::SittingStart:
+        return startSitting(line);
+    case CommandLine::Action::SittingReport:
+        return reportSitting(argv[0], line);
     case CommandLine::Action::Run:
         return holdExams(argc, argv, line);
     }

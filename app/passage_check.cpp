@@ -30,3 +30,5 @@ QString PassageCheck::report() const
         report += PassageWords::problem(*reader_.problem()) + u'\n';
     return report;
 }
+
+QString PassageCheck::refusal() const { return usable_ ? QString() : PassageWords::problem(*reader_.problem()); }

@@ -23,6 +23,10 @@ public:
     // and how many distinct, when it could be decoded; then that it can be
     // used, or why not, with the refused character's position.
     QString report() const;
+    // Why it cannot be used, in one line; empty when it can.
+    QString refusal() const;
+    // The passage an exam deals from, when it can be used.
+    const QString& passage() const { return reader_.field(); }
 
 private:
     exam::PassageReader reader_;

@@ -3,16 +3,23 @@
 
 #include "app/sitting_seat.h"
 
+#include "app/sitting_lines.h"
 #include "exam/exam.h"
 #include "records/event_delivery.h"
 #include "records/event_sink.h"
 #include "records/event_spool.h"
 #include "records/exam_events.h"
+#include "records/sitting_news.h"
+#include "records/sitting_server.h"
 #include "window/exam_window.h"
 #include "words/record_words.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
+
+#include <time.h>
+
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -22,15 +29,27 @@ namespace {
 // The server deals an exam up to 2 s before the start: asked 1 s before it,
 // the exam is in hand when the moment comes.
 constexpr int dealAheadSeconds = 1;
+// Round trips to the server's clock at the join: the least delayed is taken.
+constexpr int clockTrips = 7;
+
+std::chrono::nanoseconds monotonicNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 }  // namespace
 
-SittingSeat::SittingSeat(records::SeatServer& server, const QUuid& sitting, QString seat, records::EventSpool events)
-    : server_(server), sitting_(sitting), seat_(std::move(seat)), eventSpool_(std::move(events))
+SittingSeat::SittingSeat(records::SittingServer& server, const QUuid& sitting, QString seat,
+                         std::unique_ptr<records::SittingNews> news, std::unique_ptr<records::EventSink> events,
+                         records::EventSpool spool)
+    : server_(server), sitting_(sitting), seat_(std::move(seat)), eventSpool_(std::move(spool)), news_(std::move(news)),
+      eventSink_(std::move(events))
 {
     poll_.setInterval(5s);
     connect(&poll_, &QTimer::timeout, this, [this] {
-        if (const std::optional<records::SeatServer::SittingState> state = server_.state(sitting_))
+        if (const std::optional<records::SittingState> state = server_.state(sitting_))
             follow(*state);
         if (news_ && !news_->isListening())
             listen();
@@ -54,33 +73,45 @@ SittingSeat::~SittingSeat() = default;
 
 QString SittingSeat::refusalLine(const QString& number) const
 {
-    const records::SeatServer::Refusal& refusal = server_.refusal();
-    if (refusal.code.isEmpty())
-        return RecordWords::problem(server_.problem());
-    if (refusal.code == "KS001"_L1)
-        return u"no sitting %1 on the server (伺服器上沒有這個場次)"_s.arg(sitting_.toString(QUuid::WithoutBraces));
-    if (refusal.code == "KS006"_L1 && !number.isEmpty())
-        return u"%1 is not on this sitting's roster (准考證號 %1 不在本場次的名單上)"_s.arg(number);
-    if (refusal.code == "KS009"_L1)
-        return u"%1 is signed in at another seat already (准考證號 %1 已在其他座位登入)"_s.arg(number);
-    if (refusal.code == "KS011"_L1)
-        return u"the sitting has not started (場次還沒開始)"_s;
-    if (refusal.code == "KS012"_L1)
-        return u"this candidate's attempt is used; another needs a re-sit granted (已經考過，重考須由監考人員核准)"_s;
-    if (refusal.code == "KS013"_L1)
-        return u"the sitting's start is past: it can be joined no more (場次已經開始，不能再加入)"_s;
-    return u"the sitting's server refused: %1 (伺服器拒絕：%1)"_s.arg(refusal.message);
+    const records::SittingRefusal& refusal = server_.refusal();
+    if (refusal.kind == records::SittingRefusal::Kind::Refused) {
+        if (refusal.code == "KS001")
+            return u"no sitting %1 on the server (伺服器上沒有這個場次)"_s.arg(sitting_.toString(QUuid::WithoutBraces));
+        if (refusal.code == "KS006" && !number.isEmpty())
+            return u"%1 is not on this sitting's roster (准考證號 %1 不在本場次的名單上)"_s.arg(number);
+        if (refusal.code == "KS009")
+            return u"%1 is signed in at another seat already (准考證號 %1 已在其他座位登入)"_s.arg(number);
+        if (refusal.code == "KS011")
+            return u"the sitting has not started (場次還沒開始)"_s;
+        if (refusal.code == "KS012")
+            return u"this candidate's attempt is used; another needs a re-sit granted (已經考過，重考須由監考人員核准)"_s;
+        if (refusal.code == "KS013")
+            return u"the sitting's start is past: its exams can be started no more (場次已經開始太久，不能再開始作答)"_s;
+    }
+    return sittingRefusalLine(refusal, u"kestrand_writer"_s);
 }
 
 bool SittingSeat::join(QString& refusal)
 {
-    const std::optional<records::SeatServer::SittingState> state = server_.join(sitting_, seat_);
+    const std::optional<records::SittingState> state = server_.join(sitting_, seat_);
     if (!state) {
         refusal = refusalLine();
         return false;
     }
     state_ = *state;
-    clock_ = server_.measureClock();
+    // The server's clock, read in round trips timed on the monotonic clock.
+    std::vector<records::ClockOffset::RoundTrip> trips;
+    for (int k = 0; k < clockTrips; ++k) {
+        records::ClockOffset::RoundTrip trip;
+        trip.sent = monotonicNow();
+        const std::optional<records::SittingState> read = server_.state(sitting_);
+        trip.answered = monotonicNow();
+        if (!read || !read->serverNow.isValid())
+            continue;
+        trip.serverTime = std::chrono::milliseconds(read->serverNow.toMSecsSinceEpoch());
+        trips.push_back(trip);
+    }
+    clock_ = records::ClockOffset::fromRoundTrips(trips);
     if (!clock_) {
         refusal = refusalLine();
         return false;
@@ -113,17 +144,15 @@ void SittingSeat::seat(exam::Exam& exam, ExamWindow& window)
         }
     });
 
-    eventSink_ = server_.eventSink(sitting_, seat_);
     delivery_ = std::make_unique<records::EventDelivery>(eventSpool_, *eventSink_);
     events_ = std::make_unique<records::ExamEvents>(exam);
     connect(events_.get(), &records::ExamEvents::happened, delivery_.get(), &records::EventDelivery::deliver);
     // What an earlier run of this seat left goes first.
     delivery_->deliverWaiting();
 
-    news_ = server_.news(sitting_);
     connect(news_.get(), &records::SittingNews::notified, this, [this](const QString& kind) {
         if (kind == "start"_L1) {
-            if (const std::optional<records::SeatServer::SittingState> state = server_.state(sitting_))
+            if (const std::optional<records::SittingState> state = server_.state(sitting_))
                 follow(*state);
         } else if (kind == "resit"_L1 && exam_->state() != exam::Exam::State::Idle) {
             // The notification does not say whose: 重新開始 asks the server,
@@ -144,7 +173,7 @@ void SittingSeat::listen()
         relisten_.start();
 }
 
-void SittingSeat::follow(const records::SeatServer::SittingState& state)
+void SittingSeat::follow(const records::SittingState& state)
 {
     state_ = state;
     if (exam_->state() != exam::Exam::State::Idle || !state.startsAt.isValid() || !clock_)
@@ -176,23 +205,29 @@ void SittingSeat::startAtTheMoment()
         return;
     if (!dealt_ && !deal()) {
         // Not reached, or not yet: again in a second; a refusal is final.
-        if (server_.refusal().code.isEmpty() || server_.refusal().code == "KS011"_L1)
+        const records::SittingRefusal& refusal = server_.refusal();
+        if (refusal.kind == records::SittingRefusal::Kind::Connection || refusal.code == "KS011")
             redeal_.start();
         return;
     }
-    records::SeatServer::DealtExam dealt = std::move(*dealt_);
+    records::SittingExam dealt = std::move(*dealt_);
     dealt_.reset();
-    exam_->startDealt(dealt.examId, std::move(dealt.deal));
+    start(std::move(dealt));
+}
+
+void SittingSeat::start(records::SittingExam dealt)
+{
+    exam_->startDealt(dealt.examId, {dealt.offset, std::move(dealt.expected), QString()});
 }
 
 void SittingSeat::startResit()
 {
     if (exam_->state() != exam::Exam::State::Finished)
         return;
-    const std::optional<records::SeatServer::DealtExam> dealt = server_.startExam(sitting_, seat_);
+    std::optional<records::SittingExam> dealt = server_.startExam(sitting_, seat_);
     if (!dealt) {
         QMessageBox::warning(window_, window_->windowTitle(), refusalLine(number_));
         return;
     }
-    exam_->startDealt(dealt->examId, dealt->deal);
+    start(std::move(*dealt));
 }

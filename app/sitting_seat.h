@@ -6,7 +6,8 @@
 #include "exam/start_countdown.h"
 #include "records/clock_offset.h"
 #include "records/event_spool.h"
-#include "records/seat_server.h"
+#include "records/sitting_exam.h"
+#include "records/sitting_state.h"
 
 #include <QObject>
 #include <QTimer>
@@ -26,6 +27,7 @@ class EventDelivery;
 class EventSink;
 class ExamEvents;
 class SittingNews;
+class SittingServer;
 }  // namespace records
 
 // A seat in a sitting: joined on the server (which notes it, or notes it
@@ -42,14 +44,18 @@ class SittingNews;
 class SittingSeat : public QObject {
     Q_OBJECT
 public:
-    // The seat's events wait in `events` until the server has them.
-    SittingSeat(records::SeatServer& server, const QUuid& sitting, QString seat, records::EventSpool events);
+    // `server` answers the seat's calls on this thread; `news` is the
+    // sitting's, and its events go to `events`, waiting in `spool` until
+    // the server has them.
+    SittingSeat(records::SittingServer& server, const QUuid& sitting, QString seat,
+                std::unique_ptr<records::SittingNews> news, std::unique_ptr<records::EventSink> events,
+                records::EventSpool spool);
     ~SittingSeat() override;
 
     // Joins the sitting and measures the clock: false, with the one line
     // that says why, when the server refused or was not reached.
     bool join(QString& refusal);
-    const records::SeatServer::SittingState& state() const { return state_; }
+    const records::SittingState& state() const { return state_; }
     // Signs in the candidate `number`: false, with the words that say why
     // (not on the roster, signed in at another seat), when refused.
     bool signIn(const QString& number, QString& refusal);
@@ -67,22 +73,23 @@ public:
     QString refusalLine(const QString& number = QString()) const;
 
 private:
-    void follow(const records::SeatServer::SittingState& state);
+    void follow(const records::SittingState& state);
     void listen();
     void dealAhead();
     void startAtTheMoment();
     void startResit();
     bool deal();
+    void start(records::SittingExam dealt);
 
-    records::SeatServer& server_;
+    records::SittingServer& server_;
     QUuid sitting_;
     QString seat_;
     records::EventSpool eventSpool_;
     QString number_;
     QString candidateName_;
-    records::SeatServer::SittingState state_;
+    records::SittingState state_;
     std::optional<records::ClockOffset> clock_;
-    std::optional<records::SeatServer::DealtExam> dealt_;  // dealt ahead of the moment
+    std::optional<records::SittingExam> dealt_;  // dealt ahead of the moment
     exam::Exam* exam_ = nullptr;
     ExamWindow* window_ = nullptr;
     exam::StartCountdown countdown_;
@@ -90,7 +97,7 @@ private:
     QTimer relisten_;  // after the news connection was lost
     QTimer redeal_;    // the moment passed with no exam dealt
     std::unique_ptr<records::SittingNews> news_;
-    std::unique_ptr<records::EventSink> eventSink_;
+    std::unique_ptr<records::EventSink> eventSink_;  // before the delivery, which uses it
     std::unique_ptr<records::EventDelivery> delivery_;
     std::unique_ptr<records::ExamEvents> events_;
 };

@@ -8,22 +8,8 @@
 #include <QSocketNotifier>
 
 #include <libpq-fe.h>
-#include <time.h>
-
-#include <vector>
 
 namespace records {
-
-namespace {
-
-std::chrono::nanoseconds monotonicNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-}  // namespace
 
 NotificationListener::NotificationListener(QString uri, QStringList channels, std::chrono::milliseconds timeout,
                                            QObject* parent)
@@ -32,6 +18,11 @@ NotificationListener::NotificationListener(QString uri, QStringList channels, st
 }
 
 NotificationListener::~NotificationListener() = default;
+
+QString NotificationListener::sittingChannel(const QUuid& sitting)
+{
+    return QStringLiteral("kestrand_sitting_") + sitting.toString(QUuid::Id128);
+}
 
 bool NotificationListener::isListening() const { return notifier_ && connection_.isOpen(); }
 
@@ -95,32 +86,6 @@ void NotificationListener::readNotifications()
         if (!notifier_)
             return;
     }
-}
-
-std::optional<ClockOffset> NotificationListener::measureClock(int trips, RecordProblem& problem)
-{
-    std::vector<ClockOffset::RoundTrip> made;
-    const QDeadlineTimer deadline(connection_.timeout());
-    if (!connection_.isOpen() && !connection_.open(problem, deadline))
-        return std::nullopt;
-    for (int k = 0; k < trips; ++k) {
-        ClockOffset::RoundTrip trip;
-        trip.sent = monotonicNow();
-        // Microseconds since the epoch, as the server's clock reads them now
-        // (not at the start of its transaction).
-        const PostgresqlConnection::Result result =
-            connection_.exec("SELECT (extract(epoch FROM clock_timestamp()) * 1000000)::bigint", deadline, problem);
-        trip.answered = monotonicNow();
-        if (!result)
-            break;
-        if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1)
-            continue;
-        trip.serverTime = std::chrono::microseconds(QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong());
-        made.push_back(trip);
-    }
-    // Notifications that came with the answers.
-    QMetaObject::invokeMethod(this, &NotificationListener::readNotifications, Qt::QueuedConnection);
-    return ClockOffset::fromRoundTrips(made);
 }
 
 }  // namespace records

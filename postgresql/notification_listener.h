@@ -4,17 +4,16 @@
 #pragma once
 
 #include "postgresql/postgresql_connection.h"
-#include "records/clock_offset.h"
 #include "records/record_problem.h"
-#include "records/seat_server.h"
+#include "records/sitting_news.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <chrono>
 #include <memory>
-#include <optional>
 
 class QSocketNotifier;
 
@@ -39,11 +38,8 @@ public:
     bool listen(RecordProblem& problem) override;
     bool isListening() const override;
 
-    // The server's clock against this machine's monotonic one, from `trips`
-    // round trips on this connection, each reading the server's clock
-    // (clock_timestamp()), the least delayed taken; nothing when none came
-    // back in time.
-    std::optional<ClockOffset> measureClock(int trips, RecordProblem& problem);
+    // The channel a sitting's news is notified on, as the server names it.
+    static QString sittingChannel(const QUuid& sitting);
 
 signals:
     void received(const QString& channel, const QString& payload);

@@ -69,8 +69,8 @@ public:
     pg_conn* handle() const { return connection_; }
 
     // One statement sent and its answer awaited: a query, one prepared as
-    // `name` with `parameters` parameters, or that prepared statement run
-    // with `values` (text; a null pointer for NULL). The server's answer,
+    // `name` with `parameters` parameters, that prepared statement run with
+    // `values` (text; a null pointer for NULL), or a query with its values. The server's answer,
     // which may be an error (a connection broken meanwhile leaves isOpen()
     // false); none when none came by `deadline` (NoAnswer) or the wait was
     // cancelled (GivenUp), `problem` saying so, and the connection closed,
@@ -80,7 +80,7 @@ public:
                    RecordProblem& problem);
     Result execPrepared(const char* name, std::span<const char* const> values, const QDeadlineTimer& deadline,
                         RecordProblem& problem);
-    // One statement with parameters, not prepared: a call made once in a while.
+    // One statement with its parameters $1... given as `values`, unprepared.
     Result execParams(const char* query, std::span<const char* const> values, const QDeadlineTimer& deadline,
                       RecordProblem& problem);
 

@@ -3,8 +3,9 @@
 
 #include "postgresql/postgresql_plugin.h"
 
-#include "postgresql/postgresql_seat_server.h"
+#include "postgresql/notification_listener.h"
 #include "postgresql/postgresql_sink.h"
+#include "postgresql/postgresql_sittings.h"
 #include "postgresql/server_results.h"
 
 namespace records {
@@ -26,9 +27,15 @@ bool PostgresqlPlugin::read(const QString& uri, ResultsReading& reading, RecordP
     return readServerResults(uri, reading, problem, timeout);
 }
 
-std::unique_ptr<SeatServer> PostgresqlPlugin::seatServer(const QString& uri)
+std::unique_ptr<SittingServer> PostgresqlPlugin::sittings(const QString& uri)
 {
-    return std::make_unique<PostgresqlSeatServer>(uri);
+    return std::make_unique<PostgresqlSittings>(uri);
+}
+
+std::unique_ptr<SittingNews> PostgresqlPlugin::news(const QString& uri, const QUuid& sitting)
+{
+    using namespace std::chrono_literals;
+    return std::make_unique<NotificationListener>(uri, QStringList{NotificationListener::sittingChannel(sitting)}, 5s);
 }
 
 }  // namespace records

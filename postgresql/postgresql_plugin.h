@@ -10,7 +10,8 @@
 namespace records {
 
 // The PostgreSQL plug-in (postgresql.so): records on a server through
-// PostgresqlSink and readServerResults(), and with them libpq.
+// PostgresqlSink and readServerResults(), and sittings through
+// PostgresqlSittings, and with them libpq.
 class PostgresqlPlugin : public QObject, public ServerRecords {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID KESTRAND_SERVER_RECORDS_IID FILE "plugin.json")
@@ -21,7 +22,8 @@ public:
     std::unique_ptr<RecordSink> sink(const QString& uri) override;
     bool read(const QString& uri, ResultsReading& reading, RecordProblem& problem,
               std::chrono::milliseconds timeout) override;
-    std::unique_ptr<SeatServer> seatServer(const QString& uri) override;
+    std::unique_ptr<SittingServer> sittings(const QString& uri) override;
+    std::unique_ptr<SittingNews> news(const QString& uri, const QUuid& sitting) override;
 };
 
 }  // namespace records

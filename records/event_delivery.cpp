@@ -32,7 +32,7 @@ EventDelivery::~EventDelivery()
     }
 }
 
-void EventDelivery::deliver(const SeatEvent& event)
+void EventDelivery::deliver(const SittingEvent& event)
 {
     QMetaObject::invokeMethod(worker_, [this, event] {
         if (!spool_.append(event)) {
@@ -50,7 +50,7 @@ void EventDelivery::deliverWaiting()
 
 void EventDelivery::send()
 {
-    const QList<SeatEvent> waiting = spool_.pending();
+    const QList<SittingEvent> waiting = spool_.pending();
     qsizetype delivered = 0;
     while (delivered < waiting.size() && sink_.send(waiting[delivered]))
         ++delivered;

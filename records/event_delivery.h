@@ -4,7 +4,7 @@
 #pragma once
 
 #include "records/event_spool.h"
-#include "records/seat_event.h"
+#include "records/sitting_event.h"
 
 #include <QObject>
 #include <QThread>
@@ -32,7 +32,7 @@ public:
     ~EventDelivery() override;
 
     // Keeps `event`, then sends what waits.
-    void deliver(const records::SeatEvent& event);
+    void deliver(const records::SittingEvent& event);
     // Sends what waits now (what an earlier run left, at the start).
     void deliverWaiting();
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "records/seat_event.h"
+#include "records/sitting_event.h"
 
 namespace records {
 
@@ -14,9 +14,11 @@ class EventSink {
 public:
     virtual ~EventSink() = default;
 
-    // Hands `event` to the server: true once the server keeps it, or kept
-    // it already (an event sent again, by its id).
-    virtual bool send(const SeatEvent& event) = 0;
+    // Hands `event` to the server: true once the server has it, kept it
+    // already (an event sent again, by its id) or refused it for good (it
+    // would refuse it again: it holds up none of those after it); false
+    // when the server did not answer.
+    virtual bool send(const SittingEvent& event) = 0;
     // From any thread: the call under way and every later one end soon,
     // false; for good.
     virtual void giveUp() = 0;

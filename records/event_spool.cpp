@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -54,11 +56,48 @@ bool writeAll(int descriptor, QByteArrayView bytes)
 
 }  // namespace
 
+QByteArray eventLine(const SittingEvent& event)
+{
+    const QJsonObject object{
+        {QStringLiteral("id"), event.id.toString(QUuid::WithoutBraces)},
+        {QStringLiteral("kind"), QString::fromLatin1(sittingEventKindField(event.kind))},
+        {QStringLiteral("payload"), event.payload},
+        {QStringLiteral("at"), event.seatTime.toUTC().toString(Qt::ISODateWithMs)},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<SittingEvent> eventFromLine(QByteArrayView line)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    SittingEvent event;
+    event.id = QUuid::fromString(object.value(QStringLiteral("id")).toString());
+    event.payload = object.value(QStringLiteral("payload")).toString();
+    event.seatTime = QDateTime::fromString(object.value(QStringLiteral("at")).toString(), Qt::ISODateWithMs);
+    const QByteArray kind = object.value(QStringLiteral("kind")).toString().toLatin1();
+    using Kind = SittingEvent::Kind;
+    bool known = false;
+    for (const Kind each :
+         {Kind::Started, Kind::Progress, Kind::Alert, Kind::Finished, Kind::Abandoned, Kind::Heartbeat}) {
+        if (sittingEventKindField(each) == kind) {
+            event.kind = each;
+            known = true;
+        }
+    }
+    if (event.id.isNull() || !known || !event.seatTime.isValid())
+        return std::nullopt;
+    return event;
+}
+
 EventSpool::EventSpool(QString folder, QString name) : folder_(std::move(folder)), name_(std::move(name)) {}
 
 QString EventSpool::eventsFile() const { return folder_ + u'/' + name_ + QStringLiteral(".events"); }
 
-bool EventSpool::append(const SeatEvent& event)
+bool EventSpool::append(const SittingEvent& event)
 {
     if (!QDir().mkpath(folder_)) {
         error_ = errno;
@@ -96,11 +135,11 @@ qint64 EventSpool::sentOffset() const
     return ok && offset > 0 ? offset : 0;
 }
 
-QList<SeatEvent> EventSpool::pending() const
+QList<SittingEvent> EventSpool::pending() const
 {
-    QList<SeatEvent> events;
+    QList<SittingEvent> events;
     for (const Line& line : linesFrom(eventsFile(), sentOffset())) {
-        if (std::optional<SeatEvent> event = eventFromLine(line.text))
+        if (std::optional<SittingEvent> event = eventFromLine(line.text))
             events.append(*event);
     }
     return events;

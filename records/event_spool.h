@@ -3,10 +3,13 @@
 
 #pragma once
 
-#include "records/seat_event.h"
+#include "records/sitting_event.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace records {
 
@@ -24,12 +27,12 @@ public:
     EventSpool(QString folder, QString name);
 
     // False, error() the errno, when the event could not be kept.
-    bool append(const SeatEvent& event);
+    bool append(const SittingEvent& event);
     int error() const { return error_; }
 
     // The events not yet marked sent, oldest first; a line that is none (cut
     // short by a kill mid-write) is passed over.
-    QList<SeatEvent> pending() const;
+    QList<SittingEvent> pending() const;
     // The first `count` of pending() are on the server.
     bool markSent(qsizetype count);
 
@@ -44,6 +47,12 @@ private:
     QString name_;
     int error_ = 0;
 };
+
+// One line of the event spool (JSON, no line end), and the event read back
+// from one; nothing when the line is not one such event (cut short by a
+// program killed while writing it).
+QByteArray eventLine(const SittingEvent& event);
+std::optional<SittingEvent> eventFromLine(QByteArrayView line);
 
 // The spool name of a seat's events in one sitting on one server.
 QString sittingSpoolName(const QString& serverUri, const QString& sittingId, const QString& seat);

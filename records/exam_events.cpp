@@ -14,8 +14,35 @@ namespace records {
 
 namespace {
 
+using Kind = SittingEvent::Kind;
+using Note = exam::IntegrityNote;
+
 // A blank cell, as the scoring marks it.
 bool blank(const QString& answer) { return answer.isEmpty() || answer == u" "; }
+
+// Not translated: data the server keeps and the console reads.
+const std::pair<Note, const char*> alertNames[] = {
+    {Note::RefusedPaste, "paste refused"},
+    {Note::RefusedCommit, "commit refused"},
+    {Note::RefusedUntypedCommit, "untyped commit refused"},
+    {Note::RefusedAccessibleWrite, "accessible write refused"},
+    {Note::UnverifiedCommit, "unverified commit"},
+    {Note::TooFast, "too fast"},
+    {Note::PlainKeys, "plain keys"},
+    {Note::WindowLeft, "window left"},
+    {Note::Stall, "stall"},
+    {Note::Suspended, "suspended"},
+    {Note::ClockJump, "clock jump"},
+};
+
+SittingEvent eventOf(Kind kind, QString payload = QString())
+{
+    SittingEvent event;
+    event.kind = kind;
+    event.payload = std::move(payload);
+    event.seatTime = QDateTime::currentDateTimeUtc();
+    return event;
+}
 
 }  // namespace
 
@@ -24,30 +51,33 @@ ExamEvents::ExamEvents(exam::Exam& exam, QObject* parent) : QObject(parent), exa
     progress_.setInterval(5s);
     connect(&progress_, &QTimer::timeout, this, &ExamEvents::sayProgress);
     heartbeat_.setInterval(5s);
-    connect(&heartbeat_, &QTimer::timeout, this, [this] { say(seatEvent(SeatEvent::Kind::Heartbeat)); });
+    connect(&heartbeat_, &QTimer::timeout, this, [this] { say(eventOf(Kind::Heartbeat)); });
     heartbeat_.start();
 
     connect(&exam_, &exam::Exam::stateChanged, this, [this](exam::Exam::State state) {
         if (state == exam::Exam::State::Revealing) {
-            say(seatEvent(SeatEvent::Kind::Started, exam_.id()));
+            say(eventOf(Kind::Started, exam_.id().toString(QUuid::WithoutBraces)));
             progress_.start();
         } else if (state != exam::Exam::State::Running) {
             progress_.stop();
         }
     });
-    connect(&exam_, &exam::Exam::noted, this, [this](exam::IntegrityNote note, int count) {
-        SeatEvent event = seatEvent(SeatEvent::Kind::Alert, exam_.id());
-        event.alert = note;
-        event.count = count;
-        say(event);
-    });
-    connect(&exam_, &exam::Exam::finished, this,
-            [this](const exam::Score& score) { sayEnd(SeatEvent::Kind::Finished, score); });
-    connect(&exam_, &exam::Exam::abandoned, this,
-            [this](const exam::Score& score) { sayEnd(SeatEvent::Kind::Abandoned, score); });
+    connect(&exam_, &exam::Exam::noted, this,
+            [this](exam::IntegrityNote note, int count) { say(eventOf(Kind::Alert, alertPayload(note, count))); });
+    connect(&exam_, &exam::Exam::finished, this, [this](const exam::Score& score) { sayEnd(Kind::Finished, score); });
+    connect(&exam_, &exam::Exam::abandoned, this, [this](const exam::Score& score) { sayEnd(Kind::Abandoned, score); });
 }
 
-void ExamEvents::say(const SeatEvent& event)
+QString ExamEvents::alertPayload(exam::IntegrityNote note, int count)
+{
+    QString name;
+    for (const auto& [kind, words] : alertNames)
+        if (kind == note)
+            name = QString::fromLatin1(words);
+    return count > 1 ? QStringLiteral("%1 %2").arg(name).arg(count) : name;
+}
+
+void ExamEvents::say(const SittingEvent& event)
 {
     heartbeat_.start();
     emit happened(event);
@@ -59,22 +89,20 @@ int ExamEvents::cellsTyped() const
     return int(std::count_if(answers.cbegin(), answers.cend(), [](const QString& answer) { return !blank(answer); }));
 }
 
-void ExamEvents::sayProgress()
-{
-    SeatEvent event = seatEvent(SeatEvent::Kind::Progress, exam_.id());
-    event.cells = cellsTyped();
-    say(event);
-}
+void ExamEvents::sayProgress() { say(eventOf(Kind::Progress, QString::number(cellsTyped()))); }
 
-void ExamEvents::sayEnd(SeatEvent::Kind kind, const exam::Score& score)
+void ExamEvents::sayEnd(SittingEvent::Kind kind, const exam::Score& score)
 {
     progress_.stop();
-    SeatEvent event = seatEvent(kind, exam_.id());
-    event.cells = int(std::count_if(score.cells.cbegin(), score.cells.cend(),
-                                    [](const exam::ScoredCell& cell) { return !cell.marked; }));
-    event.speed = score.speed;
-    event.passed = score.passed;
-    say(event);
+    // The cells typed, and for the time-out the speed and the verdict.
+    const auto typed = std::count_if(score.cells.cbegin(), score.cells.cend(),
+                                     [](const exam::ScoredCell& cell) { return !cell.marked; });
+    QString payload = QString::number(typed);
+    if (kind == Kind::Finished)
+        payload += QStringLiteral(" %1 %2")
+                       .arg(score.speed)
+                       .arg(score.passed ? QStringLiteral("passed") : QStringLiteral("failed"));
+    say(eventOf(kind, payload));
 }
 
 }  // namespace records

@@ -3,7 +3,8 @@
 
 #pragma once
 
-#include "records/seat_event.h"
+#include "exam/integrity.h"
+#include "records/sitting_event.h"
 
 #include <QObject>
 #include <QTimer>
@@ -31,15 +32,20 @@ public:
     void setHeartbeatInterval(std::chrono::milliseconds interval) { heartbeat_.setInterval(interval); }
 
     // An event said in turn with the exam's, the heartbeat put off by it.
-    void say(const SeatEvent& event);
+    void say(const SittingEvent& event);
+
+    // The words an alert's payload gives for what happened: "paste
+    // refused", "window left", ...; with the characters, when more than
+    // one: "too fast 12". Data the server keeps and the console reads.
+    static QString alertPayload(exam::IntegrityNote note, int count);
 
 signals:
-    void happened(const records::SeatEvent& event);
+    void happened(const records::SittingEvent& event);
 
 private:
     int cellsTyped() const;
     void sayProgress();
-    void sayEnd(SeatEvent::Kind kind, const exam::Score& score);
+    void sayEnd(SittingEvent::Kind kind, const exam::Score& score);
 
     exam::Exam& exam_;
     QTimer progress_;   // runs while an exam does

@@ -24,8 +24,20 @@ namespace records {
 // version's or another file's by its fields; the rows after this program's
 // header are given one at a time, with the line each starts on, so that a
 // file of a whole year is never held whole.
+//
+// Another CSV file the program reads (a sitting's roster) is read the same
+// way, its first line a row like the others.
 class ResultsRows {
 public:
+    enum class FirstLine {
+        Header,  // the results file's header, told apart
+        Row,     // a row, given to `take`: header() is Ours from the start
+    };
+    explicit ResultsRows(FirstLine first = FirstLine::Header)
+        : header_(first == FirstLine::Row ? Header::Ours : Header::Unread)
+    {
+    }
+
     enum class Header {
         Unread,   // no whole first line yet; after finish(), an empty file
         Ours,     // this program's columns

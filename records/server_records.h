@@ -7,6 +7,7 @@
 #include "records/record_sink.h"
 
 #include <QString>
+#include <QUuid>
 #include <QtPlugin>
 
 #include <chrono>
@@ -15,7 +16,8 @@
 namespace records {
 
 class ResultsReading;
-class SeatServer;
+class SittingNews;
+class SittingServer;
 
 // Records on a PostgreSQL server's table: what the PostgreSQL plug-in
 // (postgresql/, libpq) offers, loaded only by a run that names a server, so
@@ -40,8 +42,10 @@ public:
     // cannot be read.
     virtual bool read(const QString& uri, ResultsReading& reading, RecordProblem& problem,
                       std::chrono::milliseconds timeout) = 0;
-    // What a seat in a sitting asks of the server `uri` names.
-    virtual std::unique_ptr<SeatServer> seatServer(const QString& uri) = 0;
+    // The sittings on the server `uri` names, reached at the first call.
+    virtual std::unique_ptr<SittingServer> sittings(const QString& uri) = 0;
+    // A sitting's news as the server notifies it, on a connection of its own.
+    virtual std::unique_ptr<SittingNews> news(const QString& uri, const QUuid& sitting) = 0;
 };
 
 }  // namespace records

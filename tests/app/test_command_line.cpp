@@ -24,10 +24,12 @@ private slots:
     void combinations();
     void slip_data();
     void slip();
-    void decodesArguments_data();
-    void decodesArguments();
     void sittings_data();
     void sittings();
+    void decodesArguments_data();
+    void decodesArguments();
+    void seats_data();
+    void seats();
 };
 
 // Accepted command lines: what the program then runs with. Qt's own options
@@ -362,15 +364,37 @@ void TestCommandLine::combinations_data()
          {u"--check-results=t.csv"_s},
          u"--check-results takes one FILE or URI only (--check-results 只檢查成績的去處)"_s,
          {}},
+        {"--sitting-new",
+         CommandLine::Action::SittingNew,
+         u"--sitting-new"_s,
+         {u"--sitting-new"_s, u"postgresql://ms_lin@db/exams"_s, u"第一場"_s, u"p.txt"_s},
+         u"--sitting-new takes URI NAME PASSAGE, --room, --roster and --same-stretch only "
+         u"(--sitting-new 只接網址、場次名稱、題目檔、--room、--roster 和 --same-stretch)"_s,
+         {u"--room=301"_s, u"--roster=r.csv"_s, u"--same-stretch"_s}},
+        {"--sitting-start",
+         CommandLine::Action::SittingStart,
+         u"--sitting-start"_s,
+         {u"--sitting-start"_s, u"postgresql://ms_lin@db/exams"_s, id},
+         u"--sitting-start takes URI ID and --in only (--sitting-start 只接網址、場次編號和 --in)"_s,
+         {u"--in=10"_s}},
+        {"--sitting-report",
+         CommandLine::Action::SittingReport,
+         u"--sitting-report"_s,
+         {u"--sitting-report"_s, u"postgresql://ms_lin@db/exams"_s, id},
+         u"--sitting-report takes URI ID and --pdf only (--sitting-report 只接網址、場次編號和 --pdf)"_s,
+         {u"--pdf=o.pdf"_s}},
         {"an exam",
          CommandLine::Action::Run,
          QString(),
          {u"p.txt"_s},
-         u"--pdf goes with --summary only (--pdf 只用於 --summary)"_s,
+         u"--pdf goes with --summary or --sitting-report only, --room, --roster and --same-stretch with "
+         u"--sitting-new, --in with --sitting-start (--pdf 只用於 --summary 和 --sitting-report，--room、--roster、"
+         u"--same-stretch 只用於 --sitting-new，--in 只用於 --sitting-start)"_s,
          {u"--results=s.csv"_s, u"--candidate=王"_s, u"--seat=A1"_s, u"--sign-in"_s, u"--check-input"_s}},
     };
-    const QStringList options{u"--results=s.csv"_s, u"--candidate=王"_s, u"--seat=A1"_s,
-                              u"--sign-in"_s,       u"--check-input"_s,  u"--pdf=o.pdf"_s};
+    const QStringList options{u"--results=s.csv"_s, u"--candidate=王"_s, u"--seat=A1"_s,  u"--sign-in"_s,
+                              u"--check-input"_s,   u"--pdf=o.pdf"_s,    u"--room=301"_s, u"--roster=r.csv"_s,
+                              u"--same-stretch"_s,  u"--in=10"_s};
     for (qsizetype a = 0; a < actions.size(); ++a) {
         const Asked& asked = actions[a];
         for (const QString& option : options) {
@@ -440,6 +464,96 @@ void TestCommandLine::slip()
     QVERIFY(line.passagePath.isEmpty() && line.candidate.isEmpty() && line.seat.isEmpty());
 }
 
+// The sitting's commands: what each takes, in the fields it fills (a URI,
+// a name, a passage, a room, a roster, the stretch, the id, the start's
+// delay, the PDF), or its refusal's words.
+void TestCommandLine::sittings_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("configuredRoom");  // room= in the user's file; empty: none
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QStringList>("fields");  // resultsPath, sittingName, passagePath, room, rosterPath,
+                                              // sameStretch, sittingId, startInMs, pdfPath
+    QTest::addColumn<QString>("says");        // a refusal's words; empty: accepted
+
+    const QString uri = u"postgresql://ms_lin@db/exams"_s;
+    const QString id = u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s;
+    using Action = CommandLine::Action;
+    QTest::newRow("new, all given")
+        << QStringList{u"--sitting-new"_s, uri,      u" 第一場 "_s,          u"p.txt"_s,
+                       u"--room"_s,        u"301"_s, u"--roster=名單.csv"_s, u"--same-stretch"_s}
+        << QString() << Action::SittingNew
+        << QStringList{uri, u"第一場"_s, u"p.txt"_s, u"301"_s, u"名單.csv"_s, u"1"_s, QString(), u"5000"_s, QString()}
+        << QString();
+    QTest::newRow("new, the configured room")
+        << QStringList{u"--sitting-new"_s, uri, u"第一場"_s, u"p.txt"_s} << u"302"_s << Action::SittingNew
+        << QStringList{uri, u"第一場"_s, u"p.txt"_s, u"302"_s, QString(), u"0"_s, QString(), u"5000"_s, QString()}
+        << QString();
+    QTest::newRow("new, the room given over the configured")
+        << QStringList{u"--sitting-new"_s, uri, u"第一場"_s, u"p.txt"_s, u"--room=303"_s} << u"302"_s
+        << Action::SittingNew
+        << QStringList{uri, u"第一場"_s, u"p.txt"_s, u"303"_s, QString(), u"0"_s, QString(), u"5000"_s, QString()}
+        << QString();
+    QTest::newRow("start, in capitals, in 2.5 s")
+        << QStringList{u"--sitting-start"_s, uri, id.toUpper(), u"--in=2.5"_s} << QString() << Action::SittingStart
+        << QStringList{uri, QString(), QString(), QString(), QString(), u"0"_s, id, u"2500"_s, QString()} << QString();
+    QTest::newRow("report to a PDF") << QStringList{u"--sitting-report"_s, uri, id, u"--pdf"_s, u"r.pdf"_s} << QString()
+                                     << Action::SittingReport
+                                     << QStringList{uri,    QString(), QString(), QString(), QString(),
+                                                    u"0"_s, id,        u"5000"_s, u"r.pdf"_s}
+                                     << QString();
+    const QStringList none;
+    QTest::newRow("new, a file for a server")
+        << QStringList{u"--sitting-new"_s, u"r.csv"_s, u"第一場"_s, u"p.txt"_s} << QString() << Action::Refuse << none
+        << u"--sitting-new needs a PostgreSQL URI, postgresql://..., not 'r.csv'"_s;
+    QTest::newRow("new, its password hidden")
+        << QStringList{u"--sitting-new"_s, u"postgres://ms_lin:secret@db/exams"_s, u"第一場"_s} << QString()
+        << Action::Refuse << none << u"--sitting-new takes URI NAME PASSAGE, 2 given"_s;
+    QTest::newRow("new, no passage") << QStringList{u"--sitting-new"_s, uri, u"第一場"_s} << QString() << Action::Refuse
+                                     << none << u"takes URI NAME PASSAGE, 2 given"_s;
+    QTest::newRow("new, an empty name") << QStringList{u"--sitting-new"_s, uri, u" "_s, u"p.txt"_s} << QString()
+                                        << Action::Refuse << none << u"the sitting's name is empty"_s;
+    QTest::newRow("new, a room with a line end")
+        << QStringList{u"--sitting-new"_s, uri, u"第一場"_s, u"p.txt"_s, u"--room=3\n01"_s} << QString()
+        << Action::Refuse << none << u"the room's name holds a line end"_s;
+    QTest::newRow("new, --roster=") << QStringList{u"--sitting-new"_s, uri, u"第一場"_s, u"p.txt"_s, u"--roster="_s}
+                                    << QString() << Action::Refuse << none << u"--roster needs a file name"_s;
+    QTest::newRow("start, no id") << QStringList{u"--sitting-start"_s, uri} << QString() << Action::Refuse << none
+                                  << u"--sitting-start takes URI ID, 1 given"_s;
+    QTest::newRow("start, a name for an id") << QStringList{u"--sitting-start"_s, uri, u"第一場"_s} << QString()
+                                             << Action::Refuse << none << u"'第一場' is not a sitting's id"_s;
+    for (const QString& in : {u"-1"_s, u"3601"_s, u"soon"_s, u"nan"_s})
+        QTest::addRow("start --in %s", qPrintable(in))
+            << QStringList{u"--sitting-start"_s, uri, id, u"--in"_s, in} << QString() << Action::Refuse << none
+            << u"--in %1: the start is 0 to 3600 seconds ahead"_s.arg(in);
+    QTest::newRow("report, --pdf twice") << QStringList{u"--sitting-report"_s, uri, id, u"--pdf=a.pdf"_s,
+                                                        u"--pdf=b.pdf"_s}
+                                         << QString() << Action::Refuse << none << u"--pdf given more than once"_s;
+}
+
+void TestCommandLine::sittings()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, configuredRoom);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, says);
+
+    Configuration configuration;
+    if (!configuredRoom.isEmpty())
+        configuration.room = {configuredRoom, u"/home/lab/.config/kestrand/kestrand.conf"_s, QString()};
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments, configuration);
+    QVERIFY2(line.error.contains(says), qPrintable(line.error));
+    QCOMPARE(line.action, action);
+    if (action == CommandLine::Action::Refuse)
+        return;
+    QCOMPARE(QStringList({line.resultsPath, line.sittingName, line.passagePath, line.room, line.rosterPath,
+                          QString::number(int(line.sameStretch)), line.sittingId, QString::number(line.startInMs),
+                          line.pdfPath}),
+             fields);
+}
+
 // The arguments as main() has them: one that is not UTF-8 is refused, named
 // by its place and shown with its other bytes as \xHH, whatever it is
 // (a passage, a results file, a name); the program's own path is not read.
@@ -494,7 +608,7 @@ void TestCommandLine::decodesArguments()
 }
 
 // A seat joining a sitting: on the sitting's server only, and the id given once.
-void TestCommandLine::sittings_data()
+void TestCommandLine::seats_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("sitting");
@@ -528,7 +642,7 @@ void TestCommandLine::sittings_data()
                                  << QString() << u"--slip takes"_s;
 }
 
-void TestCommandLine::sittings()
+void TestCommandLine::seats()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, sitting);

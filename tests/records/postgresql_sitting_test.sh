@@ -13,10 +13,15 @@
 #            answers that do not give the speed claimed, after the time, and
 #            each refusal an alert; the true one taken, scored as the exam
 #            scores
-# Usage: postgresql_sitting_test.sh SETUP_SQL CASE
+#   commands --sitting-new, --sitting-start and --sitting-report through the
+#            real binary: a roster's bad rows named, each refusal one line,
+#            and the report of a room (完成, 中止, 中斷, 未到, a re-sit)
+#            line by line
+# Usage: postgresql_sitting_test.sh SETUP_SQL KESTRAND CASE
 set -u
 setup=$1
-case=$2
+kestrand=$2
+case=$3
 . "$(dirname "$0")/postgresql_server.sh"
 failures=0
 fail() {
@@ -235,6 +240,109 @@ forged)
     as "$invigilator_uri" "SELECT kestrand_grant_resit('$sitting', 'A02', '停電')"
     as "$pg_lab_uri" "SELECT attempt FROM kestrand_start_exam('$sitting', 'S2')"
     [ "$out" = 2 ] || fail "the re-sit is not the second attempt: $out $(cat "$pg_dir/lab/psql.err")"
+    ;;
+commands)
+    pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+    login ms_lin kestrand_invigilator
+    invigilator_uri=$login_uri
+    work=$pg_dir/lab
+    mkdir -m 700 "$work/runtime"
+    # The sample passage, Big5 as a passage is, and its first field as
+    # --check reads it.
+    cp "$(dirname "$setup")/../../data/data.txt" "$work/passage.txt"
+    field=$(iconv -f CP950 -t UTF-8 "$work/passage.txt" | head -n1 | tr -d "\r" | cut -d, -f1)
+    # run ARGS...: the real binary; its status in $status, its output in
+    # $work/out and $work/err.
+    run() {
+        XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen "$kestrand" "$@" >"$work/out" 2>"$work/err"
+        status=$?
+    }
+    # refused_by WHAT WORDS ARGS...: exit 2 and one line holding WORDS.
+    refused_by() {
+        local what=$1 words=$2
+        shift 2
+        run "$@"
+        [ "$status" -eq 2 ] || fail "$what: status $status, not 2"
+        [ "$(grep -c . "$work/err")" -eq 1 ] || fail "$what: not one line: $(cat "$work/err")"
+        grep -qF -- "$words" "$work/err" || fail "$what refused otherwise: $(cat "$work/err")"
+    }
+    printf '准考證號,姓名\r\nA01,王小明\r\nA02\r\n,無號\r\nA01,又一個\r\n' >"$work/bad.csv"
+    run --sitting-new "$invigilator_uri" 第一場 "$work/passage.txt" --roster "$work/bad.csv"
+    [ "$status" -eq 2 ] || fail "a roster with bad rows: status $status"
+    [ "$(cat "$work/err")" = "kestrand: $work/bad.csv: line 3: fields: 1, not the two 准考證號,姓名 (應有准考證號和姓名兩欄) (名單第 3 行不能用)
+kestrand: $work/bad.csv: line 4: the number is empty (准考證號是空的) (名單第 4 行不能用)
+kestrand: $work/bad.csv: line 5: the number is on line 2 already (准考證號與第 2 行重複) (名單第 5 行不能用)" ] \
+        || fail "the bad rows named otherwise: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "a roster with bad rows printed: $(cat "$work/out")"
+    rows=$(pg_admin -At -c "SELECT count(*) FROM sittings")
+    [ "$rows" = 0 ] || fail "a sitting was made with a bad roster"
+    printf 'abc,' >"$work/short.txt"
+    refused_by "a passage shorter than the board" "short.txt" --sitting-new "$invigilator_uri" 第一場 "$work/short.txt"
+    printf '准考證號,姓名\nA01,王小明\nA02,"陳, 大文"\nA03,林小華\nA04,張三\nA05,李四\n' >"$work/roster.csv"
+    refused_by "the lab's new sitting" "not in kestrand_invigilator" \
+        --sitting-new "$pg_lab_uri" 第一場 "$work/passage.txt" --roster "$work/roster.csv"
+    run --sitting-new "$invigilator_uri" 第一場 "$work/passage.txt" --room 301 --roster "$work/roster.csv"
+    sitting=$(cat "$work/out")
+    [ "$status" -eq 0 ] && [[ $sitting =~ ^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$ ]] \
+        || fail "no sitting made: $status $sitting $(cat "$work/err")"
+    made=$(pg_admin -At -c "SELECT name, room, passage = '$field', passage_path, same_stretch,
+        (SELECT string_agg(number || '=' || name, ';' ORDER BY number) FROM roster) FROM sittings")
+    [ "$made" = "第一場|301|t|$work/passage.txt|f|A01=王小明;A02=陳, 大文;A03=林小華;A04=張三;A05=李四" ] \
+        || fail "the sitting stored: $made"
+    refused_by "the lab's start" "not in kestrand_invigilator" --sitting-start "$pg_lab_uri" "$sitting"
+    refused_by "an unknown sitting's start" "no sitting" --sitting-start "$invigilator_uri" \
+        3f2504e0-4f89-41d3-9a0c-0305e82c3301
+    run --sitting-start "$invigilator_uri" "$sitting" --in 0
+    [ "$status" -eq 0 ] || fail "the start: $status $(cat "$work/err")"
+    ahead=$(pg_admin -At -c "SELECT abs(extract(epoch FROM starts_at - now())) < 5 FROM sittings")
+    [ "$ahead" = t ] || fail "the start is not now"
+    refused_by "a second start" "has started already" --sitting-start "$invigilator_uri" "$sitting"
+
+    # The room: A01 completes with 40 right (after a forged result is
+    # refused), A02 abandons, A03's seat falls silent after a progress of 37
+    # cells, A04 never comes, A05's first exam is cut off and a re-sit
+    # granted, which completes with 60 right.
+    seat() {  # seat SEAT NUMBER: joined, signed in, its exam started; its id and stretch in $exam, $expected
+        as "$pg_lab_uri" "SELECT phase FROM kestrand_join_sitting('$sitting', '$1')" \
+            "SELECT kestrand_sign_in('$sitting', '$1', '$2')" \
+            "SELECT exam_id || ' ' || expected FROM kestrand_start_exam('$sitting', '$1')"
+        [ "$status" -eq 0 ] || fail "seat $1 cannot start $2's exam: $(cat "$pg_dir/lab/psql.err")"
+        exam=$(echo "$out" | tail -n1 | cut -d' ' -f1)
+        expected=$(echo "$out" | tail -n1 | cut -d' ' -f2)
+    }
+    elapse() { pg_admin -c "UPDATE sitting_exams SET started = started - interval '$2 seconds'
+        WHERE exam_id = '$1'" >/dev/null; }
+    seat S1 A01
+    elapse "$exam" 121
+    submit "$exam" "$(answers_field "$expected" 40)" 44 22 true 完成
+    [ "$out" = score ] || fail "the forged result: '$out'"
+    submit "$exam" "$(answers_field "$expected" 40)" 40 20 true 完成
+    seat S2 A02
+    elapse "$exam" 30
+    as "$pg_lab_uri" "SELECT kestrand_submit_result('$exam', now(), '$(answers_field "$expected" 7)', 7, 3, NULL,
+        30.0, '中止', '1.0', '')"
+    seat S3 A03
+    as "$pg_lab_uri" "SELECT kestrand_seat_event('$sitting', 'S3', gen_random_uuid(), 'progress', '37', now())"
+    pg_admin -c "UPDATE seats SET last_heard = last_heard - interval '16 seconds' WHERE seat = 'S3'" >/dev/null
+    seat S5 A05
+    pg_admin -c "UPDATE seats SET last_heard = last_heard - interval '16 seconds' WHERE seat = 'S5'" >/dev/null
+    elapse "$exam" 11
+    as "$invigilator_uri" "SELECT kestrand_grant_resit('$sitting', 'A05', '電腦當機')"
+    as "$pg_lab_uri" "SELECT exam_id || ' ' || expected FROM kestrand_start_exam('$sitting', 'S5')"
+    exam=$(echo "$out" | cut -d' ' -f1)
+    expected=$(echo "$out" | cut -d' ' -f2)
+    elapse "$exam" 120
+    submit "$exam" "$(answers_field "$expected" 60)" 60 30 true 完成
+    run --sitting-report "$invigilator_uri" "$sitting"
+    [ "$status" -eq 0 ] || fail "the report: $status $(cat "$work/err")"
+    tab=$'\t'
+    report="A01${tab}王小明${tab}完成${tab}每分鐘 20 字${tab}合格${tab}正確 40 字
+A02${tab}陳, 大文${tab}中止${tab}每分鐘 3 字${tab}正確 7 字
+A03${tab}林小華${tab}中斷${tab}已作答 37 格
+A04${tab}張三${tab}未到
+A05${tab}李四${tab}完成${tab}每分鐘 30 字${tab}合格${tab}正確 60 字${tab}第 2 次"
+    diff <(echo "$report") "$work/out" >&2 || fail "the report's lines differ"
+    refused_by "the lab's report" "not in kestrand_invigilator" --sitting-report "$pg_lab_uri" "$sitting"
     ;;
 *)
     echo "no case $case" >&2

@@ -7,7 +7,7 @@
 #include "records/event_sink.h"
 #include "records/event_spool.h"
 #include "records/exam_events.h"
-#include "records/seat_event.h"
+#include "records/sitting_event.h"
 
 #include <QFile>
 #include <QMutex>
@@ -19,24 +19,24 @@
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
-using records::SeatEvent;
-using Kind = SeatEvent::Kind;
+using records::SittingEvent;
+using Kind = SittingEvent::Kind;
 using Note = exam::IntegrityNote;
 
-Q_DECLARE_METATYPE(SeatEvent)
+Q_DECLARE_METATYPE(SittingEvent)
 
 namespace {
 
 // A server that keeps each event once, by its id, or answers nothing while down.
 class FakeSink : public records::EventSink {
 public:
-    bool send(const SeatEvent& event) override
+    bool send(const SittingEvent& event) override
     {
         if (down)
             return false;
         const QMutexLocker lock(&mutex_);
         ++calls_;
-        for (const SeatEvent& kept : kept_)
+        for (const SittingEvent& kept : kept_)
             if (kept.id == event.id)
                 return true;
         kept_.append(event);
@@ -44,7 +44,7 @@ public:
     }
     void giveUp() override { down = true; }
 
-    QList<SeatEvent> kept() const
+    QList<SittingEvent> kept() const
     {
         const QMutexLocker lock(&mutex_);
         return kept_;
@@ -59,23 +59,32 @@ public:
 
 private:
     mutable QMutex mutex_;
-    QList<SeatEvent> kept_;
+    QList<SittingEvent> kept_;
     int calls_ = 0;
 };
 
-SeatEvent progress(int cells)
+SittingEvent eventOf(Kind kind, const QString& payload = QString())
 {
-    SeatEvent event = records::seatEvent(Kind::Progress, QUuid::createUuid());
-    event.cells = cells;
+    SittingEvent event;
+    event.kind = kind;
+    event.payload = payload;
+    event.seatTime = QDateTime::currentDateTimeUtc();
     return event;
 }
 
-QList<int> cellsOf(const QList<SeatEvent>& events)
+SittingEvent progress(int cells) { return eventOf(Kind::Progress, QString::number(cells)); }
+
+QList<int> cellsOf(const QList<SittingEvent>& events)
 {
     QList<int> cells;
-    for (const SeatEvent& event : events)
-        cells.append(event.cells);
+    for (const SittingEvent& event : events)
+        cells.append(event.payload.toInt());
     return cells;
+}
+
+bool sameEvent(const SittingEvent& a, const SittingEvent& b)
+{
+    return a.id == b.id && a.kind == b.kind && a.payload == b.payload && a.seatTime == b.seatTime;
 }
 
 }  // namespace
@@ -85,30 +94,21 @@ class TestEventDelivery : public QObject {
 private slots:
     void linesRoundTrip_data()
     {
-        QTest::addColumn<SeatEvent>("event");
-        QTest::newRow("a heartbeat") << records::seatEvent(Kind::Heartbeat);
+        QTest::addColumn<SittingEvent>("event");
+        QTest::newRow("a heartbeat") << eventOf(Kind::Heartbeat);
         QTest::newRow("progress") << progress(37);
-        SeatEvent alert = records::seatEvent(Kind::Alert, QUuid::createUuid());
-        alert.alert = Note::TooFast;
-        alert.count = 12;
-        QTest::newRow("an alert") << alert;
-        alert.alert = Note::WindowLeft;
-        alert.count = 1;
-        QTest::newRow("the window left") << alert;
-        SeatEvent finished = records::seatEvent(Kind::Finished, QUuid::createUuid());
-        finished.cells = 150;
-        finished.speed = 71;
-        finished.passed = true;
-        QTest::newRow("finished") << finished;
+        QTest::newRow("an alert") << eventOf(Kind::Alert, records::ExamEvents::alertPayload(Note::TooFast, 12));
+        QTest::newRow("finished") << eventOf(Kind::Finished, u"150 71 passed"_s);
+        QTest::newRow("a payload to quote") << eventOf(Kind::Alert, u"\"窗\"\n\\"_s);
     }
     void linesRoundTrip()
     {
-        QFETCH(SeatEvent, event);
+        QFETCH(SittingEvent, event);
         const QByteArray line = records::eventLine(event);
         QVERIFY(!line.contains('\n'));
-        const std::optional<SeatEvent> back = records::eventFromLine(line);
+        const std::optional<SittingEvent> back = records::eventFromLine(line);
         QVERIFY(back);
-        QCOMPARE(*back, event);
+        QVERIFY(sameEvent(*back, event));
         // Cut short by a kill mid-write: no event.
         QVERIFY(!records::eventFromLine(line.first(line.size() - 3)));
     }
@@ -189,9 +189,10 @@ private slots:
         records::ExamEvents events(exam);
         events.setProgressInterval(30ms);
         events.setHeartbeatInterval(1h);
-        QList<SeatEvent> said;
-        connect(&events, &records::ExamEvents::happened, this, [&said](const SeatEvent& event) { said.append(event); });
-        events.say(records::seatEvent(Kind::Heartbeat));
+        QList<SittingEvent> said;
+        connect(&events, &records::ExamEvents::happened, this,
+                [&said](const SittingEvent& event) { said.append(event); });
+        events.say(eventOf(Kind::Heartbeat));
         exam.start();
         QTRY_COMPARE(exam.state(), exam::Exam::State::Running);
         for (int k = 0; k < 5; ++k)
@@ -205,18 +206,16 @@ private slots:
 
         QCOMPARE(said.at(0).kind, Kind::Heartbeat);
         QCOMPARE(said.at(1).kind, Kind::Started);
-        QCOMPARE(said.at(1).examId, exam.id());
+        QCOMPARE(said.at(1).payload, exam.id().toString(QUuid::WithoutBraces));
         QCOMPARE(said.at(2).kind, Kind::Alert);
-        QCOMPARE(said.at(2).alert, Note::RefusedPaste);
-        QCOMPARE(said.at(3).alert, Note::TooFast);
-        QCOMPARE(said.at(3).count, 9);
+        QCOMPARE(said.at(2).payload, u"paste refused"_s);
+        QCOMPARE(said.at(3).payload, u"too fast 9"_s);
         QCOMPARE(said.at(4).kind, Kind::Progress);
-        QCOMPARE(said.at(4).cells, 5);
+        QCOMPARE(said.at(4).payload, u"5"_s);
         QCOMPARE(said.last().kind, Kind::Finished);
-        QCOMPARE(said.last().cells, 5);
-        QCOMPARE(said.last().speed, 0);
+        QCOMPARE(said.last().payload, u"5 0 failed"_s);
         QSet<QUuid> ids;
-        for (const SeatEvent& event : said)
+        for (const SittingEvent& event : said)
             ids.insert(event.id);
         QCOMPARE(ids.size(), said.size());
         // No progress once the exam is over.
@@ -235,19 +234,19 @@ private slots:
         events.setHeartbeatInterval(50ms);
         QSignalSpy said(&events, &records::ExamEvents::happened);
         QVERIFY(said.wait(1000));
-        QCOMPARE(said.last().at(0).value<SeatEvent>().kind, Kind::Heartbeat);
+        QCOMPARE(said.last().at(0).value<SittingEvent>().kind, Kind::Heartbeat);
         // Said, an event puts the next heartbeat a whole interval off.
         events.setHeartbeatInterval(1s);
         QTest::qWait(600);
         said.clear();
         QElapsedTimer since;
         since.start();
-        events.say(records::seatEvent(Kind::Started));
+        events.say(eventOf(Kind::Started));
         QTest::qWait(600);
         // Unless the machine held this loop for a whole interval.
         if (since.elapsed() < 1000) {
             QCOMPARE(said.size(), 1);
-            QCOMPARE(said.last().at(0).value<SeatEvent>().kind, Kind::Started);
+            QCOMPARE(said.last().at(0).value<SittingEvent>().kind, Kind::Started);
         }
     }
 };

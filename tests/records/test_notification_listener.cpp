@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include <libpq-fe.h>
-#include <time.h>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -30,13 +29,6 @@ bool runAsLab(const char* statement)
     const PostgresqlConnection::Result result = connection.exec(statement, QDeadlineTimer(5s), problem);
     return result
            && (PQresultStatus(result.get()) == PGRES_COMMAND_OK || PQresultStatus(result.get()) == PGRES_TUPLES_OK);
-}
-
-std::chrono::nanoseconds readClock(clockid_t id)
-{
-    timespec now{};
-    clock_gettime(id, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 }  // namespace
@@ -68,28 +60,6 @@ private slots:
         QVERIFY(runAsLab(R"(NOTIFY seats, '{"id": 3, "kind": "start", "seat": ""}')"));
         QTRY_COMPARE(news.size(), 1);
         QCOMPARE(news.at(0).at(0).toString(), u"start"_s);
-    }
-
-    // The server runs on this machine: its clock is this one's wall clock,
-    // which the offset finds within half the least round trip.
-    void measuresTheServersClock()
-    {
-        NotificationListener listener(labUri(), {u"seats"_s}, 5s);
-        RecordProblem problem;
-        QVERIFY(listener.listen(problem));
-        const std::optional<records::ClockOffset> clock = listener.measureClock(5, problem);
-        QVERIFY(clock);
-        QVERIFY(clock->delay() > 0ns && clock->delay() < 1s);
-        const std::chrono::nanoseconds wallAhead = readClock(CLOCK_REALTIME) - readClock(CLOCK_MONOTONIC);
-        const std::chrono::nanoseconds error = clock->offset() - wallAhead;
-        // A microsecond of the server's rounding beside half the trip.
-        QVERIFY2(std::chrono::abs(error) <= clock->delay() / 2 + 1ms,
-                 qPrintable(
-                     u"off by %1 µs, round trip %2 µs"_s.arg(error.count() / 1000).arg(clock->delay().count() / 1000)));
-        // Notifications still come on the same connection.
-        QSignalSpy notified(&listener, &NotificationListener::received);
-        QVERIFY(runAsLab("NOTIFY seats, 'after'"));
-        QTRY_COMPARE(notified.size(), 1);
     }
 
     // The server ends the connection: said once; listening again, the

@@ -3,33 +3,34 @@
 
 #pragma once
 
-#include "postgresql/postgresql_connection.h"
 #include "records/record_sink.h"
+
+#include <memory>
 
 namespace records {
 
-// A seat's results in a sitting, each handed to the server's
-// kestrand_submit_result(), which takes it only for an exam it started,
-// once, in its time and scored as it scores it; the row it writes takes the
-// stretch, the start and the candidate from the exam it dealt. A result the
-// server refuses fails with InsertFailed, its reason as detail ("late",
-// "score", ...), and stays in the spool.
+class SittingServer;
+
+// A seat's results in a sitting, each handed to its server, which takes it
+// only for an exam it started, once, in its time and scored as it scores
+// it. A result the server refuses fails with InsertFailed, its reason as
+// detail ("late", "score", ...), and stays in the spool, as one the server
+// did not answer for.
 class SittingResultSink : public RecordSink {
 public:
-    explicit SittingResultSink(QString uri);
+    SittingResultSink(std::unique_ptr<SittingServer> server, QString uri);
+    ~SittingResultSink() override;
 
     bool append(const ExamRecord& record) override;
     bool appendOnce(const QByteArray& row, const QString& examId) override;
     std::optional<RecordProblem> takeChange() override { return std::nullopt; }
     const RecordProblem& problem() const override { return problem_; }
     QString where() const override { return uri_; }
-    void giveUp() override { connection_.cancel(); }
+    void giveUp() override;
 
 private:
-    bool submit(const QStringList& fields);
-
+    std::unique_ptr<SittingServer> server_;
     QString uri_;
-    PostgresqlConnection connection_;
     RecordProblem problem_;
 };
 

@@ -226,6 +226,9 @@ void SittingSeat::startResit()
         return;
     std::optional<records::SittingExam> dealt = server_.startExam(sitting_, seat_);
     if (!dealt) {
+        const records::SittingRefusal& refusal = server_.refusal();
+        if (refusal.kind == records::SittingRefusal::Kind::Refused && refusal.code == "KS012")
+            window_->withdrawResit();
         QMessageBox::warning(window_, window_->windowTitle(), refusalLine(number_));
         return;
     }

@@ -426,6 +426,17 @@ void ExamWindow::showWaitingLine()
     waitingLine_->setAccessibleDescription(waitingLine_->text());
 }
 
+void ExamWindow::withdrawResit()
+{
+    if (!inSitting_ || attemptsLeft_ <= 0)
+        return;
+    --attemptsLeft_;
+    if (exam_.state() == exam::Exam::State::Finished && attemptsLeft_ == 0) {
+        startButton_->setEnabled(false);
+        startButton_->hide();
+    }
+}
+
 void ExamWindow::grantResit()
 {
     if (!inSitting_)

@@ -81,6 +81,8 @@ public:
     // One more attempt in a sitting: 重新開始 shown and enabled, now or at
     // the running exam's time-out.
     void grantResit();
+    // A re-sit granted to another seat's candidate after all: 重新開始 goes.
+    void withdrawResit();
     // The record of the exam scored last, which 列印成績 prints; nothing
     // before the first time-out and while an exam runs. Made once, at the
     // time-out.

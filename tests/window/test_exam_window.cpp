@@ -629,6 +629,12 @@ private slots:
         QVERIFY(parts.resultBox()->isVisible());
         if (grantedWhile == 2) {
             QVERIFY(!parts.startButton()->isVisible());
+            // Granted to another seat's candidate: withdrawn.
+            window.grantResit();
+            QVERIFY(parts.startButton()->isVisible());
+            window.withdrawResit();
+            QVERIFY(!parts.startButton()->isVisible());
+            QVERIFY(!parts.startButton()->isEnabled());
             window.grantResit();
         }
         const bool again = grantedWhile != 0;

@@ -7,9 +7,10 @@
 #include "app/passage_check.h"
 #include "app/passage_path.h"
 #include "app/program_lines.h"
+#include "app/sitting_lines.h"
 #include "app/slip_export.h"
 #include "fonts/fonts.h"
-#include "app/sitting_lines.h"
+#include "printed/sitting_report_document.h"
 #include "records/record_sink.h"
 #include "records/roster.h"
 #include "records/server_records.h"
@@ -63,11 +64,14 @@ int checkResults(const QString& results)
 {
     // As an exam's start checks it.
     records::RecordProblem problem;
-    if (!records::checkedSink(results, problem)) {
+    const std::unique_ptr<records::RecordSink> sink = records::checkedSink(results, problem);
+    if (!sink) {
         printLine(stderr, RecordWords::problem(problem));
         return 2;
     }
     printLine(stdout, RecordWords::recordsCanGo(results));
+    if (sink->lacksSittings())
+        printLine(stdout, RecordWords::serverLacksSittings(results));
     return 0;
 }
 
@@ -129,7 +133,8 @@ int startSitting(const CommandLine& line)
     if (!moment)
         return refused(*server);
     printLine(stdout, u"sitting %1 starts at %2 on the server's clock (場次開始時間)"_s.arg(
-                          line.sittingId, moment->toOffsetFromUtc(moment->toLocalTime().offsetFromUtc()).toString(Qt::ISODateWithMs)));
+                          line.sittingId,
+                          moment->toOffsetFromUtc(moment->toLocalTime().offsetFromUtc()).toString(Qt::ISODateWithMs)));
     return 0;
 }
 
@@ -152,7 +157,12 @@ int reportSitting(char* program, const CommandLine& line)
         printText(stdout, text);
         return 0;
     }
-    Q_UNUSED(program);
-    printLine(stderr, u"--pdf: not written (未寫入)"_s);
-    return 2;
+    return runOffscreen(program, [&line, &state, &report] {
+        QString error;
+        if (!SittingReportDocument::writePdf(*state, *report, line.centre, line.pdfPath, error)) {
+            printLine(stderr, error);
+            return 2;
+        }
+        return 0;
+    });
 }

@@ -12,6 +12,10 @@ QString helpText()
            kestrand --check-results [成績檔 FILE|URI]
            kestrand --summary [成績 SOURCE...] [--pdf OUT.pdf]
            kestrand --slip 成績來源 RESULTS 考試編號 EXAM_ID 輸出 OUT.pdf
+           kestrand --sitting-new URI 場次名稱 NAME 題目檔 PASSAGE [--room ROOM]
+                    [--roster FILE.csv] [--same-stretch]
+           kestrand --sitting-start URI 場次編號 ID [--in SECONDS]
+           kestrand --sitting-report URI 場次編號 ID [--pdf OUT.pdf]
 
 繁體中文打字測驗：從 Big5 題目檔取 150 個字，限時 120 秒輸入。
 A timed typing exam for Traditional Chinese: 150 characters of a Big5
@@ -98,6 +102,30 @@ passage, typed in 120 seconds.
                     results file or a postgresql:// URI) to the PDF file
                     OUT.pdf, without a window; exit status 0 once written,
                     else the reason and status 2
+  --sitting-new URI NAME PASSAGE
+                    在伺服器 URI 上開一個場次（監考人員的帳號），題目檔先像 --check
+                    一樣檢查，再存進伺服器；印出場次編號
+                    make a sitting on the server URI (an invigilator's login),
+                    the passage checked as --check checks it and stored in the
+                    server; print the sitting's id
+    --room ROOM     場次的考場（設定檔：room=） the sitting's room (room=)
+    --roster FILE.csv
+                    考生名單：准考證號,姓名，一行一人；每個不能用的列都說出行號和原因
+                    the roster, 准考證號,姓名 a line; every bad row named by its
+                    line and why
+    --same-stretch  全場考同一段題目，不是每個座位各取一段
+                    the whole room dealt one stretch, not each seat its own
+  --sitting-start URI ID [--in SECONDS]
+                    場次在伺服器時鐘 SECONDS 秒後（預設 5）同時開始
+                    start every seat of the sitting at once, SECONDS ahead on
+                    the server's clock (5 by default)
+  --sitting-report URI ID [--pdf OUT.pdf]
+                    場次的報告，名單上每位考生一行：完成（成績）、中止、中斷、未到；
+                    有 --pdf 時寫成 PDF 檔
+                    the sitting's report, one line per roster candidate:
+                    完成 with the result, 中止, 中斷, 未到; with --pdf, as a PDF
+                    場次指令成功時結束狀態是 0，否則印出一行原因，結束狀態是 2
+                    the sitting's commands exit 0, else 2 with one line why
   -h, --help        顯示這段說明
                     show this help
   -v, --version     顯示程式版本

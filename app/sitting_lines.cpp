@@ -36,6 +36,9 @@ QString rosterFaultLine(const QString& path, const records::RosterFault& fault)
     using Kind = records::RosterFault::Kind;
     QString why;
     switch (fault.kind) {
+    case Kind::NotUtf8:
+        why = u"not UTF-8 text: save the roster as CSV UTF-8 (名單不是 UTF-8 編碼，請另存為 CSV UTF-8)"_s;
+        break;
     case Kind::Unsplit:
         switch (fault.rowFault) {
         case records::RowFault::Kind::AfterQuote:

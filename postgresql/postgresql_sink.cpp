@@ -35,9 +35,10 @@ QByteArray insertStatement()
 }
 
 // The login's rights on the table, as one row: the columns it may not
-// insert into (NULL when none), and whether it may also change or remove
-// rows. has_column_privilege() holds for a column when the table's INSERT
-// is granted too.
+// insert into (NULL when none), whether it may also change or remove rows,
+// and whether the server holds sittings (its function to start an exam,
+// which anyone may look up). has_column_privilege() holds for a column when
+// the table's INSERT is granted too.
 QByteArray rightsQuery()
 {
     QByteArrayList columns;
@@ -46,7 +47,8 @@ QByteArray rightsQuery()
     return "SELECT (SELECT string_agg(c, ', ' ORDER BY k) FROM (VALUES " + columns.join(", ")
            + ") AS t(c, k) WHERE NOT has_column_privilege('exam_results', c, 'INSERT')), "
              "has_table_privilege('exam_results', 'UPDATE') OR has_table_privilege('exam_results', 'DELETE') "
-             "OR has_table_privilege('exam_results', 'TRUNCATE')";
+             "OR has_table_privilege('exam_results', 'TRUNCATE'), "
+             "to_regprocedure('kestrand_start_exam(uuid, text)') IS NOT NULL";
 }
 
 // A record is to be committed within this of its append's start, or kept in
@@ -175,6 +177,7 @@ bool PostgresqlSink::rightsOnTable(const QDeadlineTimer& deadline)
     // rewrite everyone's results: the table is set up wrong.
     if (qstrcmp(PQgetvalue(result.get(), 0, 1), "t") == 0)
         return fail({.kind = RecordProblem::Kind::Unprotected, .server = connection_.server(), .user = user});
+    lacksSittings_ = qstrcmp(PQgetvalue(result.get(), 0, 2), "t") != 0;
     return true;
 }
 

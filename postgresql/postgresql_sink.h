@@ -49,6 +49,7 @@ public:
     const RecordProblem& problem() const override { return problem_; }
     QString where() const override { return uri_; }
     void giveUp() override { connection_.cancel(); }
+    bool lacksSittings() const override { return lacksSittings_; }
 
     // How long one call (check(), append(), appendOnce()) may wait for the
     // server, from its start, the connect included; ten seconds unless a
@@ -68,6 +69,7 @@ private:
     QString uri_;
     PostgresqlConnection connection_;
     RecordProblem problem_;
+    bool lacksSittings_ = false;
 };
 
 }  // namespace records

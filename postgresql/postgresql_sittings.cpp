@@ -6,10 +6,13 @@
 #include "records/record_column.h"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <libpq-fe.h>
 
+#include <utility>
 #include <vector>
 
 namespace records {
@@ -41,6 +44,18 @@ QByteArray textArray(const QStringList& texts)
         literal += '"';
     }
     return literal + '}';
+}
+
+// A roster's numbers and names, each in the order of its entries.
+std::pair<QStringList, QStringList> columnsOf(const QList<RosterEntry>& roster)
+{
+    QStringList numbers;
+    QStringList names;
+    for (const RosterEntry& entry : roster) {
+        numbers.append(entry.number);
+        names.append(entry.name);
+    }
+    return {numbers, names};
 }
 
 QString text(const pg_result* result, int row, int column)
@@ -135,12 +150,7 @@ bool PostgresqlSittings::fail(SittingRefusal refusal)
 
 std::optional<QUuid> PostgresqlSittings::create(const SittingPlan& plan, const QList<RosterEntry>& roster)
 {
-    QStringList numbers;
-    QStringList names;
-    for (const RosterEntry& entry : roster) {
-        numbers.append(entry.number);
-        names.append(entry.name);
-    }
+    const auto [numbers, names] = columnsOf(roster);
     // One statement, so one transaction: the sitting and its roster, or neither.
     const PostgresqlConnection::Result result =
         call("SELECT id, kestrand_add_candidates(id, $6::text[], $7::text[]) "
@@ -150,6 +160,16 @@ std::optional<QUuid> PostgresqlSittings::create(const SittingPlan& plan, const Q
     if (!result)
         return std::nullopt;
     return QUuid::fromString(text(result.get(), 0, 0));
+}
+
+std::optional<int> PostgresqlSittings::addCandidates(const QUuid& sitting, const QList<RosterEntry>& roster)
+{
+    const auto [numbers, names] = columnsOf(roster);
+    const PostgresqlConnection::Result result = call("SELECT kestrand_add_candidates($1, $2::text[], $3::text[])",
+                                                     {idText(sitting), textArray(numbers), textArray(names)});
+    if (!result)
+        return std::nullopt;
+    return integer(result.get(), 0, 0);
 }
 
 std::optional<QDateTime> PostgresqlSittings::start(const QUuid& sitting, std::chrono::milliseconds in)
@@ -303,6 +323,32 @@ std::optional<SittingServer::Submitted> PostgresqlSittings::submit(const ExamRec
     if (isNull(result.get(), 0, 0))
         return Submitted{.taken = true};
     return Submitted{.taken = false, .refusal = text(result.get(), 0, 0)};
+}
+
+bool PostgresqlSittings::listen(const QUuid& sitting)
+{
+    // The channel's name is the sitting's id in hexadecimal digits: nothing
+    // in it needs quoting.
+    const QByteArray channel = "kestrand_sitting_" + idText(sitting).replace('-', "");
+    return bool(call(("LISTEN " + channel).constData(), {}));
+}
+
+std::optional<QList<SittingServer::Notice>> PostgresqlSittings::notices(const QDeadlineTimer& deadline)
+{
+    RecordProblem problem;
+    const std::optional<QList<PostgresqlConnection::Notification>> heard = connection_.notifications(deadline, problem);
+    if (!heard) {
+        fail({.kind = SittingRefusal::Kind::Connection, .connection = problem});
+        return std::nullopt;
+    }
+    QList<Notice> notices;
+    for (const PostgresqlConnection::Notification& notification : *heard) {
+        const QJsonObject payload = QJsonDocument::fromJson(notification.payload.toUtf8()).object();
+        notices.append({.event = payload.value(u"id").toInteger(),
+                        .kind = payload.value(u"kind").toString(),
+                        .seat = payload.value(u"seat").toString()});
+    }
+    return notices;
 }
 
 }  // namespace records

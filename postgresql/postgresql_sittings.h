@@ -23,6 +23,7 @@ public:
     explicit PostgresqlSittings(QString uri);
 
     std::optional<QUuid> create(const SittingPlan& plan, const QList<RosterEntry>& roster) override;
+    std::optional<int> addCandidates(const QUuid& sitting, const QList<RosterEntry>& roster) override;
     std::optional<QDateTime> start(const QUuid& sitting, std::chrono::milliseconds in) override;
     std::optional<int> grantResit(const QUuid& sitting, const QString& number, const QString& reason) override;
     std::optional<QList<SittingReportLine>> report(const QUuid& sitting) override;
@@ -33,6 +34,9 @@ public:
     std::optional<SittingExam> startExam(const QUuid& sitting, const QString& seat) override;
     bool send(const QUuid& sitting, const QString& seat, const SittingEvent& event) override;
     std::optional<Submitted> submit(const ExamRecord& record) override;
+
+    bool listen(const QUuid& sitting) override;
+    std::optional<QList<Notice>> notices(const QDeadlineTimer& deadline) override;
 
     const SittingRefusal& refusal() const override { return refusal_; }
     void giveUp() override { connection_.cancel(); }

@@ -42,6 +42,9 @@ public:
     // GivenUp; for good. For the program's close: what was not kept by then
     // is the spool's.
     virtual void giveUp() = 0;
+    // Whether the check found a server set up before sittings, which takes
+    // records but holds no sitting until upgraded (upgrade-sittings.sql).
+    virtual bool lacksSittings() const { return false; }
 };
 
 // Where `given` (the value of --results) sends records: a PostgreSQL server's

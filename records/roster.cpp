@@ -22,6 +22,10 @@ Roster readRoster(QByteArrayView bytes)
     Roster roster;
     QHash<QString, qint64> lines;  // of each number taken
     const auto take = [&roster, &lines](QByteArrayView row, qint64 line) {
+        if (!row.isValidUtf8()) {
+            roster.faults.append({.kind = RosterFault::Kind::NotUtf8, .line = line});
+            return;
+        }
         RowFault fault;
         const std::optional<QStringList> fields = ResultsRows::fields(row, &fault);
         if (!fields) {

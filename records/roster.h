@@ -21,6 +21,7 @@ struct RosterEntry {
 // Why a line of a roster file cannot be a candidate, and where it stands.
 struct RosterFault {
     enum class Kind {
+        NotUtf8,     // not UTF-8 text (a spreadsheet's CSV saved in Big5, say)
         Unsplit,     // not one CSV row: rowFault (a stray quote, cut short...)
         FieldCount,  // `fields` fields, not two
         BadNumber,   // the number is unfit (as a candidate's name is): nameProblem

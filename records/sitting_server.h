@@ -13,6 +13,7 @@
 #include "records/sitting_state.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -43,6 +44,9 @@ public:
     // The invigilator's.
     // A new sitting, waiting, its roster imported with it, or neither.
     virtual std::optional<QUuid> create(const SittingPlan& plan, const QList<RosterEntry>& roster) = 0;
+    // More candidates on the roster of a sitting not started, all or none:
+    // how many were added.
+    virtual std::optional<int> addCandidates(const QUuid& sitting, const QList<RosterEntry>& roster) = 0;
     // The start, `in` ahead on the server's clock, for every seat at once.
     virtual std::optional<QDateTime> start(const QUuid& sitting, std::chrono::milliseconds in) = 0;
     // One more attempt for the candidate, for `reason`: the attempts now allowed.
@@ -65,6 +69,21 @@ public:
     // The result of an exam startExam() gave (its exam id), as the seat's
     // record has it.
     virtual std::optional<Submitted> submit(const ExamRecord& record) = 0;
+
+    // A sitting's news as it happens, for the console and the seats: what
+    // was kept (an event, a start), from the server's notification.
+    struct Notice {
+        qint64 event = 0;  // the id of the row of sitting_events
+        QString kind;      // its kind: joined, back, signed-in, started, progress, alert, finished,
+                           // abandoned, refused, resit, start
+        QString seat;      // empty for the server's own
+    };
+    // Hears the sitting's news from now on, on this connection (LISTEN).
+    virtual bool listen(const QUuid& sitting) = 0;
+    // What was heard since the last call, waiting for news by `deadline`
+    // when none has come: empty when none came; nothing when the connection
+    // broke (refusal() says so), after which listen() is called again.
+    virtual std::optional<QList<Notice>> notices(const QDeadlineTimer& deadline) = 0;
 
     virtual const SittingRefusal& refusal() const = 0;
     // From any thread: the call under way, and every later one, end at once.

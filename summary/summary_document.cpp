@@ -5,7 +5,7 @@
 
 #include "records/results_summary.h"
 #include "records/server_uri.h"
-#include "fonts/fonts.h"
+#include "printed/page_tables.h"
 #include "printed/pdf_file.h"
 #include "summary/candidate_model.h"
 #include "summary/speed_histogram.h"
@@ -32,26 +32,6 @@ constexpr std::array<qreal, SummaryModel::columns> examShares{0.13, 0.12, 0.18, 
 // The exams themselves are listed after their candidates while they are few
 // enough to be read: a centre's year is its candidates' lines alone.
 constexpr int listedExams = 500;
-
-// A table of the page: a model's columns, each its share of the width.
-struct Table {
-    const QAbstractItemModel* model;
-    QList<qreal> shares;
-    QStringList titles;
-    QList<Qt::Alignment> alignments;
-};
-
-Table tableOf(const QAbstractItemModel& model, const QList<qreal>& shares)
-{
-    Table table{&model, shares, {}, {}};
-    for (int k = 0; k < shares.size(); ++k) {
-        table.titles << model.headerData(k, Qt::Horizontal).toString();
-        const QVariant alignment = model.data(model.index(0, k), Qt::TextAlignmentRole);
-        table.alignments << (alignment.isValid() ? Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask
-                                                 : Qt::Alignment(Qt::AlignLeft));
-    }
-    return table;
-}
 
 QStringList figureLines(const records::ResultsSummary& summary, const QStringList& sources, const QString& centre,
                         const QString& filterText)
@@ -84,17 +64,6 @@ QStringList figureLines(const records::ResultsSummary& summary, const QStringLis
     return lines;
 }
 
-// A line of text across the page at `top`, elided when longer; its height.
-qreal paintLine(QPainter& painter, const QString& text, const QFont& font, qreal top, qreal width)
-{
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
-    const qreal height = metrics.height() * 1.3;
-    painter.drawText(QRectF(0, top, width, height), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(text, Qt::ElideMiddle, width));
-    return height;
-}
-
 // The histogram laid out off-screen at the size it takes on the page, and
 // painted there as vector shapes and text.
 void paintHistogram(QPainter& painter, const QRectF& target, const records::ResultsSummary& summary)
@@ -105,23 +74,6 @@ void paintHistogram(QPainter& painter, const QRectF& target, const records::Resu
     chart->resize(target.size());
     chart->layout()->activate();
     histogram.scene()->render(&painter, target, chart->geometry());
-}
-
-// One row of a table, each text elided to its column.
-void paintRow(QPainter& painter, const Table& table, const QStringList& texts, qreal top, qreal width, qreal height)
-{
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    const qreal padding = metrics.height() / 4;
-    qreal left = 0;
-    for (qsizetype k = 0; k < table.shares.size(); ++k) {
-        const qreal columnWidth = table.shares[k] * width;
-        const QRectF cell(left + padding, top, columnWidth - 2 * padding, height);
-        // A note is one line in the table.
-        const QString text = QString(texts[k]).replace(u'\n', u' ');
-        painter.drawText(cell, int(table.alignments[k] | Qt::AlignVCenter),
-                         metrics.elidedText(text, Qt::ElideRight, cell.width()));
-        left += columnWidth;
-    }
 }
 
 }  // namespace
@@ -147,21 +99,13 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
     // only counts its coordinates.
     const QScreen* screen = QGuiApplication::primaryScreen();
     writer.setResolution(screen ? qRound(screen->logicalDotsPerInchY()) : 96);
-    const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
 
     QList<const records::ExamRecord*> shown;
     for (const records::ExamRecord& record : records)
         shown.append(&record);
     const records::ResultsSummary summary = records::summarize(shown);
 
-    const QFont titleFont = pageFont(16, true);
-    const QFont textFont = pageFont(10);
-    const QFont headerFont = pageFont(9, true);
-    const QFont tableFont = pageFont(9);
-    const QFont footerFont = pageFont(8);
-    const qreal rowHeight = QFontMetricsF(tableFont, &writer).height() * 1.4;
-    const qreal footerHeight = QFontMetricsF(footerFont, &writer).height() * 2;
-    const qreal histogramHeight = area.width() * 0.5;
+    const qreal histogramHeight = writer.pageLayout().paintRectPixels(writer.resolution()).width() * 0.5;
     // The table's words are the summary window's.
     CandidateModel model;
     model.setRecords(shown);
@@ -174,93 +118,18 @@ bool SummaryDocument::writePdf(const QList<records::ExamRecord>& records, const 
     const bool examsListed = records.size() <= listedExams;
     if (!examsListed)
         lines << tr("共 %1 場考試，只列出考生；每場考試可從視窗匯出表格 CSV。").arg(records.size());
-    QList<Table> tables{tableOf(model, QList<qreal>(candidateShares.cbegin(), candidateShares.cend()))};
+    QList<PageTables::Table> tables{
+        PageTables::tableOf(model, QList<qreal>(candidateShares.cbegin(), candidateShares.cend()))};
     if (examsListed && !records.isEmpty())
-        tables.append(tableOf(exams, QList<qreal>(examShares.cbegin(), examShares.cend())));
+        tables.append(PageTables::tableOf(exams, QList<qreal>(examShares.cbegin(), examShares.cend())));
 
-    const qreal headHeight = QFontMetricsF(titleFont, &writer).height() * 1.3
-                             + QFontMetricsF(textFont, &writer).height() * 1.3 * lines.size() + histogramHeight
-                             + rowHeight;
-    const qreal bottom = area.height() - footerHeight;
-    const qreal width = area.width();
-
-    QPainter painter;
-    // The tables flow down the pages below the head, each under its header
-    // again on every page it reaches: laid out once to count the pages, so
-    // that every footer can give their number, then painted.
-    int pageCount = 1;
-    const auto flow = [&](bool painting) {
-        int page = 1;
-        qreal top = headHeight;
-        const auto paintFooter = [&] {
-            painter.setFont(footerFont);
-            painter.drawText(QRectF(0, bottom, width, footerHeight), Qt::AlignCenter,
-                             tr("第 %1 頁，共 %2 頁").arg(page).arg(pageCount));
-        };
-        const auto newPage = [&] {
-            if (painting) {
-                paintFooter();
-                if (!writer.newPage())
-                    return false;
-            }
-            ++page;
-            top = 0;
-            return true;
-        };
-        const auto paintHeader = [&](const Table& table) {
-            if (painting) {
-                painter.setFont(headerFont);
-                paintRow(painter, table, table.titles, top, width, rowHeight);
-                painter.drawLine(QLineF(0, top + rowHeight, width, top + rowHeight));
-                painter.setFont(tableFont);
-            }
-            top += rowHeight;
-        };
-        for (qsizetype t = 0; t < tables.size(); ++t) {
-            const Table& table = tables[t];
-            if (t > 0)
-                top += rowHeight;
-            // A header never stands alone at a page's foot.
-            if (top + 2 * rowHeight > bottom && !newPage())
-                return false;
-            paintHeader(table);
-            if (table.model->rowCount() == 0 && painting)
-                paintLine(painter, tr("沒有考試"), tableFont, top, width);
-            for (int row = 0; row < table.model->rowCount(); ++row) {
-                if (top + rowHeight > bottom) {
-                    if (!newPage())
-                        return false;
-                    paintHeader(table);
-                }
-                if (painting) {
-                    QStringList texts;
-                    for (qsizetype k = 0; k < table.shares.size(); ++k)
-                        texts << table.model->data(table.model->index(row, int(k))).toString();
-                    paintRow(painter, table, texts, top, width, rowHeight);
-                }
-                top += rowHeight;
-            }
-        }
-        if (painting)
-            paintFooter();
-        pageCount = page;
-        return true;
+    const auto paintHead = [&summary](QPainter& painter, const QRectF& area) {
+        paintHistogram(painter, area, summary);
     };
-    flow(false);
-
-    if (!painter.begin(&writer)) {
+    if (!PageTables::paint(writer, title, lines, histogramHeight, paintHead, tables, tr("沒有考試"))) {
         error = tr("無法寫入摘要 %1：無法產生 PDF").arg(path);
         return false;
     }
-    qreal top = paintLine(painter, title, titleFont, 0, width);
-    for (const QString& line : lines)
-        top += paintLine(painter, line, textFont, top, width);
-    paintHistogram(painter, QRectF(0, top, width, histogramHeight), summary);
-    if (!flow(true)) {
-        error = tr("無法寫入摘要 %1：無法產生 PDF").arg(path);
-        return false;
-    }
-    painter.end();
     if (!file.commit()) {
         error = tr("無法寫入摘要 %1：%2").arg(path, file.errorString());
         return false;

@@ -221,6 +221,13 @@ QString RecordWords::serverDownAtStart(const records::RecordProblem& problem)
 
 QString RecordWords::recordsCanGo(const QString& where) { return tr("紀錄可以寫到 %1。").arg(where); }
 
+QString RecordWords::serverLacksSittings(const QString& where)
+{
+    return tr("伺服器 %1 是在有場次之前設定的，還不能舉辦場次：請管理員執行一次 "
+              "docs/postgresql/upgrade-sittings.sql（原有的紀錄都會保留）。")
+        .arg(where);
+}
+
 QString RecordWords::recordNotWritten(const QString& where)
 {
     return tr("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。").arg(where);

@@ -42,6 +42,9 @@ public:
                                       const QList<std::optional<records::RowFault>>& firsts);
     // That records can go to `where`, as --check-results says it.
     static QString recordsCanGo(const QString& where);
+    // That the server `where` takes records but was set up before sittings,
+    // and how its administrator upgrades it.
+    static QString serverLacksSittings(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.
     static QString recordNotWritten(const QString& where);
     // That records the spool keeps could not be handed to their results

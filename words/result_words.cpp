@@ -22,6 +22,26 @@ QString ResultWords::status(records::ExamRecord::Status status)
     return QString();
 }
 
+QString ResultWords::sittingOutcome(records::SittingReportLine::Outcome outcome)
+{
+    using Outcome = records::SittingReportLine::Outcome;
+    switch (outcome) {
+    case Outcome::Completed:
+        return status(records::ExamRecord::Status::Completed);
+    case Outcome::Abandoned:
+        return status(records::ExamRecord::Status::Abandoned);
+    case Outcome::Interrupted:
+        return status(records::ExamRecord::Status::Interrupted);
+    case Outcome::Absent:
+        return tr("未到");
+    case Outcome::SignedIn:
+        return tr("已登入");
+    case Outcome::Sitting:
+        return tr("作答中");
+    }
+    return QString();
+}
+
 QString ResultWords::verdict(const records::ExamRecord& record)
 {
     if (record.status == records::ExamRecord::Status::Completed)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "records/exam_record.h"
+#include "records/sitting_report_line.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -25,4 +26,7 @@ public:
     // The result in one line, to be written down by hand: candidate, seat,
     // speed, verdict and time.
     static QString examResult(const records::ExamRecord& record);
+    // A candidate's outcome in a sitting's report: a status, or 未到, 已登入
+    // or 作答中.
+    static QString sittingOutcome(records::SittingReportLine::Outcome outcome);
 };

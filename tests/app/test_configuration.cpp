@@ -25,6 +25,8 @@ private slots:
     void combines();
     void centre_data();
     void centre();
+    void room_data();
+    void room();
     void summaryOfTheConfiguredResults_data();
     void summaryOfTheConfiguredResults();
     void init();
@@ -352,6 +354,52 @@ void TestConfiguration::centre()
     QCOMPARE(line.error, QString());
     QVERIFY(line.action != CommandLine::Action::Refuse);
     QCOMPARE(line.centre, centre);
+}
+
+void TestConfiguration::room_data()
+{
+    QTest::addColumn<QString>("system");  // null: no file
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("given");  // after --sitting-new URI NAME PASSAGE
+    QTest::addColumn<QString>("room");       // the sitting's
+    QTest::addColumn<QString>("says");       // null: not refused; else in the refusal
+    const QString none;
+    const QString lab = u"room=\" 301 \"\n"_s;
+    QTest::newRow("none") << none << none << QStringList() << u""_s << none;
+    QTest::newRow("the system's, trimmed") << lab << none << QStringList() << u"301"_s << none;
+    QTest::newRow("the user's over the system's") << lab << u"room=302\n"_s << QStringList() << u"302"_s << none;
+    QTest::newRow("--room over both") << lab << u"room=302\n"_s << QStringList{u"--room=303"_s} << u"303"_s << none;
+    QTest::newRow("locked: --room refused") << lab + u"[locked]\nroom=true\n"_s << none << QStringList{u"--room=303"_s}
+                                            << none << u"--room cannot be given: room is locked in @system@"_s;
+    QTest::newRow("a line end") << none << u"room=\"3\\n01\"\n"_s << QStringList() << none
+                                << u"@user@/kestrand.conf: the room's name holds a line end"_s;
+}
+
+// The room a machine is in, from either file, lockable like the other keys:
+// the room of the sitting --sitting-new makes when --room is not given.
+void TestConfiguration::room()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, user);
+    QFETCH(QStringList, given);
+    QFETCH(QString, room);
+    QFETCH(QString, says);
+    write(systemConfigurationFile(), system);
+    write(userConfigurationFile(), user);
+    const Configuration configuration = readConfiguration(systemConfigurationFile(), userConfigurationFile());
+    QCOMPARE(configuration.error, QString());
+    const CommandLine line = parseCommandLine(
+        QStringList{u"kestrand"_s, u"--sitting-new"_s, u"postgresql://ms_lin@db/exams"_s, u"第一場"_s, u"p.txt"_s}
+            + given,
+        configuration);
+    if (!says.isNull()) {
+        QCOMPARE(line.action, CommandLine::Action::Refuse);
+        QVERIFY2(line.error.contains(expand(says)), qPrintable(line.error));
+        return;
+    }
+    QCOMPARE(line.error, QString());
+    QCOMPARE(line.action, CommandLine::Action::SittingNew);
+    QCOMPARE(line.room, room);
 }
 
 void TestConfiguration::summaryOfTheConfiguredResults_data()

@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A sitting on a private PostgreSQL server set up from docs/postgresql/, one
 # case per run:
-#   upgrade  a server of the setup before sittings, holding rows, upgraded by
-#            upgrade-sittings.sql: the rows kept, their new columns empty,
-#            and a sitting run on it as on a new server
+#   upgrade  a server of the setup before sittings, holding rows, said by
+#            --check-results to need upgrade-sittings.sql, then upgraded by
+#            it: the rows kept, their new columns empty, and a sitting run on
+#            it as on a new server
 #   roles    the writer cannot start a sitting, change a roster, or change
 #            or delete any event or row, nor write a sitting's result itself;
 #            the invigilator cannot write results
@@ -17,11 +18,14 @@
 #            real binary: a roster's bad rows named, each refusal one line,
 #            and the report of a room (完成, 中止, 中斷, 未到, a re-sit)
 #            line by line
-# Usage: postgresql_sitting_test.sh SETUP_SQL KESTRAND CASE
+#   calls    records::SittingServer's calls through the plug-in
+#            (test_sitting_server), the server's scoring beside the exam's
+# Usage: postgresql_sitting_test.sh SETUP_SQL KESTRAND CASE [TEST_SITTING_SERVER]
 set -u
 setup=$1
 kestrand=$2
 case=$3
+calls=${4:-}
 . "$(dirname "$0")/postgresql_server.sh"
 failures=0
 fail() {
@@ -99,6 +103,15 @@ submit() {
     as "$pg_lab_uri" "SELECT kestrand_submit_result('$1', clock_timestamp(), '$2', $3, $4, $5, 120.0, '$6', '1.0', '')"
 }
 
+# run ARGS...: the real binary, on the server started; its status in
+# $status, its output in $pg_dir/lab/out and $pg_dir/lab/err.
+run() {
+    mkdir -p -m 700 "$pg_dir/lab/runtime"
+    XDG_RUNTIME_DIR=$pg_dir/lab/runtime QT_QPA_PLATFORM=offscreen "$kestrand" "$@" >"$pg_dir/lab/out" \
+        2>"$pg_dir/lab/err"
+    status=$?
+}
+
 # The results' row written by today's version, a lab's insert of its 16
 # columns.
 row="INSERT INTO exam_results (exam_id, ended, candidate, passage_path, passage_offset, expected, answers, hits,
@@ -115,7 +128,14 @@ upgrade)
     as "$pg_lab_uri" "$row" "${row/6f1c2a3e/7f1c2a3e}"
     [ "$status" -eq 0 ] || fail "the earlier setup's writer cannot insert: $(cat "$pg_dir/lab/psql.err")"
     before=$(pg_admin -At -c "SELECT string_agg(t::text, ';' ORDER BY exam_id) FROM exam_results t")
+    # --check-results: records can go there, and the server needs the upgrade.
+    run --check-results "$pg_lab_uri"
+    [ "$status" -eq 0 ] && grep -q "upgrade-sittings.sql" "$pg_dir/lab/out" \
+        || fail "--check-results does not say the server needs its upgrade: $status $(cat "$pg_dir/lab/out")"
     pg_admin -f "$(dirname "$setup")/upgrade-sittings.sql" >/dev/null || fail "the upgrade did not run"
+    run --check-results "$pg_lab_uri"
+    [ "$status" -eq 0 ] && grep -q "$pg_lab_uri" "$pg_dir/lab/out" && ! grep -q "upgrade-sittings.sql" "$pg_dir/lab/out" \
+        || fail "--check-results of the upgraded server: $status $(cat "$pg_dir/lab/out") $(cat "$pg_dir/lab/err")"
     after=$(pg_admin -At -c "SELECT string_agg((exam_id, ended, candidate, passage_path, passage_offset, expected,
         answers, hits, speed, passed, started, seconds, status, seat, version, notes)::text, ';' ORDER BY exam_id)
         FROM exam_results")
@@ -177,6 +197,19 @@ roles)
     [ "$status" -eq 0 ] || fail "the seat cannot send its progress: $(cat "$pg_dir/lab/psql.err")"
     refused "the seat's event of the server's kind" KS010 "$pg_lab_uri" \
         "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'resit', 'A01', now())"
+    # An event notified on the sitting's channel as it is kept, once however
+    # often it is delivered; a heartbeat kept as no event.
+    channel=$(pg_admin -At -c "SELECT kestrand_sitting_channel('$sitting')")
+    event=$(python3 -c 'import uuid; print(uuid.uuid4())')
+    heard=$(psql -X -q "$pg_lab_uri" -c "LISTEN $channel" \
+        -c "SELECT kestrand_seat_event('$sitting', 'S1', '$event', 'alert', '貼上', now())" \
+        -c "SELECT kestrand_seat_event('$sitting', 'S1', '$event', 'alert', '貼上', now())" \
+        -c "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'heartbeat', '', now())" 2>&1 \
+        | grep -c "Asynchronous notification \"$channel\" with payload \"{\"id\" : [0-9]*, \"kind\" : \"alert\", \"seat\" : \"S1\"}\"")
+    [ "$heard" = 1 ] || fail "the alert notified $heard times, not once"
+    kept=$(pg_admin -At -c "SELECT count(*) FILTER (WHERE event_id = '$event'), count(*) FILTER (WHERE kind = 'heartbeat')
+        FROM sitting_events")
+    [ "$kept" = "1|0" ] || fail "the events kept: $kept"
     for role in kestrand_writer kestrand_reader kestrand_invigilator; do
         login=$(pg_admin -At -c "SELECT rolcanlogin FROM pg_roles WHERE rolname = '$role'")
         [ "$login" = f ] || fail "$role can log in"
@@ -246,17 +279,10 @@ commands)
     login ms_lin kestrand_invigilator
     invigilator_uri=$login_uri
     work=$pg_dir/lab
-    mkdir -m 700 "$work/runtime"
     # The sample passage, Big5 as a passage is, and its first field as
     # --check reads it.
     cp "$(dirname "$setup")/../../data/data.txt" "$work/passage.txt"
     field=$(iconv -f CP950 -t UTF-8 "$work/passage.txt" | head -n1 | tr -d "\r" | cut -d, -f1)
-    # run ARGS...: the real binary; its status in $status, its output in
-    # $work/out and $work/err.
-    run() {
-        XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen "$kestrand" "$@" >"$work/out" 2>"$work/err"
-        status=$?
-    }
     # refused_by WHAT WORDS ARGS...: exit 2 and one line holding WORDS.
     refused_by() {
         local what=$1 words=$2
@@ -342,7 +368,28 @@ A03${tab}林小華${tab}中斷${tab}已作答 37 格
 A04${tab}張三${tab}未到
 A05${tab}李四${tab}完成${tab}每分鐘 30 字${tab}合格${tab}正確 60 字${tab}第 2 次"
     diff <(echo "$report") "$work/out" >&2 || fail "the report's lines differ"
+    # The PDF, read back as a reader sees it: the sitting, the counts, and a
+    # row for each candidate.
+    run --sitting-report "$invigilator_uri" "$sitting" --pdf "$work/report.pdf"
+    [ "$status" -eq 0 ] && [ ! -s "$work/out" ] || fail "the report's PDF: $status $(cat "$work/err")"
+    pdftotext -layout "$work/report.pdf" "$work/report.txt" || fail "the report's PDF cannot be read"
+    for words in "Kestrand 場次報告" "場次：第一場" "考場：301" "名單 5 人：完成 2 人，中止 1 人，中斷 1 人，未到 1 人" \
+        "第 1 頁，共 1 頁"; do
+        grep -qF "$words" "$work/report.txt" || fail "the PDF lacks $words"
+    done
+    for row in "A01 +王小明 +完成 +20 +合格 +40" "A02 +陳, 大文 +中止 +3 +7" "A03 +林小華 +中斷 +已作答 37 格" \
+        "A04 +張三 +未到" "A05 +李四 +完成 +30 +合格 +60 +第 2 次"; do
+        grep -qE "$row" "$work/report.txt" || fail "the PDF lacks the row $row: $(cat "$work/report.txt")"
+    done
     refused_by "the lab's report" "not in kestrand_invigilator" --sitting-report "$pg_lab_uri" "$sitting"
+    ;;
+calls)
+    pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+    login ms_lin kestrand_invigilator
+    KESTRAND_TEST_INVIGILATOR_URI=$login_uri KESTRAND_TEST_LAB_URI=$pg_lab_uri \
+        KESTRAND_TEST_NOWHERE_URI="postgresql://lab@127.0.0.1:$(pg_free_port)/exams" \
+        KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams" \
+        "$calls" || fail "test_sitting_server"
     ;;
 *)
     echo "no case $case" >&2

@@ -27,16 +27,15 @@ void TestRoster::reads_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("candidates");  // number=name, in the file's order
 
-    QTest::newRow("with the titles, CRLF") << "准考證號,姓名\r\nA01,王小明\r\nA02,陳大文\r\n"_ba
-                                           << QStringList{u"A01=王小明"_s, u"A02=陳大文"_s};
+    QTest::newRow("with the titles, CRLF")
+        << "准考證號,姓名\r\nA01,王小明\r\nA02,陳大文\r\n"_ba << QStringList{u"A01=王小明"_s, u"A02=陳大文"_s};
     QTest::newRow("no titles, LF, no last line end")
         << "A01,王小明\nA02,陳大文"_ba << QStringList{u"A01=王小明"_s, u"A02=陳大文"_s};
     QTest::newRow("a byte-order mark and the titles quoted")
         << "\xEF\xBB\xBF\"准考證號\",\"姓名\"\r\n\"A01\",\"王小明\"\r\n"_ba << QStringList{u"A01=王小明"_s};
     QTest::newRow("a comma and a quote in a name")
         << "A01,\"陳, \"\"大\"\"文\"\n"_ba << QStringList{u"A01=陳, \"大\"文"_s};
-    QTest::newRow("a spreadsheet's text mark before a number")
-        << "'007,林小華\n"_ba << QStringList{u"007=林小華"_s};
+    QTest::newRow("a spreadsheet's text mark before a number") << "'007,林小華\n"_ba << QStringList{u"007=林小華"_s};
     QTest::newRow("spaces trimmed, empty lines passed over")
         << "\n A01 , 王小明 \r\n\r\nA02,陳大文\n"_ba << QStringList{u"A01=王小明"_s, u"A02=陳大文"_s};
     QTest::newRow("the titles only on the first line")
@@ -68,13 +67,15 @@ void TestRoster::namesEveryBadLine_data()
         << "准考證號,姓名\r\nA01,王小明\r\nA02\r\n,無號\r\nA01,又一個\r\nA05,\"x\"y\r\nA06, \r\nA07,王\u200b明\r\n"
            "A08,甲,乙\r\nA09,林小華\r\n"_ba
         << QList<qint64>{3, 4, 5, 6, 7, 8, 9}
-        << QList<Kind>{Kind::FieldCount, Kind::BadNumber, Kind::Repeated, Kind::Unsplit, Kind::BadName,
-                       Kind::BadName, Kind::FieldCount}
+        << QList<Kind>{Kind::FieldCount, Kind::BadNumber, Kind::Repeated,  Kind::Unsplit,
+                       Kind::BadName,    Kind::BadName,   Kind::FieldCount}
         << QStringList{u"A01"_s, u"A09"_s};
     // A name that spans lines, quoted, is one row: the lines after it counted on.
-    QTest::newRow("a line end inside quotes")
-        << "A01,\"王\n小明\"\nA02\nA03,林\n"_ba << QList<qint64>{1, 3} << QList<Kind>{Kind::BadName, Kind::FieldCount}
-        << QStringList{u"A03"_s};
+    QTest::newRow("a line end inside quotes") << "A01,\"王\n小明\"\nA02\nA03,林\n"_ba << QList<qint64>{1, 3}
+                                              << QList<Kind>{Kind::BadName, Kind::FieldCount} << QStringList{u"A03"_s};
+    // As a spreadsheet in Taiwan saves CSV by default: Big5 (王小明 as A4FD A470 A9FA).
+    QTest::newRow("a line in Big5") << "A01,\xA4\xFD\xA4\x70\xA9\xFA\nA02,陳大文\n"_ba << QList<qint64>{1}
+                                    << QList<Kind>{Kind::NotUtf8} << QStringList{u"A02"_s};
     QTest::newRow("a quote left open to the end")
         << "A01,王小明\nA02,\"陳大文\n"_ba << QList<qint64>{2} << QList<Kind>{Kind::Unsplit} << QStringList{u"A01"_s};
 }

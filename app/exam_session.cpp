@@ -89,6 +89,9 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         // One server for each thread that calls it: the window's, the
         // events', the results'.
         sittingServer = server->sittings(line.resultsPath);
+        // The window waits for these calls: a server that hangs holds it for
+        // a few seconds at most.
+        sittingServer->setTimeout(std::chrono::seconds(3));
         sitting = std::make_unique<SittingSeat>(
             *sittingServer, id, seat, server->news(line.resultsPath, id),
             std::make_unique<records::SittingEventSink>(server->sittings(line.resultsPath), id, seat),

@@ -124,7 +124,6 @@ ExamWindow::ExamWindow(exam::Exam& exam, QWidget* parent)
     announcer_ = new Announcer(this);
     announcer_->setObjectName(QStringLiteral("announcer"));
     createBoard(page);
-    createWaitingLine(page);
     createShortcuts();
     connectExam();
 
@@ -220,7 +219,8 @@ void ExamWindow::createBoard(QWidget* page)
 void ExamWindow::createWaitingLine(QWidget* page)
 {
     // Over the first row of prompts, empty until the start, as wide as the
-    // board: a sitting's name may be long.
+    // board: a sitting's name may be long. Made for a sitting only: any other
+    // window has none, for a screen reader either.
     waitingLine_ = new QLabel(page);
     waitingLine_->setObjectName(QStringLiteral("waiting"));
     waitingLine_->setFont(designFont(20.25));
@@ -229,7 +229,6 @@ void ExamWindow::createWaitingLine(QWidget* page)
     waitingLine_->setFrameStyle(QFrame::Box | QFrame::Plain);
     waitingLine_->setGeometry(0, promptTop, cellPitch * (exam::columnCount - 1) + cellSize.width(), cellSize.height());
     waitingLine_->setAccessibleName(tr("等待監考人員開始"));
-    waitingLine_->hide();
 }
 
 void ExamWindow::createShortcuts()
@@ -257,7 +256,8 @@ void ExamWindow::connectExam()
     connect(&exam_, &exam::Exam::stateChanged, this, [this](exam::Exam::State state) {
         if (state == exam::Exam::State::Revealing) {
             if (inSitting_) {
-                waitingLine_->hide();
+                if (waitingLine_ != nullptr)
+                    waitingLine_->hide();
                 --attemptsLeft_;
             }
             // What came before the exam counts for nothing in it.
@@ -397,6 +397,8 @@ void ExamWindow::waitForSitting(const QString& sittingName)
     attemptsLeft_ = 1;
     sittingName_ = sittingName;
     startButton_->setEnabled(false);
+    if (waitingLine_ == nullptr)
+        createWaitingLine(scrollArea_->widget());
     showWaitingLine();
     waitingLine_->show();
     announcer_->announce(waitingLine_->text(), 0ms);
@@ -419,6 +421,8 @@ void ExamWindow::showSittingWait(const QString& words)
 
 void ExamWindow::showWaitingLine()
 {
+    if (waitingLine_ == nullptr)
+        return;
     const QString waiting = !waitWords_.isEmpty() ? waitWords_
                             : startIn_ < 0        ? tr("等待監考人員開始")
                                                   : tr("%1 秒後開始").arg(startIn_);

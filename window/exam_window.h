@@ -143,7 +143,7 @@ private:
     // In a sitting: its name, the line over the board until its start, and
     // the attempts still allowed after the running one (a re-sit granted).
     QString sittingName_;
-    QLabel* waitingLine_;
+    QLabel* waitingLine_ = nullptr;
     QString waitWords_;  // after the name; empty: the seconds, or 「等待監考人員開始」
     int startIn_ = -1;
     bool inSitting_ = false;

@@ -13,6 +13,10 @@
 #          reach it in the order they happened, each once, none lost; the
 #          seat killed with SIGKILL and started again is back, its exam
 #          中斷, and no second exam is dealt to it
+#   room   30 seats of a roster of 31 started at once, each within 50 ms after
+#          the moment and one exam each; one closed mid-exam (中止), one
+#          killed (中斷 in the report once silent for 15 s), the candidate
+#          not there 未到
 # Usage: postgresql_seat_test.sh SETUP_SQL KESTRAND CASE
 set -u
 setup=$1
@@ -35,8 +39,10 @@ admin_value() { pg_admin -At -c "$1"; }
 passage=$(python3 -c "print(''.join(chr(0x4e00 + k) for k in range(400)))")
 sitting=$(psql -X -q -At -v ON_ERROR_STOP=1 "$invigilator" \
     -c "SELECT kestrand_create_sitting('第一場', '301', 'p.txt', '$passage', false)") || exit 1
+numbers=$(python3 -c "print(','.join('A%02d' % k for k in range(1, 32)))")
+names=$(python3 -c "print(','.join('考生%02d' % k for k in range(1, 32)))")
 psql -X -q -At -v ON_ERROR_STOP=1 "$invigilator" \
-    -c "SELECT kestrand_add_candidates('$sitting', '{A01,A02,A03}', '{王小明,陳大文,李小華}')" >/dev/null || exit 1
+    -c "SELECT kestrand_add_candidates('$sitting', '{$numbers}', '{$names}')" >/dev/null || exit 1
 
 pids=()
 stop_seats() { [ ${#pids[@]} -gt 0 ] && kill -TERM "${pids[@]}" 2>/dev/null; wait 2>/dev/null; }
@@ -100,6 +106,32 @@ start)
     done < <(admin_value "SELECT e.seat, round(extract(epoch FROM e.seat_time - s.starts_at) * 1000, 1)
         FROM sitting_events e JOIN sittings s ON s.id = e.sitting WHERE e.kind = 'started' ORDER BY e.seat")
     [ "$(admin_value "SELECT count(*) FROM sitting_exams")" = 3 ] || fail "not one exam each"
+    ;;
+room)
+    seat_pids=()
+    for k in $(seq 1 30); do
+        seat "$(printf 'S%02d' "$k")" "$(printf 'A%02d' "$k")"
+        seat_pids+=("$seat_pid")
+    done
+    until_value "SELECT count(*) FROM sitting_events WHERE kind = 'signed-in'" 30 60 \
+        || fail "not every seat signed in: $(admin_value "SELECT count(*) FROM sitting_events WHERE kind = 'signed-in'")"
+    psql -X -q -At "$invigilator" -c "SELECT kestrand_start_sitting('$sitting', 5)" >/dev/null
+    until_value "SELECT count(*) FROM sitting_events WHERE kind = 'started'" 30 20 || fail "not every seat started"
+    skews=$(admin_value "SELECT string_agg(round(extract(epoch FROM e.seat_time - s.starts_at) * 1000, 1)::text, ' '
+        ORDER BY e.seat) FROM sitting_events e JOIN sittings s ON s.id = e.sitting WHERE e.kind = 'started'")
+    echo "the 30 seats started, in ms after the moment: $skews"
+    python3 -c "import sys; s = [float(x) for x in sys.argv[1:]]; sys.exit(0 if all(-1 <= x <= 50 for x in s) else 1)" \
+        $skews || fail "a seat started more than 50 ms from the moment: $skews"
+    [ "$(admin_value "SELECT count(*) FROM sitting_exams")" = 30 ] || fail "not one exam each"
+    sleep 2
+    kill -TERM "${seat_pids[0]}"
+    kill -KILL "${seat_pids[1]}"
+    until_value "SELECT count(*) FROM exam_results WHERE status = '中止'" 1 10 || fail "the seat closed is not 中止"
+    sleep 16
+    report=$(psql -X -q -At "$invigilator" -c "SELECT number || ' ' || outcome FROM kestrand_sitting_report('$sitting')
+        WHERE number IN ('A01', 'A02', 'A03', 'A31') ORDER BY number")
+    expected=$'A01 中止\nA02 中斷\nA03 作答中\nA31 未到'
+    [ "$report" = "$expected" ] || fail "the report says: $report"
     ;;
 away)
     seat S1 A01

@@ -60,7 +60,7 @@ seat() {
 refused() {
     local what=$1 words=$2
     shift 2
-    XDG_STATE_HOME=$pg_dir/refused "$kestrand" --results "$pg_lab_uri" "$@" 2>"$pg_dir/refused.err"
+    XDG_STATE_HOME=$pg_dir/refused timeout 20 "$kestrand" --results "$pg_lab_uri" "$@" 2>"$pg_dir/refused.err"
     local status=$?
     [ "$status" -eq 2 ] || fail "$what: exit $status, not 2"
     grep -q -- "$words" "$pg_dir/refused.err" || fail "$what refused otherwise: $(cat "$pg_dir/refused.err")"

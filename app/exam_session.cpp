@@ -18,7 +18,7 @@
 #include "records/event_sink.h"
 #include "records/server_records.h"
 #include "records/sitting_event_sink.h"
-#include "records/sitting_news.h"
+#include "records/sitting_listener.h"
 #include "records/sitting_result_sink.h"
 #include "records/sitting_server.h"
 #include "records/server_uri.h"
@@ -93,7 +93,7 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         // a few seconds at most.
         sittingServer->setTimeout(std::chrono::seconds(3));
         sitting = std::make_unique<SittingSeat>(
-            *sittingServer, id, seat, server->news(line.resultsPath, id),
+            *sittingServer, id, seat, server->listener(line.resultsPath, id),
             std::make_unique<records::SittingEventSink>(server->sittings(line.resultsPath), id, seat),
             records::EventSpool(records::RecordSpool::stateFolder(),
                                 records::sittingSpoolName(line.resultsPath, id.toString(QUuid::WithoutBraces), seat)));

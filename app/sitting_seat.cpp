@@ -9,7 +9,7 @@
 #include "records/event_sink.h"
 #include "records/event_spool.h"
 #include "records/exam_events.h"
-#include "records/sitting_news.h"
+#include "records/sitting_listener.h"
 #include "records/sitting_server.h"
 #include "window/exam_window.h"
 #include "words/record_words.h"
@@ -42,7 +42,7 @@ std::chrono::nanoseconds monotonicNow()
 }  // namespace
 
 SittingSeat::SittingSeat(records::SittingServer& server, const QUuid& sitting, QString seat,
-                         std::unique_ptr<records::SittingNews> news, std::unique_ptr<records::EventSink> events,
+                         std::unique_ptr<records::SittingListener> news, std::unique_ptr<records::EventSink> events,
                          records::EventSpool spool)
     : server_(server), sitting_(sitting), seat_(std::move(seat)), eventSpool_(std::move(spool)), news_(std::move(news)),
       eventSink_(std::move(events))
@@ -150,7 +150,7 @@ void SittingSeat::seat(exam::Exam& exam, ExamWindow& window)
     // What an earlier run of this seat left goes first.
     delivery_->deliverWaiting();
 
-    connect(news_.get(), &records::SittingNews::notified, this, [this](const QString& kind) {
+    connect(news_.get(), &records::SittingListener::notified, this, [this](const QString& kind) {
         if (kind == "start"_L1) {
             if (const std::optional<records::SittingState> state = server_.state(sitting_))
                 follow(*state);
@@ -160,7 +160,7 @@ void SittingSeat::seat(exam::Exam& exam, ExamWindow& window)
             window_->grantResit();
         }
     });
-    connect(news_.get(), &records::SittingNews::lost, &relisten_, qOverload<>(&QTimer::start));
+    connect(news_.get(), &records::SittingListener::lost, &relisten_, qOverload<>(&QTimer::start));
     listen();
     follow(state_);
     poll_.start();

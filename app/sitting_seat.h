@@ -26,7 +26,7 @@ namespace records {
 class EventDelivery;
 class EventSink;
 class ExamEvents;
-class SittingNews;
+class SittingListener;
 class SittingServer;
 }  // namespace records
 
@@ -48,7 +48,7 @@ public:
     // sitting's, and its events go to `events`, waiting in `spool` until
     // the server has them.
     SittingSeat(records::SittingServer& server, const QUuid& sitting, QString seat,
-                std::unique_ptr<records::SittingNews> news, std::unique_ptr<records::EventSink> events,
+                std::unique_ptr<records::SittingListener> news, std::unique_ptr<records::EventSink> events,
                 records::EventSpool spool);
     ~SittingSeat() override;
 
@@ -96,7 +96,7 @@ private:
     QTimer poll_;      // while no exam has started
     QTimer relisten_;  // after the news connection was lost
     QTimer redeal_;    // the moment passed with no exam dealt
-    std::unique_ptr<records::SittingNews> news_;
+    std::unique_ptr<records::SittingListener> news_;
     std::unique_ptr<records::EventSink> eventSink_;  // before the delivery, which uses it
     std::unique_ptr<records::EventDelivery> delivery_;
     std::unique_ptr<records::ExamEvents> events_;

@@ -13,7 +13,7 @@ namespace records {
 
 NotificationListener::NotificationListener(QString uri, QStringList channels, std::chrono::milliseconds timeout,
                                            QObject* parent)
-    : SittingNews(parent), channels_(std::move(channels)), connection_(std::move(uri), timeout)
+    : SittingListener(parent), channels_(std::move(channels)), connection_(std::move(uri), timeout)
 {
 }
 

@@ -5,7 +5,7 @@
 
 #include "postgresql/postgresql_connection.h"
 #include "records/record_problem.h"
-#include "records/sitting_news.h"
+#include "records/sitting_listener.h"
 
 #include <QObject>
 #include <QString>
@@ -26,7 +26,7 @@ namespace records {
 // whose event loop watches it. A connection that breaks is said once
 // (lost()); listen() again makes a new one. As a sitting's news, each
 // notification's "kind" (its payload a JSON object) is said as notified().
-class NotificationListener : public SittingNews {
+class NotificationListener : public SittingListener {
     Q_OBJECT
 public:
     NotificationListener(QString uri, QStringList channels, std::chrono::milliseconds timeout,

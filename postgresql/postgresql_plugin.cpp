@@ -32,7 +32,7 @@ std::unique_ptr<SittingServer> PostgresqlPlugin::sittings(const QString& uri)
     return std::make_unique<PostgresqlSittings>(uri);
 }
 
-std::unique_ptr<SittingNews> PostgresqlPlugin::news(const QString& uri, const QUuid& sitting)
+std::unique_ptr<SittingListener> PostgresqlPlugin::listener(const QString& uri, const QUuid& sitting)
 {
     using namespace std::chrono_literals;
     return std::make_unique<NotificationListener>(uri, QStringList{NotificationListener::sittingChannel(sitting)}, 5s);

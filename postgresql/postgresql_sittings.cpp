@@ -93,6 +93,17 @@ SittingState::Phase phaseOf(QStringView phase)
 constexpr const char* stateColumns = "name, room, phase, " KESTRAND_EPOCH_MS(
     "starts_at") ", duration, " KESTRAND_EPOCH_MS("server_now") ", same_stretch";
 
+// clang-format off
+constexpr const char* seatsQuery =
+    "SELECT s.seat, s.candidate_number, r.name, "
+    KESTRAND_EPOCH_MS("s.joined") ", " KESTRAND_EPOCH_MS("s.last_heard") ", " KESTRAND_EPOCH_MS("clock_timestamp()")
+    " FROM seats s LEFT JOIN roster r ON r.sitting = s.sitting AND r.number = s.candidate_number"
+    " WHERE s.sitting = $1 ORDER BY s.seat";
+constexpr const char* newsQuery =
+    "SELECT id, seat, kind, payload, " KESTRAND_EPOCH_MS("seat_time") ", " KESTRAND_EPOCH_MS("at")
+    " FROM sitting_events WHERE sitting = $1 AND id > $2 ORDER BY id";
+// clang-format on
+
 }  // namespace
 
 PostgresqlSittings::PostgresqlSittings(QString uri) : uri_(uri), connection_(std::move(uri), defaultTimeout) {}
@@ -227,6 +238,40 @@ std::optional<QList<SittingReportLine>> PostgresqlSittings::report(const QUuid& 
         lines.append(line);
     }
     return lines;
+}
+
+std::optional<QList<SeatState>> PostgresqlSittings::seats(const QUuid& sitting)
+{
+    const PostgresqlConnection::Result result = call(seatsQuery, {idText(sitting)});
+    if (!result)
+        return std::nullopt;
+    const pg_result* rows = result.get();
+    QList<SeatState> seats;
+    for (int row = 0; row < PQntuples(rows); ++row)
+        seats.append({.seat = text(rows, row, 0),
+                      .candidateNumber = text(rows, row, 1),
+                      .candidate = text(rows, row, 2),
+                      .joined = timeOf(rows, row, 3),
+                      .lastHeard = timeOf(rows, row, 4),
+                      .serverNow = timeOf(rows, row, 5)});
+    return seats;
+}
+
+std::optional<QList<SittingNews>> PostgresqlSittings::news(const QUuid& sitting, qint64 after)
+{
+    const PostgresqlConnection::Result result = call(newsQuery, {idText(sitting), QByteArray::number(after)});
+    if (!result)
+        return std::nullopt;
+    const pg_result* rows = result.get();
+    QList<SittingNews> news;
+    for (int row = 0; row < PQntuples(rows); ++row)
+        news.append({.id = text(rows, row, 0).toLongLong(),
+                     .seat = text(rows, row, 1),
+                     .kind = text(rows, row, 2),
+                     .payload = text(rows, row, 3),
+                     .seatTime = timeOf(rows, row, 4),
+                     .at = timeOf(rows, row, 5)});
+    return news;
 }
 
 std::optional<SittingState> PostgresqlSittings::stateOf(const pg_result* result, const QUuid& sitting)

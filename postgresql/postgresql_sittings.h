@@ -27,6 +27,8 @@ public:
     std::optional<QDateTime> start(const QUuid& sitting, std::chrono::milliseconds in) override;
     std::optional<int> grantResit(const QUuid& sitting, const QString& number, const QString& reason) override;
     std::optional<QList<SittingReportLine>> report(const QUuid& sitting) override;
+    std::optional<QList<SeatState>> seats(const QUuid& sitting) override;
+    std::optional<QList<SittingNews>> news(const QUuid& sitting, qint64 after) override;
     std::optional<SittingState> state(const QUuid& sitting) override;
     std::optional<QUuid> openSitting(const QString& room) override;
     std::optional<SittingState> join(const QUuid& sitting, const QString& seat) override;

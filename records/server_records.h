@@ -16,7 +16,7 @@
 namespace records {
 
 class ResultsReading;
-class SittingNews;
+class SittingListener;
 class SittingServer;
 
 // Records on a PostgreSQL server's table: what the PostgreSQL plug-in
@@ -45,7 +45,7 @@ public:
     // The sittings on the server `uri` names, reached at the first call.
     virtual std::unique_ptr<SittingServer> sittings(const QString& uri) = 0;
     // A sitting's news as the server notifies it, on a connection of its own.
-    virtual std::unique_ptr<SittingNews> news(const QString& uri, const QUuid& sitting) = 0;
+    virtual std::unique_ptr<SittingListener> listener(const QString& uri, const QUuid& sitting) = 0;
 };
 
 }  // namespace records

@@ -3,28 +3,21 @@
 
 #pragma once
 
-#include "records/record_problem.h"
-
-#include <QObject>
+#include <QDateTime>
 #include <QString>
 
 namespace records {
 
-// A sitting's news as its server notifies it, on the thread that made it:
-// the kind of each event notified ("start", "resit", ...) the moment it
-// comes, and a connection lost, after which listen() makes a new one.
-class SittingNews : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    // Connects and listens; false, `problem` saying why, when the server
-    // cannot be reached.
-    virtual bool listen(RecordProblem& problem) = 0;
-    virtual bool isListening() const = 0;
-
-signals:
-    void notified(const QString& kind);
-    void lost();
+// One event of a sitting as the server kept it (a row of sitting_events),
+// for the invigilator: a seat's, or the server's own (a start, a result
+// refused, a re-sit granted).
+struct SittingNews {
+    qint64 id = 0;  // in the order they were kept
+    QString seat;   // empty for the server's own
+    QString kind;   // joined, back, signed-in, started, progress, alert, finished, abandoned, refused, resit, start
+    QString payload;
+    QDateTime seatTime;  // when the seat says it happened; invalid for the server's own
+    QDateTime at;        // when the server kept it, on its clock
 };
 
 }  // namespace records

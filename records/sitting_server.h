@@ -5,8 +5,10 @@
 
 #include "records/exam_record.h"
 #include "records/roster.h"
+#include "records/seat_state.h"
 #include "records/sitting_event.h"
 #include "records/sitting_exam.h"
+#include "records/sitting_news.h"
 #include "records/sitting_plan.h"
 #include "records/sitting_refusal.h"
 #include "records/sitting_report_line.h"
@@ -53,6 +55,12 @@ public:
     virtual std::optional<int> grantResit(const QUuid& sitting, const QString& number, const QString& reason) = 0;
     // Every roster candidate, by number.
     virtual std::optional<QList<SittingReportLine>> report(const QUuid& sitting) = 0;
+
+    // Every seat that joined, by its name.
+    virtual std::optional<QList<SeatState>> seats(const QUuid& sitting) = 0;
+    // The sitting's events kept after the one numbered `after` (0: all), in
+    // their order.
+    virtual std::optional<QList<SittingNews>> news(const QUuid& sitting, qint64 after) = 0;
 
     // Both's: the sitting's state (none when no such sitting: Refused, KS001).
     virtual std::optional<SittingState> state(const QUuid& sitting) = 0;

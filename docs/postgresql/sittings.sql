@@ -442,6 +442,8 @@ BEGIN
     IF FOUND THEN
         RAISE EXCEPTION '% is signed in at seat % already', p_number, elsewhere USING ERRCODE = 'KS009';
     END IF;
+    -- The sitting's row, locked above, orders the sign-ins: one number
+    -- cannot pass the check at two seats at once.
     UPDATE seats SET candidate_number = p_number, signed_in = clock_timestamp(), last_heard = clock_timestamp()
      WHERE sitting = p_sitting AND seat = p_seat;
     IF NOT FOUND THEN

@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(notified.at(1).at(0).toString(), u"seats"_s);
         QCOMPARE(notified.at(1).at(1).toString(), u"開始"_s);
         // A sitting's news, its payload a JSON object: its kind said.
-        QSignalSpy news(&listener, &records::SittingNews::notified);
+        QSignalSpy news(&listener, &records::SittingListener::notified);
         QVERIFY(runAsLab(R"(NOTIFY seats, '{"id": 3, "kind": "start", "seat": ""}')"));
         QTRY_COMPARE(news.size(), 1);
         QCOMPARE(news.at(0).at(0).toString(), u"start"_s);

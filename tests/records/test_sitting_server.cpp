@@ -179,6 +179,25 @@ void TestSittingServer::runsASitting()
     QCOMPARE(report->at(1).cells, 12);
     QCOMPARE(report->at(1).examId, exam->examId);
 
+    // The seats as the invigilator sees them, and the events kept, in order.
+    const std::optional<QList<records::SeatState>> seats = invigilator->seats(*sitting);
+    QVERIFY(seats && seats->size() == 2);
+    QCOMPARE(seats->at(0).seat, u"S1"_s);
+    QCOMPARE(seats->at(0).candidateNumber, u"A02"_s);
+    QCOMPARE(seats->at(0).candidate, u"陳, \"大\"文\\"_s);
+    QVERIFY(seats->at(0).lastHeard <= seats->at(0).serverNow && seats->at(0).joined <= seats->at(0).lastHeard);
+    const std::optional<QList<records::SittingNews>> news = invigilator->news(*sitting, 0);
+    QVERIFY(news);
+    QStringList kept;
+    for (const records::SittingNews& one : *news)
+        kept << one.seat + u':' + one.kind + u':' + one.payload.section(u' ', 0, 0);
+    QCOMPARE(kept, (QStringList{u"S1:joined:"_s, u"S1:signed-in:A02"_s, u":start:"_s + news->at(2).payload,
+                                u"S2:joined:"_s, u"S2:signed-in:A01"_s, u"S1:progress:12"_s, u"S1:refused:early"_s}));
+    QCOMPARE(news->at(5).seatTime.toMSecsSinceEpoch(), progress.seatTime.toMSecsSinceEpoch());
+    QCOMPARE(invigilator->news(*sitting, news->at(5).id)->size(), 1);
+    QVERIFY(!seat->news(*sitting, 0));
+    QCOMPARE(seat->refusal().kind, Kind::NotPermitted);
+
     // What was heard since: the start, the second seat, the progress once,
     // the refusal.
     QStringList kinds;
@@ -212,6 +231,13 @@ void TestSittingServer::refusesAsItShould()
     QCOMPARE(invigilator->report(*sitting)->size(), 2);
     QVERIFY(!seat->signIn(*sitting, u"S9"_s, u"A01"_s));
     QCOMPARE(seat->refusal().code, "KS006");
+    // A candidate signed in at one seat is refused at another, and may sign in
+    // again at the first (a seat started again).
+    QVERIFY(seat->join(*sitting, u"S1"_s) && seat->join(*sitting, u"S2"_s));
+    QCOMPARE(seat->signIn(*sitting, u"S1"_s, u"B01"_s), u"甲"_s);
+    QVERIFY(!seat->signIn(*sitting, u"S2"_s, u"B01"_s));
+    QCOMPARE(seat->refusal().code, "KS009");
+    QCOMPARE(seat->signIn(*sitting, u"S1"_s, u"B01"_s), u"甲"_s);
     QVERIFY(!seat->startExam(*sitting, u"S9"_s));
     QCOMPARE(seat->refusal().code, "KS008");
     QVERIFY(!invigilator->state(QUuid::createUuid()));

@@ -57,15 +57,17 @@ void StartCountdown::arm()
         return;
     }
     const int seconds = int(std::chrono::ceil<std::chrono::seconds>(left).count());
+    // To the next whole second before the moment, or to the moment itself;
+    // rounded up, so that no firing comes before it (one that does all the
+    // same is armed again for what is left). Armed before the seconds are
+    // said: a receiver that takes its time (asking a server for the exam)
+    // delays no firing.
+    const nanoseconds step = left - std::chrono::seconds(seconds - 1);
+    timer_.start(std::chrono::ceil<std::chrono::milliseconds>(step));
     if (seconds != secondsLeft_) {
         secondsLeft_ = seconds;
         emit secondsLeftChanged(seconds);
     }
-    // To the next whole second before the moment, or to the moment itself;
-    // rounded up, so that no firing comes before it (one that does all the
-    // same is armed again for what is left).
-    const nanoseconds step = left - std::chrono::seconds(seconds - 1);
-    timer_.start(std::chrono::ceil<std::chrono::milliseconds>(step));
 }
 
 }  // namespace exam

@@ -56,6 +56,26 @@ private slots:
         QVERIFY(!countdown.isCounting());
     }
 
+    // A receiver of the seconds that takes its time (a server asked for the
+    // exam) does not delay the moment.
+    void aSlowReceiverDelaysNothing()
+    {
+        StartCountdown countdown;
+        connect(&countdown, &StartCountdown::secondsLeftChanged, this, [](int seconds) {
+            if (seconds == 1)
+                QThread::msleep(400);
+        });
+        QSignalSpy reached(&countdown, &StartCountdown::reached);
+        nanoseconds reachedAt{0};
+        connect(&countdown, &StartCountdown::reached, this, [&reachedAt] { reachedAt = monotonicNow(); });
+        const nanoseconds moment = monotonicNow() + 1500ms;
+        countdown.countTo(moment);
+        QVERIFY(reached.wait(5000));
+        QVERIFY(reachedAt >= moment);
+        // 400 ms late had the sleep come before the timer was armed.
+        QVERIFY2(reachedAt - moment < 200ms, qPrintable(QString::number((reachedAt - moment).count() / 1000000)));
+    }
+
     // A clock slower than the timers' (each timer fires early, as it reads
     // it): the moment is waited for all the same.
     void aTimerEarlyForTheClockWaitsOn()

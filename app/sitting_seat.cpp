@@ -158,6 +158,11 @@ void SittingSeat::seat(exam::Exam& exam, ExamWindow& window)
             // The notification does not say whose: 重新開始 asks the server,
             // which deals only to a candidate granted one.
             window_->grantResit();
+        } else if (kind == "resit"_L1 && startRefused_) {
+            // A seat started again after its exam was cut off, its attempt
+            // used: granted one more, its exam starts now.
+            startRefused_ = false;
+            startAtTheMoment();
         }
     });
     connect(news_.get(), &records::SittingListener::lost, &relisten_, qOverload<>(&QTimer::start));
@@ -208,6 +213,8 @@ void SittingSeat::startAtTheMoment()
         const records::SittingRefusal& refusal = server_.refusal();
         if (refusal.kind == records::SittingRefusal::Kind::Connection || refusal.code == "KS011")
             redeal_.start();
+        else
+            startRefused_ = true;
         return;
     }
     records::SittingExam dealt = std::move(*dealt_);

@@ -90,6 +90,7 @@ private:
     records::SittingState state_;
     std::optional<records::ClockOffset> clock_;
     std::optional<records::SittingExam> dealt_;  // dealt ahead of the moment
+    bool startRefused_ = false;                  // no exam dealt at the moment, for good but for a re-sit
     exam::Exam* exam_ = nullptr;
     ExamWindow* window_ = nullptr;
     exam::StartCountdown countdown_;

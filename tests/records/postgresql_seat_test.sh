@@ -12,7 +12,8 @@
 #   away   the server stopped mid-exam and started again: the seat's events
 #          reach it in the order they happened, each once, none lost; the
 #          seat killed with SIGKILL and started again is back, its exam
-#          中斷, and no second exam is dealt to it
+#          中斷, and no second exam is dealt to it until a re-sit is granted,
+#          which it then starts
 #   room   30 seats of a roster of 31 started at once, each within 50 ms after
 #          the moment and one exam each; one closed mid-exam (中止), one
 #          killed (中斷 in the report once silent for 15 s), the candidate
@@ -159,6 +160,11 @@ away)
     sleep 3
     [ "$(admin_value "SELECT count(*) FROM sitting_exams")" = 1 ] || fail "a second exam was dealt without a re-sit"
     kill -0 "$seat_pid" 2>/dev/null || fail "the seat started again ended: $(cat "$pg_dir/S1/stderr")"
+    # A re-sit granted: the seat hears it and starts the second attempt.
+    psql -X -q -At "$invigilator" -c "SELECT kestrand_grant_resit('$sitting', 'A01', '當機')" >/dev/null
+    until_value "SELECT count(*) FROM sitting_events WHERE seat = 'S1' AND kind = 'started'" 2 10 \
+        || fail "the re-sit did not start: $(events_of S1)"
+    [ "$(admin_value "SELECT max(attempt) FROM sitting_exams")" = 2 ] || fail "the re-sit is not attempt 2"
     ;;
 *)
     fail "unknown case $case"

@@ -54,7 +54,7 @@ SittingSeat::SittingSeat(records::SittingServer& server, const QUuid& sitting, Q
         if (news_ && !news_->isListening())
             listen();
     });
-    relisten_.setInterval(2s);
+    relisten_.setInterval(10s);
     relisten_.setSingleShot(true);
     connect(&relisten_, &QTimer::timeout, this, &SittingSeat::listen);
     redeal_.setInterval(1s);
@@ -141,6 +141,8 @@ void SittingSeat::seat(exam::Exam& exam, ExamWindow& window)
         if (state == exam::Exam::State::Revealing) {
             poll_.stop();
             countdown_.cancel();
+        } else if (state == exam::Exam::State::Finished && !news_->isListening()) {
+            relisten_.start();
         }
     });
 
@@ -173,6 +175,11 @@ void SittingSeat::seat(exam::Exam& exam, ExamWindow& window)
 
 void SittingSeat::listen()
 {
+    // Connecting waits for the server: never while an exam runs, which a
+    // server away must not hold up. Its end listens again.
+    const exam::Exam::State state = exam_->state();
+    if (state == exam::Exam::State::Revealing || state == exam::Exam::State::Running)
+        return;
     records::RecordProblem problem;
     if (!news_->listen(problem))
         relisten_.start();

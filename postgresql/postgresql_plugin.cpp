@@ -35,7 +35,8 @@ std::unique_ptr<SittingServer> PostgresqlPlugin::sittings(const QString& uri)
 std::unique_ptr<SittingListener> PostgresqlPlugin::listener(const QString& uri, const QUuid& sitting)
 {
     using namespace std::chrono_literals;
-    return std::make_unique<NotificationListener>(uri, QStringList{NotificationListener::sittingChannel(sitting)}, 5s);
+    // Made again by the seat's window between its exams: a server away holds it up for 2 s at most.
+    return std::make_unique<NotificationListener>(uri, QStringList{NotificationListener::sittingChannel(sitting)}, 2s);
 }
 
 }  // namespace records

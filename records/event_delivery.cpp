@@ -10,51 +10,58 @@ using namespace std::chrono_literals;
 namespace records {
 
 EventDelivery::EventDelivery(EventSpool spool, EventSink& sink, QObject* parent)
-    : QObject(parent), spool_(std::move(spool)), sink_(sink), closeWait_(3s), worker_(new QObject)
+    : QObject(parent), keptIn_(spool), sentFrom_(std::move(spool)), sink_(sink), closeWait_(3s), keeping_(new QObject),
+      sending_(new QObject)
 {
-    thread_.setObjectName(QStringLiteral("events"));
-    worker_->moveToThread(&thread_);
-    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    keeper_.setObjectName(QStringLiteral("events kept"));
+    sender_.setObjectName(QStringLiteral("events sent"));
+    keeping_->moveToThread(&keeper_);
+    sending_->moveToThread(&sender_);
+    connect(&keeper_, &QThread::finished, keeping_, &QObject::deleteLater);
+    connect(&sender_, &QThread::finished, sending_, &QObject::deleteLater);
     retry_.setInterval(2s);
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &EventDelivery::deliverWaiting);
-    thread_.start();
+    keeper_.start();
+    sender_.start();
 }
 
 EventDelivery::~EventDelivery()
 {
     retry_.stop();
-    // After what is queued there: those events are kept and sent first.
-    QMetaObject::invokeMethod(worker_, [this] { thread_.quit(); });
-    if (!thread_.wait(QDeadlineTimer(closeWait_))) {
+    // After what is queued there: those events are kept, then sent.
+    QMetaObject::invokeMethod(keeping_, [this] { keeper_.quit(); });
+    keeper_.wait();
+    QMetaObject::invokeMethod(sending_, [this] { sender_.quit(); });
+    if (!sender_.wait(QDeadlineTimer(closeWait_))) {
         sink_.giveUp();
-        thread_.wait();
+        sender_.wait();
     }
 }
 
 void EventDelivery::deliver(const SittingEvent& event)
 {
-    QMetaObject::invokeMethod(worker_, [this, event] {
-        if (!spool_.append(event)) {
-            const int error = spool_.error();
+    QMetaObject::invokeMethod(keeping_, [this, event] {
+        if (!keptIn_.append(event)) {
+            const int error = keptIn_.error();
             QMetaObject::invokeMethod(this, [this, error] { emit notKept(error); });
         }
-        send();
+        QMetaObject::invokeMethod(sending_, [this] { send(); });
     });
 }
 
 void EventDelivery::deliverWaiting()
 {
-    QMetaObject::invokeMethod(worker_, [this] { send(); });
+    QMetaObject::invokeMethod(sending_, [this] { send(); });
 }
 
 void EventDelivery::send()
 {
-    const QList<SittingEvent> waiting = spool_.pending();
+    const QList<SittingEvent> waiting = sentFrom_.pending();
     qsizetype delivered = 0;
     while (delivered < waiting.size() && sink_.send(waiting[delivered]))
         ++delivered;
-    spool_.markSent(delivered);
+    sentFrom_.markSent(delivered);
     const int left = int(waiting.size() - delivered);
     QMetaObject::invokeMethod(this, [this, delivered, left] {
         if (left > 0)

@@ -17,11 +17,13 @@ namespace records {
 class EventSink;
 
 // A seat's events on their way to its server, in the order they happened,
-// each once: every event is kept in the event spool first, then what the
-// spool holds is sent, oldest first, on a thread of its own. A server that
-// does not answer holds up neither the exam nor the window: the events wait
-// in the spool and go, in order, once it answers again (tried every few
-// seconds while any waits); those an earlier run left go first.
+// each once: every event is kept in the event spool first, on a thread of
+// its own, then what the spool holds is sent, oldest first, on another. A
+// server that does not answer holds up neither the exam nor the window, nor
+// the keeping of the events after: they wait in the spool, where a seat
+// killed meanwhile leaves them, and go, in order, once it answers again
+// (tried every few seconds while any waits); those an earlier run left go
+// first.
 class EventDelivery : public QObject {
     Q_OBJECT
 public:
@@ -48,12 +50,15 @@ signals:
 private:
     void send();
 
-    EventSpool spool_;  // used on thread_
+    EventSpool keptIn_;    // used on keeper_
+    EventSpool sentFrom_;  // the same spool, used on sender_
     EventSink& sink_;
     QTimer retry_;
     std::chrono::milliseconds closeWait_;
-    QThread thread_;
-    QObject* worker_;  // lives on thread_: what runs there runs in turn
+    QThread keeper_;
+    QObject* keeping_;  // lives on keeper_: what runs there runs in turn
+    QThread sender_;
+    QObject* sending_;  // lives on sender_, likewise
 };
 
 }  // namespace records

@@ -19,8 +19,9 @@ namespace records {
 // oldest first. How far the server has taken them is marked beside it
 // (<name>.sent, the file's offset, replaced whole), so a seat killed and
 // started again sends the rest, in order; one sent again because the mark
-// was not made in time is kept once by the server, by its id. One thread at
-// a time.
+// was not made in time is kept once by the server, by its id. One thread
+// appends, one other may read and mark at the same time (a line not yet
+// whole is none).
 class EventSpool {
 public:
     // `name` tells one seat's sitting from another's (sittingSpoolName()).

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -32,6 +33,8 @@ class FakeSink : public records::EventSink {
 public:
     bool send(const SittingEvent& event) override
     {
+        while (hung)
+            QThread::msleep(5);
         if (down)
             return false;
         const QMutexLocker lock(&mutex_);
@@ -42,7 +45,11 @@ public:
         kept_.append(event);
         return true;
     }
-    void giveUp() override { down = true; }
+    void giveUp() override
+    {
+        down = true;
+        hung = false;
+    }
 
     QList<SittingEvent> kept() const
     {
@@ -56,6 +63,7 @@ public:
     }
 
     std::atomic<bool> down = false;
+    std::atomic<bool> hung = false;  // every call waits until it is not
 
 private:
     mutable QMutex mutex_;
@@ -177,6 +185,24 @@ private slots:
         QCOMPARE(sink.kept().size(), 6);
         // Each sent once: none again after the server took it.
         QCOMPARE(sink.calls(), 6);
+    }
+
+    // A server that takes a call and never answers: the events after it are
+    // kept in the spool all the same, where a kill would leave them, and go
+    // once it answers.
+    void keptWhileTheServerHangs()
+    {
+        QTemporaryDir folder;
+        FakeSink sink;
+        sink.hung = true;
+        records::EventDelivery delivery(records::EventSpool(folder.path(), u"seat"_s), sink);
+        for (int cells : {1, 2, 3})
+            delivery.deliver(progress(cells));
+        const records::EventSpool spool(folder.path(), u"seat"_s);
+        QTRY_COMPARE(cellsOf(spool.pending()), (QList<int>{1, 2, 3}));
+        QVERIFY(sink.kept().isEmpty());
+        sink.hung = false;
+        QTRY_COMPARE(cellsOf(sink.kept()), (QList<int>{1, 2, 3}));
     }
 
     // An exam's events: its start, its progress, its alerts as noted, its end.

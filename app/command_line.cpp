@@ -214,7 +214,7 @@ const QList<ActionOptions>& actionOptions()
          u"--sitting-report takes URI ID and --pdf only (--sitting-report 只接網址、場次編號和 --pdf)"_s},
         // What is left beside an exam's options are the summary's and the sittings'.
         {CommandLine::Action::Run, QString(),
-         {u"results"_s, u"candidate"_s, u"seat"_s, u"sign-in"_s, u"check-input"_s, u"practice"_s},
+         {u"results"_s, u"candidate"_s, u"seat"_s, u"sign-in"_s, u"check-input"_s, u"practice"_s, u"sitting"_s},
          u"--pdf goes with --summary or --sitting-report only, --room, --roster and --same-stretch with "
          u"--sitting-new, --in with --sitting-start (--pdf 只用於 --summary 和 --sitting-report，--room、--roster、"
          u"--same-stretch 只用於 --sitting-new，--in 只用於 --sitting-start)"_s},
@@ -537,6 +537,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption pdf(u"pdf"_s, QString(), u"FILE"_s);
     const QCommandLineOption slip(u"slip"_s);
     const QCommandLineOption codes(u"codes"_s);
+    const QCommandLineOption sitting(u"sitting"_s, QString(), u"ID"_s);
     const QCommandLineOption sittingNew(u"sitting-new"_s);
     const QCommandLineOption sittingStart(u"sitting-start"_s);
     const QCommandLineOption sittingReport(u"sitting-report"_s);
@@ -549,9 +550,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     const QCommandLineOption invigilate(u"invigilate"_s, QString(), u"URI"_s);
     // The program's own options but --help and --version: those actionOptions() sorts out.
     const QList<QCommandLineOption> ownOptions{
-        results, candidate, seat,        check,   checkResults,   signIn,         checkInput,
-        slip,    summary,   pdf,         codes,   sittingNew,     sittingStart,   sittingReport,
-        room,    roster,    sameStretch, startIn, practiceOption, progressOption, invigilate};
+        results,     candidate, seat,           check,          checkResults, signIn,        checkInput, slip,
+        summary,     pdf,       codes,          sittingNew,     sittingStart, sittingReport, room,       roster,
+        sameStretch, startIn,   practiceOption, progressOption, invigilate,   sitting};
     parser.addOptions({help, version});
     parser.addOptions(ownOptions);
     for (const char* name : qtValueOptions) {
@@ -683,6 +684,34 @@ CommandLine parseCommandLine(const QStringList& arguments, const Configuration& 
     if (const std::optional<QString> refusal =
             chooseSwitch(parser, checkInput, configuration.checkInput, line.checkInput))
         return refuse(*refusal);
+    if (parser.values(sitting).size() > 1)
+        return refuse(u"--sitting given more than once (--sitting 只能用一次)"_s);
+    // A practice is the candidate's own, never a sitting's attempt.
+    if (line.practice && parser.isSet(sitting))
+        return refuse(u"--practice cannot join a sitting: a sitting's exams are not practice "
+                      u"(練習不能加入場次)"_s);
+    if (parser.isSet(sitting)) {
+        const QString given = parser.value(sitting).trimmed();
+        if (given.isEmpty())
+            return refuse(u"--sitting needs the sitting's id (--sitting 後面要有場次編號)"_s);
+        const std::optional<QString> id = sittingIdOf(given);
+        if (!id)
+            return refuse(u"'%1' is not a sitting's id, which is 32 hexadecimal digits in groups of 8-4-4-4-12, as "
+                          u"--sitting-new printed it (場次編號的格式不對)"_s.arg(given));
+        line.sittingId = *id;
+        // The sitting is the server's: its roster, its start, its deal.
+        if (!records::isServerUri(line.resultsPath))
+            return refuse(u"--sitting needs --results naming the sitting's PostgreSQL server "
+                          u"(--sitting 要和指定 PostgreSQL 伺服器的 --results 一起用)"_s);
+    } else if (!line.practice && configuration.room.isSet() && records::isServerUri(line.resultsPath)) {
+        // The machine's room, whose open sitting the seat joins by itself.
+        const QString room = configuration.room.text.trimmed();
+        if (!room.isEmpty()) {
+            if (const std::optional<QString> refusal = nameRefusal(room, u"the room's name"_s, u"考場名稱"_s))
+                return refuse(inFile(configuration.room.file, *refusal));
+            line.room = room;
+        }
+    }
     line.centre = *centre;
     return line;
 }

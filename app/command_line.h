@@ -46,7 +46,7 @@ struct CommandLine {
     bool checkInput = false;  // --check-input: 中文 is typed through the input method before 開始 is enabled
     // A sitting's commands:
     QString sittingName;       // --sitting-new's NAME
-    QString sittingId;         // --sitting-start's and --sitting-report's ID, in lower case
+    QString sittingId;         // --sitting's, --sitting-start's and --sitting-report's ID, in lower case
     QString room;              // --sitting-new's --room ROOM, else room= configured; empty: none
     QString rosterPath;        // --sitting-new's --roster FILE.csv; empty: none
     bool sameStretch = false;  // --sitting-new's --same-stretch

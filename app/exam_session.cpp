@@ -5,6 +5,8 @@
 
 #include "app/passage_path.h"
 #include "app/practice_runs.h"
+#include "app/sitting_lines.h"
+#include "app/sitting_seat.h"
 #include "app/program_lines.h"
 #include "app/program_version.h"
 #include "app/termination_signals.h"
@@ -16,6 +18,12 @@
 #include "records/exam_recorder.h"
 #include "records/record_sink.h"
 #include "records/record_spool.h"
+#include "records/event_sink.h"
+#include "records/server_records.h"
+#include "records/sitting_event_sink.h"
+#include "records/sitting_listener.h"
+#include "records/sitting_result_sink.h"
+#include "records/sitting_server.h"
 #include "records/server_uri.h"
 #include "sound/sound_beeper.h"
 #include "window/accessible_line_edit.h"
@@ -27,6 +35,7 @@
 
 #include <QApplication>
 #include <QSysInfo>
+#include <QUuid>
 
 #include <memory>
 #include <optional>
@@ -54,13 +63,59 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     // read-only box of the program's that it can write into.
     AccessibleLineEdit::install();
 
+    // A room's machines are told apart by their host names unless the
+    // invigilator names the seats.
+    const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
+
+    // In a sitting the seat joins it first, and its server takes the
+    // results, each checked there.
+    std::unique_ptr<records::RecordSink> results;
+    std::unique_ptr<records::SittingServer> sittingServer;
+    std::unique_ptr<SittingSeat> sitting;
+    records::ServerRecords* server = nullptr;
+    QUuid id = QUuid::fromString(line.sittingId);
+    if (!line.sittingId.isEmpty() || !line.room.isEmpty()) {
+        records::RecordProblem problem;
+        server = records::ServerRecords::loaded(line.resultsPath, problem);
+        if (server == nullptr) {
+            printLine(stderr, RecordWords::problem(problem));
+            return 2;
+        }
+    }
+    if (id.isNull() && !line.room.isEmpty()) {
+        // The room's open sitting; with none, the exams are held as ever.
+        const std::unique_ptr<records::SittingServer> sittings = server->sittings(line.resultsPath);
+        if (const std::optional<QUuid> open = sittings->openSitting(line.room))
+            id = *open;
+        else
+            printLine(stderr, sittingRefusalLine(sittings->refusal(), u"kestrand_writer"_s));
+    }
+    if (!id.isNull()) {
+        // One server for each thread that calls it: the window's, the
+        // events', the results'.
+        sittingServer = server->sittings(line.resultsPath);
+        // The window waits for these calls: a server that hangs holds it for
+        // a few seconds at most.
+        sittingServer->setTimeout(std::chrono::seconds(3));
+        sitting = std::make_unique<SittingSeat>(
+            *sittingServer, id, seat, server->listener(line.resultsPath, id),
+            std::make_unique<records::SittingEventSink>(server->sittings(line.resultsPath), id, seat),
+            records::EventSpool(records::RecordSpool::stateFolder(),
+                                records::sittingSpoolName(line.resultsPath, id.toString(QUuid::WithoutBraces), seat)));
+        QString refusal;
+        if (!sitting->join(refusal)) {
+            printLine(stderr, refusal);
+            return 2;
+        }
+        results = std::make_unique<records::SittingResultSink>(server->sittings(line.resultsPath), line.resultsPath);
+    }
+
     // Then the results file, before any window: no exam is held that nobody
     // can record.
-    std::unique_ptr<records::RecordSink> results;
     // The candidate's own history is made where it is kept the first time.
     if (line.practice && line.resultsPath == practice::historyPath())
         practice::makeHistoryFolder(line.resultsPath);
-    if (!line.resultsPath.isEmpty()) {
+    if (!sitting && !line.resultsPath.isEmpty()) {
         records::RecordProblem problem;
         results = records::checkedSink(line.resultsPath, problem);
         const bool silent = problem.kind == records::RecordProblem::Kind::Unreachable
@@ -84,25 +139,41 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         }
     }
 
-    // A room's machines are told apart by their host names unless the
-    // invigilator names the seats.
-    const QString seat = line.seat.isEmpty() ? QSysInfo::machineHostName() : line.seat;
     QString candidate = line.candidate;
-    if (line.signIn) {
+    if (sitting && !line.signIn && !candidate.isEmpty()) {
+        // In a sitting the candidate is named by the 准考證號, on its roster.
+        QString refusal;
+        if (!sitting->signIn(candidate, refusal)) {
+            printLine(stderr, refusal);
+            return 2;
+        }
+    } else if (line.signIn || sitting) {
         // Cancelled, the program ends before any exam, and so any record.
         SignInDialog signIn(candidate, seat);
+        if (sitting)
+            signIn.setNumberCheck([&sitting](const QString& number) -> std::optional<QString> {
+                QString refusal;
+                if (sitting->signIn(number, refusal))
+                    return std::nullopt;
+                return refusal;
+            });
         QObject::connect(&terminations, &TerminationSignals::received, &signIn, &QDialog::reject);
         if (signIn.exec() != QDialog::Accepted)
             return 0;
         candidate = signIn.candidate();
     }
+    // The window shows the number with the roster's name; the records and
+    // slips name the candidate as the roster does.
+    const QString title = sitting ? QStringLiteral("%1 %2").arg(candidate, sitting->candidateName()) : candidate;
+    if (sitting)
+        candidate = sitting->candidateName();
 
     exam::Exam exam(passagePath(line.passagePath));
     exam.setDrawableTest(&canDraw);
     SoundBeeper beeper;
     ExamWindow window(exam);
     beeper.follow(exam, window);
-    window.setWindowTitle(windowTitle(candidate, line.practice));
+    window.setWindowTitle(windowTitle(title, line.practice));
     std::optional<PracticeRuns> practiceRuns;
     if (line.practice) {
         window.setPractice(practice::PracticeSettings::showsSpeed());
@@ -146,6 +217,8 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
                          });
         recorder->deliverKept();
     }
+    if (sitting)
+        sitting->seat(exam, window);
     QObject::connect(&window, &ExamWindow::ended, qApp, &QCoreApplication::exit);
     // A shutdown, a logout or Ctrl+C ends the exam as a close does.
     QObject::connect(&terminations, &TerminationSignals::received, &window, &QWidget::close);

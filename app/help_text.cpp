@@ -70,6 +70,17 @@ passage, typed in 120 seconds.
                     open a window on the practice history: each run's speed,
                     the best, the median of the last ten, the passes and the
                     characters missed most often
+  --sitting ID      加入 --results 伺服器上的場次 ID：以准考證號（--candidate 或簽到視窗）
+                    對名冊登入，顯示「等待監考人員開始」，到監考人員設定的時刻一起開始；
+                    題目由伺服器發給，成績交給伺服器核對，每人只考一次；
+                    設定檔有 room= 時，自動加入該考場開放中的場次
+                    join sitting ID on the --results server: the candidate
+                    signs in by the number on its roster (--candidate or the
+                    sign-in dialog), the seat waits for the invigilator's start
+                    and starts at its moment with the room; the server deals
+                    the exam and checks the result, one attempt each; with
+                    room= in a configuration file, the room's open sitting is
+                    joined by itself
   --check           只檢查題目檔能不能用來考試，不開視窗：印出字數和不同的字數，
                     或不能用的字和它的位置；能用時結束狀態是 0，否則是 1
                     only check whether the passage can be used for an exam,

@@ -119,8 +119,30 @@ void Exam::start()
 {
     if (state_ != State::Idle && state_ != State::Finished)
         return;
+    begin(QUuid::createUuid());
+    // Read afresh at every exam, so an edited file counts at the next start.
+    PassageReader reader(passagePath_, canDraw_);
+    const std::optional<QString> passage = reader.readPassage();
+    if (!passage)
+        return fail(*reader.problem());
+    reveal(deal(*passage, draw_(*passage)));
+}
+
+bool Exam::startDealt(const QUuid& id, Deal dealt)
+{
+    if (state_ != State::Idle && state_ != State::Finished)
+        return false;
+    if (dealt.expected.size() != cellCount || id.isNull())
+        return false;
+    begin(id);
+    reveal(std::move(dealt));
+    return true;
+}
+
+void Exam::begin(const QUuid& id)
+{
     answers_.fill(QString());
-    id_ = QUuid::createUuid();
+    id_ = id;
     endedAt_ = {};
     elapsedAtEnd_ = {};
     integrity_ = {};
@@ -140,14 +162,10 @@ void Exam::start()
     scheduleTick(now);
     secondsLeft_ = examSeconds;
     emit secondsLeftChanged(secondsLeft_);
+}
 
-    // Read afresh at every exam, so an edited file counts at the next start.
-    PassageReader reader(passagePath_, canDraw_);
-    const std::optional<QString> passage = reader.readPassage();
-    if (!passage)
-        return fail(*reader.problem());
-
-    Deal dealt = deal(*passage, draw_(*passage));
+void Exam::reveal(Deal dealt)
+{
     offset_ = dealt.offset;
     expected_ = std::move(dealt.expected);
     undealt_ = std::move(dealt.undealt);
@@ -188,44 +206,58 @@ void Exam::end()
 
 void Exam::noteRefusedPaste()
 {
-    if (underway())
-        ++integrity_.refusedPastes;
+    if (!underway())
+        return;
+    ++integrity_.refusedPastes;
+    emit noted(IntegrityNote::RefusedPaste, 1);
 }
 
 void Exam::noteRefusedCommit()
 {
-    if (underway())
-        ++integrity_.refusedCommits;
+    if (!underway())
+        return;
+    ++integrity_.refusedCommits;
+    emit noted(IntegrityNote::RefusedCommit, 1);
 }
 
 void Exam::noteRefusedUntypedCommit()
 {
-    if (underway())
-        ++integrity_.refusedUntypedCommits;
+    if (!underway())
+        return;
+    ++integrity_.refusedUntypedCommits;
+    emit noted(IntegrityNote::RefusedUntypedCommit, 1);
 }
 
 void Exam::noteRefusedAccessibleWrite()
 {
-    if (underway())
-        ++integrity_.refusedAccessibleWrites;
+    if (!underway())
+        return;
+    ++integrity_.refusedAccessibleWrites;
+    emit noted(IntegrityNote::RefusedAccessibleWrite, 1);
 }
 
 void Exam::noteUnverifiedCommit(int characters)
 {
-    if (underway())
-        integrity_.unverifiedCommits.add(characters, elapsed());
+    if (!underway() || characters <= 0)
+        return;
+    integrity_.unverifiedCommits.add(characters, elapsed());
+    emit noted(IntegrityNote::UnverifiedCommit, characters);
 }
 
 void Exam::noteTooFast(int characters)
 {
-    if (underway())
-        integrity_.tooFast.add(characters, elapsed());
+    if (!underway() || characters <= 0)
+        return;
+    integrity_.tooFast.add(characters, elapsed());
+    emit noted(IntegrityNote::TooFast, characters);
 }
 
 void Exam::notePlainKeys(int characters)
 {
-    if (underway())
-        integrity_.plainKeys.add(characters, elapsed());
+    if (!underway() || characters <= 0)
+        return;
+    integrity_.plainKeys.add(characters, elapsed());
+    emit noted(IntegrityNote::PlainKeys, characters);
 }
 
 void Exam::setWindowActive(bool active)
@@ -236,10 +268,12 @@ void Exam::setWindowActive(bool active)
     if (state_ != State::Revealing && state_ != State::Running)
         return;
     const milliseconds now = sinceStart();
-    if (active)
+    if (active) {
         integrity_.inactive += now - inactiveSince_;
-    else
+    } else {
         inactiveSince_ = now;
+        emit noted(IntegrityNote::WindowLeft, 1);
+    }
 }
 
 void Exam::fail(const PassageProblem& problem)
@@ -272,14 +306,18 @@ void Exam::scheduleTick(nanoseconds now)
 void Exam::noteClocks(nanoseconds now)
 {
     const nanoseconds late = now - tickDue_;
-    if (late > stallFrom)
+    if (late > stallFrom) {
         integrity_.stalls.append(duration_cast<milliseconds>(late));
+        emit noted(IntegrityNote::Stall, 1);
+    }
     // The monotonic clock stands still while the machine sleeps, and so does
     // the exam: after the wake-up it goes on with the seconds it had left, as
     // if the suspend had not been. The suspend is only noted.
     const nanoseconds ahead = bootTime_() - now;
-    if (ahead - bootAhead_ > suspendFrom)
+    if (ahead - bootAhead_ > suspendFrom) {
         integrity_.suspended += duration_cast<milliseconds>(ahead - bootAhead_);
+        emit noted(IntegrityNote::Suspended, 1);
+    }
     bootAhead_ = ahead;
     noteWallClock();
 }
@@ -294,6 +332,7 @@ void Exam::noteWallClock()
     if (moved > clockJumpFrom || moved < -clockJumpFrom) {
         integrity_.clockJumps.append(duration_cast<milliseconds>(moved));
         wallAhead_ = ahead;
+        emit noted(IntegrityNote::ClockJump, 1);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "exam/board.h"
+#include "exam/deal.h"
 #include "exam/integrity.h"
 #include "exam/passage_problem.h"
 #include "exam/passage_reader.h"
@@ -115,6 +116,13 @@ public:
     // while the exam is dealt or runs; ignored at any other time.
     void setAnswer(int cell, const QString& text);
 
+    // A new exam dealt elsewhere (by a sitting's server, which keeps the
+    // passage), from Idle or Finished as start(): `id` is the exam's, which
+    // the dealer has recorded, and `dealt` its stretch, whose expected
+    // characters fill the cells. False, and nothing started, when the
+    // state allows no start or the stretch is not one character per cell.
+    bool startDealt(const QUuid& id, Deal dealt);
+
 public slots:
     // A new exam, from Idle or Finished; anything else is ignored.
     void start();
@@ -132,9 +140,16 @@ signals:
     // Stopped before the time-out: the board scored as it stands.
     void abandoned(const exam::Score& score);
     void failed(const exam::PassageProblem& problem);
+    // Something was just noted in the integrity of the exam under way:
+    // `count` characters of an entry's kind, else 1.
+    void noted(exam::IntegrityNote note, int count);
 
 private:
     void setState(State state);
+    // The start of a new exam, its id made afresh unless given; then the
+    // stretch dealt from the passage file, or the one given.
+    void begin(const QUuid& id);
+    void reveal(Deal dealt);
     void tick();
     // Arms the countdown for the next whole second of the exam after `now`.
     void scheduleTick(std::chrono::nanoseconds now);

@@ -58,4 +58,21 @@ struct Integrity {
     }
 };
 
+// One thing of those noted as it is noted, for whoever watches the exam as it
+// runs (a sitting's invigilator): the kind of each field above, the window
+// left rather than the time away, which is known only once it is back.
+enum class IntegrityNote {
+    RefusedPaste,
+    RefusedCommit,
+    RefusedUntypedCommit,
+    RefusedAccessibleWrite,
+    UnverifiedCommit,
+    TooFast,
+    PlainKeys,
+    WindowLeft,
+    Stall,
+    Suspended,
+    ClockJump,
+};
+
 }  // namespace exam

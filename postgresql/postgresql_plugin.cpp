@@ -3,6 +3,7 @@
 
 #include "postgresql/postgresql_plugin.h"
 
+#include "postgresql/notification_listener.h"
 #include "postgresql/postgresql_sink.h"
 #include "postgresql/postgresql_sittings.h"
 #include "postgresql/server_results.h"
@@ -29,6 +30,13 @@ bool PostgresqlPlugin::read(const QString& uri, ResultsReading& reading, RecordP
 std::unique_ptr<SittingServer> PostgresqlPlugin::sittings(const QString& uri)
 {
     return std::make_unique<PostgresqlSittings>(uri);
+}
+
+std::unique_ptr<SittingListener> PostgresqlPlugin::listener(const QString& uri, const QUuid& sitting)
+{
+    using namespace std::chrono_literals;
+    // Made again by the seat's window between its exams: a server away holds it up for 2 s at most.
+    return std::make_unique<NotificationListener>(uri, QStringList{NotificationListener::sittingChannel(sitting)}, 2s);
 }
 
 }  // namespace records

@@ -23,6 +23,7 @@ public:
     bool read(const QString& uri, ResultsReading& reading, RecordProblem& problem,
               std::chrono::milliseconds timeout) override;
     std::unique_ptr<SittingServer> sittings(const QString& uri) override;
+    std::unique_ptr<SittingListener> listener(const QString& uri, const QUuid& sitting) override;
 };
 
 }  // namespace records

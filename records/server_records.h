@@ -7,6 +7,7 @@
 #include "records/record_sink.h"
 
 #include <QString>
+#include <QUuid>
 #include <QtPlugin>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 namespace records {
 
 class ResultsReading;
+class SittingListener;
 class SittingServer;
 
 // Records on a PostgreSQL server's table: what the PostgreSQL plug-in
@@ -42,6 +44,8 @@ public:
                       std::chrono::milliseconds timeout) = 0;
     // The sittings on the server `uri` names, reached at the first call.
     virtual std::unique_ptr<SittingServer> sittings(const QString& uri) = 0;
+    // A sitting's news as the server notifies it, on a connection of its own.
+    virtual std::unique_ptr<SittingListener> listener(const QString& uri, const QUuid& sitting) = 0;
 };
 
 }  // namespace records

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -40,6 +41,8 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -223,6 +226,21 @@ void ExamWindow::createBoard(QWidget* page)
     }
 }
 
+void ExamWindow::createWaitingLine(QWidget* page)
+{
+    // Over the first row of prompts, empty until the start, as wide as the
+    // board: a sitting's name may be long. Made for a sitting only: any other
+    // window has none, for a screen reader either.
+    waitingLine_ = new QLabel(page);
+    waitingLine_->setObjectName(QStringLiteral("waiting"));
+    waitingLine_->setFont(designFont(20.25));
+    waitingLine_->setAlignment(Qt::AlignCenter);
+    waitingLine_->setAutoFillBackground(true);
+    waitingLine_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    waitingLine_->setGeometry(0, promptTop, cellPitch * (exam::columnCount - 1) + cellSize.width(), cellSize.height());
+    waitingLine_->setAccessibleName(tr("等待監考人員開始"));
+}
+
 void ExamWindow::createShortcuts()
 {
     // Outside a dialog Qt has no default button: Enter anywhere in the window
@@ -239,9 +257,19 @@ void ExamWindow::createShortcuts()
 
 void ExamWindow::connectExam()
 {
-    connect(startButton_, &QPushButton::clicked, &exam_, &exam::Exam::start);
+    connect(startButton_, &QPushButton::clicked, this, [this] {
+        if (inSitting_)
+            emit sittingStartWanted();
+        else
+            exam_.start();
+    });
     connect(&exam_, &exam::Exam::stateChanged, this, [this](exam::Exam::State state) {
         if (state == exam::Exam::State::Revealing) {
+            if (inSitting_) {
+                if (waitingLine_ != nullptr)
+                    waitingLine_->hide();
+                --attemptsLeft_;
+            }
             // What came before the exam counts for nothing in it.
             keys_->clear();
             pace_.clear();
@@ -457,6 +485,68 @@ void ExamWindow::showReview()
         review_->setMissed(practice::missedIn(*record_));
 }
 
+void ExamWindow::waitForSitting(const QString& sittingName)
+{
+    inSitting_ = true;
+    attemptsLeft_ = 1;
+    sittingName_ = sittingName;
+    startButton_->setEnabled(false);
+    if (waitingLine_ == nullptr)
+        createWaitingLine(scrollArea_->widget());
+    showWaitingLine();
+    waitingLine_->show();
+    announcer_->announce(waitingLine_->text(), 0ms);
+}
+
+void ExamWindow::showSittingStartIn(int seconds)
+{
+    if (seconds == startIn_ && waitWords_.isEmpty())
+        return;
+    startIn_ = seconds;
+    waitWords_.clear();
+    showWaitingLine();
+}
+
+void ExamWindow::showSittingWait(const QString& words)
+{
+    waitWords_ = words;
+    showWaitingLine();
+}
+
+void ExamWindow::showWaitingLine()
+{
+    if (waitingLine_ == nullptr)
+        return;
+    const QString waiting = !waitWords_.isEmpty() ? waitWords_
+                            : startIn_ < 0        ? tr("等待監考人員開始")
+                                                  : tr("%1 秒後開始").arg(startIn_);
+    waitingLine_->setText(tr("%1：%2").arg(sittingName_, waiting));
+    waitingLine_->setAccessibleDescription(waitingLine_->text());
+}
+
+void ExamWindow::withdrawResit()
+{
+    if (!inSitting_ || attemptsLeft_ <= 0)
+        return;
+    --attemptsLeft_;
+    if (exam_.state() == exam::Exam::State::Finished && attemptsLeft_ == 0) {
+        startButton_->setEnabled(false);
+        startButton_->hide();
+    }
+}
+
+void ExamWindow::grantResit()
+{
+    if (!inSitting_)
+        return;
+    ++attemptsLeft_;
+    if (exam_.state() == exam::Exam::State::Finished) {
+        startButton_->show();
+        startButton_->setEnabled(true);
+        announcer_->announce(tr("可以重新開始一次，按 Enter 開始。"), 0ms);
+    }
+}
+
 void ExamWindow::setRecorder(const records::ExamRecorder& recorder)
 {
     recorded_ = true;
@@ -492,7 +582,10 @@ void ExamWindow::showScore(const exam::Score& score)
     // Everything below lands before the window can repaint, so the verdict
     // and the speed line appear together with the scored board.
     setForeground(verdictBox_, score.passed ? darkGrey : red);
-    startButton_->setEnabled(true);
+    // In a sitting, one attempt each unless a re-sit is granted.
+    const bool again = !inSitting_ || attemptsLeft_ > 0;
+    startButton_->setVisible(again);
+    startButton_->setEnabled(again);
     printButton_->show();
     resultBox_->show();
     verdictBox_->show();

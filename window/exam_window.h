@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPaintDevice;
 class QPushButton;
@@ -75,6 +76,23 @@ public:
     // ("progress") ask for a run of the weakest stretches and for the
     // progress window, while no exam runs. The board itself is the exam's.
     void setPractice(bool showsSpeed);
+    // A seat in a sitting, before its start: the sitting's name and
+    // 「等待監考人員開始」 stand over the board ("waiting", with an accessible
+    // name and description), and 開始 and Enter do nothing: the sitting's
+    // start starts the exam, dealt by its server. After each time-out there
+    // is no 重新開始 (hidden, Enter does nothing) unless grantResit() allows
+    // one more, which 重新開始 then asks for (sittingStartWanted()).
+    void waitForSitting(const QString& sittingName);
+    // What the waiting line says after the sitting's name: the seconds until
+    // the sitting starts, or (a null string) 「等待監考人員開始」, or other
+    // words (the server not dealing).
+    void showSittingStartIn(int seconds);
+    void showSittingWait(const QString& words);
+    // One more attempt in a sitting: 重新開始 shown and enabled, now or at
+    // the running exam's time-out.
+    void grantResit();
+    // A re-sit granted to another seat's candidate after all: 重新開始 goes.
+    void withdrawResit();
     // The record of the exam scored last, which 列印成績 prints; nothing
     // before the first time-out and while an exam runs. Made once, at the
     // time-out.
@@ -87,6 +105,9 @@ signals:
     // A practice window's 練習錯字 and 進度 were clicked.
     void weakestPracticeAsked();
     void progressAsked();
+    // In a sitting, 重新開始 (or Enter) after a re-sit was granted: the exam
+    // is to be dealt by the sitting's server.
+    void sittingStartWanted();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -101,6 +122,8 @@ private:
     void createBoard(QWidget* page);
     void createPrintButton(QWidget* page);
     void createShortcuts();
+    void createWaitingLine(QWidget* page);
+    void showWaitingLine();
     void connectExam();
     void keepFocusedCellInView();
 
@@ -132,6 +155,14 @@ private:
     std::array<QShortcut*, 2> enterKeys_{};  // Return and keypad Enter click start
     records::RecordOrigin origin_;
     QString centre_;
+    // In a sitting: its name, the line over the board until its start, and
+    // the attempts still allowed after the running one (a re-sit granted).
+    QString sittingName_;
+    QLabel* waitingLine_ = nullptr;
+    QString waitWords_;  // after the name; empty: the seconds, or 「等待監考人員開始」
+    int startIn_ = -1;
+    bool inSitting_ = false;
+    int attemptsLeft_ = 0;
     bool recorded_ = false;                      // a recorder makes the records (setRecorder)
     std::optional<records::ExamRecord> record_;  // of the exam scored last, until the next starts
     std::unique_ptr<SlipPrinter> printer_;       // made at the first print, by the print-dialog plug-in

@@ -21,8 +21,8 @@ using namespace std::chrono_literals;
 SignInDialog::SignInDialog(const QString& candidate, const QString& seat, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("Kestrand — 應試者簽到"));
-    auto* intro = new QLabel(tr("請輸入你的姓名或編號，再按 Enter。"), this);
-    intro->setWordWrap(true);
+    intro_ = new QLabel(tr("請輸入你的姓名或編號，再按 Enter。"), this);
+    intro_->setWordWrap(true);
 
     name_ = new QLineEdit(candidate, this);
     name_->setObjectName(QStringLiteral("name"));
@@ -55,15 +55,17 @@ SignInDialog::SignInDialog(const QString& candidate, const QString& seat, QWidge
     connect(buttons, &QDialogButtonBox::rejected, this, &SignInDialog::reject);
 
     auto* form = new QFormLayout;
-    form->addRow(tr("姓名或編號："), name_);
+    nameLabel_ = new QLabel(tr("姓名或編號："), this);
+    nameLabel_->setBuddy(name_);
+    form->addRow(nameLabel_, name_);
     form->addRow(tr("座位："), seatBox);
     // Wide enough for a refusal in a line or two; the dialog grows to show it whole.
     const int width = fontMetrics().horizontalAdvance(u'中') * 24;
-    intro->setFixedWidth(width);
+    intro_->setFixedWidth(width);
     refusal_->setFixedWidth(width);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(intro);
+    layout->addWidget(intro_);
     layout->addLayout(form);
     layout->addWidget(refusal_);
     layout->addWidget(buttons);
@@ -76,20 +78,35 @@ SignInDialog::SignInDialog(const QString& candidate, const QString& seat, QWidge
     name_->selectAll();
 }
 
+void SignInDialog::setNumberCheck(NumberCheck check)
+{
+    check_ = std::move(check);
+    intro_->setText(tr("請輸入你的准考證號，再按 Enter。"));
+    nameLabel_->setText(tr("准考證號："));
+    name_->setAccessibleName(tr("准考證號"));
+}
+
 void SignInDialog::accept()
 {
-    if (const std::optional<records::NameProblem> problem = records::nameProblem(name_->text())) {
-        const QString refusal = NameWords::problem(*problem);
-        refusal_->setText(refusal);
-        refusal_->show();
-        // Said at once, with the focus left in the field; and kept in its
-        // description for when the candidate comes back to it.
-        name_->setAccessibleDescription(refusal + u' ' + seatLine_);
-        announcer_->announce(refusal, 0ms);
-        name_->setFocus();
-        name_->selectAll();
-        return;
+    if (const std::optional<records::NameProblem> problem = records::nameProblem(name_->text()))
+        return refuse(NameWords::problem(*problem));
+    const QString given = name_->text().trimmed();
+    if (check_) {
+        if (const std::optional<QString> refusal = check_(given))
+            return refuse(*refusal);
     }
-    candidate_ = name_->text().trimmed();
+    candidate_ = given;
     QDialog::accept();
+}
+
+void SignInDialog::refuse(const QString& refusal)
+{
+    refusal_->setText(refusal);
+    refusal_->show();
+    // Said at once, with the focus left in the field; and kept in its
+    // description for when the candidate comes back to it.
+    name_->setAccessibleDescription(refusal + u' ' + seatLine_);
+    announcer_->announce(refusal, 0ms);
+    name_->setFocus();
+    name_->selectAll();
 }

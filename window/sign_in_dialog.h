@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class Announcer;
@@ -25,9 +28,20 @@ public:
     // The name accepted, trimmed as the command line trims it.
     QString candidate() const { return candidate_; }
 
+    // In a sitting: the candidate gives the 准考證號, which `check` looks up
+    // on the sitting's roster (and signs in): nothing when it is taken, else
+    // why not, in words, shown as a name's refusal is and the dialog staying.
+    using NumberCheck = std::function<std::optional<QString>(const QString& number)>;
+    void setNumberCheck(NumberCheck check);
+
     void accept() override;
 
 private:
+    void refuse(const QString& refusal);
+
+    QLabel* intro_;
+    QLabel* nameLabel_;
+    NumberCheck check_;
     QLineEdit* name_;
     QLabel* refusal_;
     Announcer* announcer_;

@@ -34,6 +34,8 @@ private slots:
     void practice();
     void decodesArguments_data();
     void decodesArguments();
+    void seats_data();
+    void seats();
 };
 
 // Accepted command lines: what the program then runs with. Qt's own options
@@ -652,6 +654,11 @@ void TestCommandLine::practice_data()
         << QStringList{u"--practice"_s} << lab << true << run << true << history << u""_s;
     QTest::newRow("--practice --results, results locked")
         << QStringList{u"--practice"_s, u"--results=mine.csv"_s} << lab << true << refused << false << u""_s << locked;
+    QTest::newRow("--practice in a sitting")
+        << QStringList{u"--practice"_s, u"--results=postgresql://lab@db/exams"_s,
+                       u"--sitting=3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s}
+        << u""_s << false << refused << false << u""_s
+        << u"--practice cannot join a sitting: a sitting's exams are not practice (練習不能加入場次)"_s;
     QTest::newRow("--progress") << QStringList{u"--progress"_s} << lab << false << progress << true << history << u""_s;
     QTest::newRow("--progress --results") << QStringList{u"--progress"_s, u"--results"_s, u"h.csv"_s} << u""_s << false
                                           << progress << true << u"h.csv"_s << u""_s;
@@ -742,5 +749,58 @@ void TestCommandLine::decodesArguments()
     QVERIFY2(!line.error.contains(u'\n') && !line.error.contains(QChar::ReplacementCharacter), qPrintable(line.error));
 }
 
+// A seat joining a sitting: on the sitting's server only, and the id given once.
+void TestCommandLine::seats_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("sitting");
+    QTest::addColumn<QString>("refusal");  // a part of the one line; empty: accepted
+
+    const QString server = u"--results=postgresql://lab@db.example.org/exams"_s;
+    const QString id = u"0b6f3c1e-2a44-4d0e-9a51-7c3e2f1d8b90"_s;
+    QTest::newRow("with a server") << QStringList{server, u"--sitting"_s, id} << id << QString();
+    QTest::newRow("=, trimmed, a candidate's number beside it")
+        << QStringList{u"--sitting= "_s + id + u" "_s, u"--candidate=1130001"_s, server} << id << QString();
+    QTest::newRow("postgres:// too") << QStringList{u"--results=postgres://lab@db/exams"_s, u"--sitting="_s + id} << id
+                                     << QString();
+    QTest::newRow("no sitting") << QStringList{server} << QString() << QString();
+    QTest::newRow("no results") << QStringList{u"--sitting="_s + id} << QString() << u"--sitting needs --results"_s;
+    QTest::newRow("a results file") << QStringList{u"--results=r.csv"_s, u"--sitting="_s + id} << QString()
+                                    << u"--sitting needs --results"_s;
+    QTest::newRow("empty") << QStringList{server, u"--sitting="_s} << QString() << u"sitting's id"_s;
+    QTest::newRow("spaces") << QStringList{server, u"--sitting= "_s} << QString() << u"sitting's id"_s;
+    QTest::newRow("upper case, taken in lower")
+        << QStringList{server, u"--sitting=0B6F3C1E-2A44-4D0E-9A51-7C3E2F1D8B90"_s} << id << QString();
+    QTest::newRow("not an id") << QStringList{server, u"--sitting=17"_s} << QString() << u"is not a sitting's id"_s;
+    QTest::newRow("an id in braces") << QStringList{server, u"--sitting={"_s + id + u"}"_s} << QString()
+                                     << u"is not a sitting's id"_s;
+    QTest::newRow("twice") << QStringList{server, u"--sitting=1"_s, u"--sitting=2"_s} << QString()
+                           << u"--sitting given more than once"_s;
+    QTest::newRow("with --check") << QStringList{u"--check"_s, u"--sitting=1"_s} << QString() << u"--check takes"_s;
+    QTest::newRow("with --summary") << QStringList{u"--summary"_s, u"a.csv"_s, u"--sitting=1"_s} << QString()
+                                    << u"--summary takes"_s;
+    QTest::newRow("with --slip") << QStringList{u"--slip"_s, u"a.csv"_s, u"3f2504e0-4f89-41d3-9a0c-0305e82c3301"_s,
+                                                u"o.pdf"_s, u"--sitting=1"_s}
+                                 << QString() << u"--slip takes"_s;
+}
+
+void TestCommandLine::seats()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, sitting);
+    QFETCH(QString, refusal);
+
+    arguments.prepend(u"kestrand"_s);
+    const CommandLine line = parseCommandLine(arguments);
+    if (refusal.isEmpty()) {
+        QCOMPARE(line.error, QString());
+        QCOMPARE(line.action, CommandLine::Action::Run);
+        QCOMPARE(line.sittingId, sitting);
+    } else {
+        QCOMPARE(line.action, CommandLine::Action::Refuse);
+        QVERIFY2(line.error.contains(refusal), qPrintable(line.error));
+        QCOMPARE(line.sittingId, QString());
+    }
+}
 QTEST_APPLESS_MAIN(TestCommandLine)
 #include "test_command_line.moc"

@@ -229,6 +229,56 @@ private slots:
         QCOMPARE(f.seconds.count(), 1);
     }
 
+    // A stretch dealt elsewhere: no passage file is read (this one is not
+    // even Big5), the exam takes the id and the stretch it is given, and
+    // runs and is scored as any other.
+    void startsAStretchDealtElsewhere()
+    {
+        Fixture f("not a passage", 5ms);
+        const QString stretch = numberedPassage(1000).text.mid(300, exam::cellCount);
+        const QUuid id = QUuid::createUuid();
+        QVERIFY(f.exam.startDealt(id, {300, stretch, u"後"_s}));
+        QCOMPARE(f.exam.state(), State::Revealing);
+        QCOMPARE(f.exam.id(), id);
+        QCOMPARE(f.exam.expected(), stretch);
+        QCOMPARE(f.exam.offset(), 300);
+        QCOMPARE(f.exam.undealt(), u"後"_s);
+        QVERIFY(f.exam.startedAt().isValid());
+        QCOMPARE(intsOf(f.seconds), QList<int>{exam::examSeconds});
+        f.exam.setAnswer(0, QString(stretch[0]));
+        QSignalSpy finished(&f.exam, &exam::Exam::finished);
+        QVERIFY(waitForState(f.exam, State::Finished));
+        compareReveal(f.prompts, stretch);
+        QCOMPARE(f.failures.count(), 0);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).value<exam::Score>().hits, 1);
+        // Again from Finished, not while one runs.
+        const QUuid next = QUuid::createUuid();
+        QVERIFY(f.exam.startDealt(next, {0, stretch, QString()}));
+        QVERIFY(!f.exam.startDealt(QUuid::createUuid(), {0, stretch, QString()}));
+        QCOMPARE(f.exam.id(), next);
+    }
+
+    void refusesAStretchUnfitForTheBoard_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("nullId");
+        QTest::newRow("one short") << exam::cellCount - 1 << false;
+        QTest::newRow("one over") << exam::cellCount + 1 << false;
+        QTest::newRow("empty") << 0 << false;
+        QTest::newRow("no id") << exam::cellCount << true;
+    }
+    void refusesAStretchUnfitForTheBoard()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, nullId);
+        Fixture f("not a passage", 1h);
+        QVERIFY(!f.exam.startDealt(nullId ? QUuid() : QUuid::createUuid(), {0, QString(length, u'字'), QString()}));
+        QCOMPARE(f.exam.state(), State::Idle);
+        QCOMPARE(f.states.count(), 0);
+        QCOMPARE(f.seconds.count(), 0);
+    }
+
     // Ticks are handled between two prompts, and the reveal carries on from
     // where it was. A slow prompt (as a window painting it may be) lets a
     // 1 ms tick fall due inside the reveal.
@@ -743,22 +793,27 @@ private slots:
         // "unverified N", "fast N", "plain N" characters, as noteIntegrity
         // below words them.
         QTest::addColumn<QString>("noted");
+        // What the exam signalled as it noted it, in the same words, with
+        // "out" for the window left.
+        QTest::addColumn<QString>("signalled");
         QTest::newRow("clean") << QStringList{} << QStringList{"+30", "end"} << QStringList{} << 0 << 0 << 0
-                               << QString();
+                               << QString() << QString();
         QTest::newRow("away twice") << QStringList{}
                                     << QStringList{"+2", "out", "+3", "in", "+1", "out", "+4", "in", "end"}
-                                    << QStringList{} << 7 << 0 << 0 << QString();
-        QTest::newRow("away at the time-out")
-            << QStringList{} << QStringList{"+2", "out", "+5", "end"} << QStringList{} << 5 << 0 << 0 << QString();
-        QTest::newRow("away when closed")
-            << QStringList{} << QStringList{"out", "+6", "stop"} << QStringList{} << 6 << 0 << 0 << QString();
+                                    << QStringList{} << 7 << 0 << 0 << QString() << u"out, out"_s;
+        QTest::newRow("away at the time-out") << QStringList{} << QStringList{"+2", "out", "+5", "end"} << QStringList{}
+                                              << 5 << 0 << 0 << QString() << u"out"_s;
+        QTest::newRow("away when closed") << QStringList{} << QStringList{"out", "+6", "stop"} << QStringList{} << 6
+                                          << 0 << 0 << QString() << u"out"_s;
         QTest::newRow("away from before the start")
             << QStringList{"out", "+50", "paste"} << QStringList{"+4", "in", "end"} << QStringList{} << 4 << 0 << 0
-            << QString();
-        QTest::newRow("away after the end") << QStringList{} << QStringList{"end"}
-                                            << QStringList{"out", "+9", "in", "paste"} << 0 << 0 << 0 << QString();
+            << QString() << QString();
+        QTest::newRow("away after the end")
+            << QStringList{} << QStringList{"end"} << QStringList{"out", "+9", "in", "paste"} << 0 << 0 << 0
+            << QString() << QString();
         QTest::newRow("refusals") << QStringList{} << QStringList{"paste", "commit", "+1", "paste", "end"}
-                                  << QStringList{"paste", "commit"} << 0 << 2 << 1 << QString();
+                                  << QStringList{"paste", "commit"} << 0 << 2 << 1 << QString()
+                                  << u"paste, commit, paste"_s;
         // Each kept with the elapsed time it came at: the first two seconds
         // in, the last four.
         QTest::newRow("noted") << QStringList{"untyped", "written", "fast 9"}
@@ -766,7 +821,8 @@ private slots:
                                               "fast 3", "plain 1", "+2",      "fast 140", "unverified 0",
                                               "end"}
                                << QStringList{"untyped", "fast 1", "plain 5"} << 0 << 0 << 0
-                               << u"untyped 1, written 2, unverified 25/1 2-2, fast 143/2 2-4, plain 1/1 2-2"_s;
+                               << u"untyped 1, written 2, unverified 25/1 2-2, fast 143/2 2-4, plain 1/1 2-2"_s
+                               << u"untyped, written, written, unverified 25, fast 3, plain 1, fast 140"_s;
     }
 
     // Time the window was not active and refused pastes and commits are
@@ -780,6 +836,7 @@ private slots:
         QFETCH(int, pastes);
         QFETCH(int, commits);
         QFETCH(QString, noted);
+        QFETCH(QString, signalled);
         Fixture f(numberedPassage(1000).bytes, 1h);
         TestClocks clocks(f.exam);
         auto take = [&](const QString& step) {
@@ -818,6 +875,28 @@ private slots:
         for (const QString& step : before)
             take(step);
 
+        QStringList said;
+        connect(&f.exam, &exam::Exam::noted, &f.exam, [&said](exam::IntegrityNote note, int count) {
+            using Note = exam::IntegrityNote;
+            const std::pair<Note, const char*> words[] = {
+                {Note::RefusedPaste, "paste"},
+                {Note::RefusedCommit, "commit"},
+                {Note::RefusedUntypedCommit, "untyped"},
+                {Note::RefusedAccessibleWrite, "written"},
+                {Note::UnverifiedCommit, "unverified"},
+                {Note::TooFast, "fast"},
+                {Note::PlainKeys, "plain"},
+                {Note::WindowLeft, "out"},
+            };
+            for (const auto& [kind, word] : words) {
+                if (kind != note)
+                    continue;
+                const bool entry = note == Note::UnverifiedCommit || note == Note::TooFast || note == Note::PlainKeys;
+                said << (entry ? u"%1 %2"_s.arg(QLatin1String(word)).arg(count) : QString::fromLatin1(word));
+                return;
+            }
+            said << u"other"_s;
+        });
         f.exam.start();
         QVERIFY(waitForState(f.exam, State::Running));
         for (const QString& step : steps)
@@ -836,6 +915,7 @@ private slots:
             QCOMPARE(noteIntegrity(integrity), noted);
             QCOMPARE(integrity.clean(), inactive == 0 && pastes == 0 && commits == 0 && noted.isEmpty());
         }
+        QCOMPARE(said.join(u", "_s), signalled);
     }
 
     void failures_data()

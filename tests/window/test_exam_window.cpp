@@ -656,6 +656,108 @@ private slots:
         QCOMPARE(fixture.beeper.prepared, 2);
     }
 
+    // A seat in a sitting waits for its start: the sitting's name and
+    // 「等待監考人員開始」 over the board, for a screen reader too, and neither
+    // 開始 nor Enter starts the exam; the start does, as 開始 would.
+    void waitsForTheSitting()
+    {
+        WindowFixture fixture(numberedPassage(1000).bytes, noTick);
+        ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
+        window.waitForSitting(QStringLiteral("期末測驗 甲班"));
+        QVERIFY(fixture.show());
+        auto* waiting = window.findChild<QLabel*>(QStringLiteral("waiting"));
+        QVERIFY(waiting);
+        QVERIFY(waiting->isVisible());
+        QCOMPARE(waiting->text(), QStringLiteral("期末測驗 甲班：等待監考人員開始"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(waiting);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("等待監考人員開始"));
+        QCOMPARE(accessible->text(QAccessible::Description), waiting->text());
+        QTRY_VERIFY(parts.announcer()->isVisible());
+        QCOMPARE(parts.announcer()->accessibleName(), waiting->text());
+
+        QVERIFY(!parts.startButton()->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        parts.startButton()->click();
+        QTest::qWait(20);
+        QCOMPARE(fixture.exam.state(), State::Idle);
+
+        window.showSittingStartIn(3);
+        QCOMPARE(waiting->text(), QStringLiteral("期末測驗 甲班：3 秒後開始"));
+        QCOMPARE(accessible->text(QAccessible::Description), waiting->text());
+        window.showSittingWait(QStringLiteral("伺服器沒有回應"));
+        QCOMPARE(waiting->text(), QStringLiteral("期末測驗 甲班：伺服器沒有回應"));
+        window.showSittingStartIn(3);
+        QCOMPARE(waiting->text(), QStringLiteral("期末測驗 甲班：3 秒後開始"));
+        // The sitting's start (its stretch dealt by the server).
+        fixture.exam.start();
+        QCOMPARE(fixture.exam.state(), State::Revealing);
+        QVERIFY(!waiting->isVisible());
+        QTRY_COMPARE(fixture.exam.state(), State::Running);
+        QCOMPARE(QApplication::focusWidget(), parts.cell(0));
+    }
+
+    void oneAttemptInASitting_data()
+    {
+        QTest::addColumn<int>("grantedWhile");  // 0: none, 1: during the exam, 2: after its time-out
+        QTest::newRow("no re-sit") << 0;
+        QTest::newRow("a re-sit granted during the exam") << 1;
+        QTest::newRow("a re-sit granted after the time-out") << 2;
+    }
+
+    // In a sitting there is no 重新開始 after the time-out, nor does Enter
+    // start one, unless a re-sit is granted: then one more, and only one.
+    void oneAttemptInASitting()
+    {
+        QFETCH(int, grantedWhile);
+        WindowFixture fixture(numberedPassage(1000).bytes, 2ms);
+        exam::Exam& exam = fixture.exam;
+        ExamWindow& window = fixture.window;
+        const WindowParts& parts = fixture.parts;
+        window.waitForSitting(QStringLiteral("場次"));
+        QVERIFY(fixture.show());
+        // The server deals each exam the window asks for.
+        QSignalSpy wanted(&window, &ExamWindow::sittingStartWanted);
+        connect(&window, &ExamWindow::sittingStartWanted, &exam, &exam::Exam::start);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(wanted.count(), 0);
+        exam.start();
+        if (grantedWhile == 1)
+            window.grantResit();
+        QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, examTimeoutMs);
+        QVERIFY(parts.resultBox()->isVisible());
+        if (grantedWhile == 2) {
+            QVERIFY(!parts.startButton()->isVisible());
+            // Granted to another seat's candidate: withdrawn.
+            window.grantResit();
+            QVERIFY(parts.startButton()->isVisible());
+            window.withdrawResit();
+            QVERIFY(!parts.startButton()->isVisible());
+            QVERIFY(!parts.startButton()->isEnabled());
+            window.grantResit();
+        }
+        const bool again = grantedWhile != 0;
+        QCOMPARE(parts.startButton()->isVisible(), again);
+        QCOMPARE(parts.startButton()->isEnabled(), again);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(20);
+        if (!again) {
+            QCOMPARE(exam.state(), State::Finished);
+            return;
+        }
+        QCOMPARE(wanted.count(), 1);
+        QCOMPARE_NE(exam.state(), State::Finished);
+        QTRY_COMPARE_WITH_TIMEOUT(exam.state(), State::Finished, examTimeoutMs);
+        // The re-sit was the last attempt.
+        QVERIFY(!parts.startButton()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(exam.state(), State::Finished);
+        QCOMPARE(wanted.count(), 1);
+    }
+
     void fatalReportEndsTheProgramOnceRead_data()
     {
         QTest::addColumn<bool>("missing");  // no data.txt; else a passage one character short

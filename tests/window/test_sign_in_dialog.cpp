@@ -28,6 +28,7 @@ private slots:
     void accepts();
     void escapeCancels();
     void keyboardAndScreenReader();
+    void checksTheNumberOnTheRoster();
 
 private:
     // The dialog, shown and active, its name field holding `given`.
@@ -177,6 +178,42 @@ void TestSignInDialog::keyboardAndScreenReader()
     QVERIFY(button);
     QVERIFY(dialog_->findChild<QDialogButtonBox*>()->buttons().contains(button));
     QVERIFY(!button->text().isEmpty());
+}
+
+// In a sitting the 准考證號 is asked for and looked up: a number refused
+// is said in the check's words and the dialog stays, the field's name and
+// description saying so too; the number taken is the candidate.
+void TestSignInDialog::checksTheNumberOnTheRoster()
+{
+    QVERIFY(open());
+    QStringList looked;
+    dialog_->setNumberCheck([&looked](const QString& number) -> std::optional<QString> {
+        looked << number;
+        if (number == u"1130002"_s)
+            return std::nullopt;
+        return u"准考證號 %1 不在名單上"_s.arg(number);
+    });
+    QCOMPARE(name()->accessibleName(), u"准考證號"_s);
+    QSignalSpy accepted(dialog_.get(), &QDialog::accepted);
+    name()->setText(u" 1130009 "_s);
+    QTest::keyClick(name(), Qt::Key_Return);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog_->isVisible());
+    auto* refusal = part<QLabel>(u"refusal"_s);
+    QVERIFY(refusal->isVisible());
+    QCOMPARE(refusal->text(), u"准考證號 1130009 不在名單上"_s);
+    QVERIFY(name()->accessibleDescription().contains(refusal->text()));
+    QCOMPARE(QApplication::focusWidget(), name());
+    // A name the command line refuses is never looked up.
+    name()->setText(u"\u200B"_s);
+    QTest::keyClick(name(), Qt::Key_Return);
+    QCOMPARE(looked, QStringList{u"1130009"_s});
+
+    name()->setText(u"1130002"_s);
+    QTest::keyClick(name(), Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(dialog_->candidate(), u"1130002"_s);
+    QCOMPARE(looked, (QStringList{u"1130009"_s, u"1130002"_s}));
 }
 
 QTEST_MAIN(TestSignInDialog)

@@ -223,6 +223,19 @@ const QList<ActionOptions>& actionOptions()
     return table;
 }
 
+// --pdf OUT.pdf, given once if at all, into `line`; or why it is refused.
+std::optional<QString> takePdf(const QStringList& pdfs, CommandLine& line)
+{
+    if (pdfs.size() > 1)
+        return u"--pdf given more than once (--pdf 只能用一次)"_s;
+    if (!pdfs.isEmpty()) {
+        line.pdfPath = pdfs.first();
+        if (line.pdfPath.isEmpty())
+            return u"--pdf needs a file name (--pdf 後面要有檔名)"_s;
+    }
+    return std::nullopt;
+}
+
 // kestrand --slip RESULTS_SOURCE EXAM_ID OUT.pdf, or why it is refused.
 CommandLine slipLine(const QStringList& given)
 {
@@ -263,13 +276,8 @@ CommandLine summaryLine(const QStringList& sources, const QStringList& pdfs, con
     }
     if (line.sources.contains(QString()))
         return refuse(u"a results file's name is empty (成績檔名是空的)"_s);
-    if (pdfs.size() > 1)
-        return refuse(u"--pdf given more than once (--pdf 只能用一次)"_s);
-    if (!pdfs.isEmpty()) {
-        line.pdfPath = pdfs.first();
-        if (line.pdfPath.isEmpty())
-            return refuse(u"--pdf needs a file name (--pdf 後面要有檔名)"_s);
-    }
+    if (const std::optional<QString> refusal = takePdf(pdfs, line))
+        return refuse(*refusal);
     return line;
 }
 
@@ -369,13 +377,8 @@ CommandLine sittingLine(CommandLine::Action action, const QString& option, const
                               .arg(longestStartIn));
         line.startInMs = int(std::lround(seconds * 1000));
     }
-    if (pdfs.size() > 1)
-        return refuse(u"--pdf given more than once (--pdf 只能用一次)"_s);
-    if (!pdfs.isEmpty()) {
-        line.pdfPath = pdfs.first();
-        if (line.pdfPath.isEmpty())
-            return refuse(u"--pdf needs a file name (--pdf 後面要有檔名)"_s);
-    }
+    if (const std::optional<QString> refusal = takePdf(pdfs, line))
+        return refuse(*refusal);
     return line;
 }
 

@@ -51,7 +51,5 @@ int showProgress(int argc, char* argv[], const CommandLine& line)
         printLine(stderr, error);
         return application.finish(2);
     }
-    QObject::connect(&application.terminations(), &TerminationSignals::received, window.get(), &QWidget::close);
-    window->showMaximized();
-    return application.finish(QApplication::exec());
+    return application.showUntilClosed(*window);
 }

@@ -45,17 +45,6 @@ int writeSummaryPdf(char* program, SummaryMaker& maker, const CommandLine& line,
     });
 }
 
-// The summary in a window.
-int showSummary(SummaryMaker& maker, SummarySources& summary, const CommandLine& line, TerminationSignals& terminations)
-{
-    // A table and charts side by side want the whole screen.
-    const std::unique_ptr<QWidget> window =
-        maker.window(summary.takeRecords(), line.sources, summary.counts(), summary.notes(), line.centre);
-    QObject::connect(&terminations, &TerminationSignals::received, window.get(), &QWidget::close);
-    window->showMaximized();
-    return QApplication::exec();
-}
-
 }  // namespace
 
 int summarize(int argc, char* argv[], const CommandLine& line)
@@ -73,5 +62,8 @@ int summarize(int argc, char* argv[], const CommandLine& line)
     if (!line.pdfPath.isEmpty())
         return writeSummaryPdf(argv[0], *maker, line, summary.takeRecords());
     WindowedApplication application(argc, argv);
-    return application.finish(showSummary(*maker, summary, line, application.terminations()));
+    // A table and charts side by side want the whole screen.
+    const std::unique_ptr<QWidget> window =
+        maker->window(summary.takeRecords(), line.sources, summary.counts(), summary.notes(), line.centre);
+    return application.showUntilClosed(*window);
 }

@@ -11,6 +11,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QWidget>
 
 #include <cstring>
 
@@ -90,4 +91,11 @@ int WindowedApplication::finish(int status)
 {
     terminations_->endByTaken();
     return status;
+}
+
+int WindowedApplication::showUntilClosed(QWidget& window)
+{
+    QObject::connect(&*terminations_, &TerminationSignals::received, &window, &QWidget::close);
+    window.showMaximized();
+    return finish(QApplication::exec());
 }

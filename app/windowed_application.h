@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 // The application a window is shown in, made as a window's start needs it.
 // Qt takes its own options from what comes before "--": what follows is the
 // passage, whatever it looks like. The input method is chosen before the
@@ -34,6 +36,9 @@ public:
     // program says so instead as the signal would have, once everything is
     // recorded, and this does not return.
     int finish(int status);
+    // Shows `window` maximized, closed by those signals as its user closes
+    // it, and runs the event loop; finish()'s status of the loop's.
+    int showUntilClosed(QWidget& window);
 
 private:
     std::vector<char*> arguments_;  // Qt's: argv up to "--"

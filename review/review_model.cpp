@@ -3,6 +3,7 @@
 
 #include "review/review_model.h"
 
+#include "fonts/fonts.h"
 #include "input_codes/input_codes.h"
 #include "words/code_words.h"
 
@@ -60,6 +61,16 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const
         return rowText(index.row());
     if (role == Qt::TextAlignmentRole)
         return index.column() == Times ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    if (role == Qt::FontRole) {
+        // The character missed is what the row is about; and the face draws
+        // its 注音 symbols smaller than its ideographs, too small at the
+        // table's size to tell the tones apart.
+        if (index.column() == Character)
+            return designFont(20);
+        if (index.column() >= FirstCode && kinds_[index.column() - FirstCode] == CodeKind::Zhuyin)
+            return designFont(17);
+        return QVariant();
+    }
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {

@@ -57,6 +57,7 @@ ReviewView::ReviewView(const QString& heading, const QString& empty, QWidget* pa
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setTabKeyNavigation(false);
     table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Narrow enough for the three codes shown by default beside the board
     // on a screen of 1366 pixels.
     table_->horizontalHeader()->setMinimumSectionSize(24);

@@ -205,7 +205,7 @@ roles)
         -c "SELECT kestrand_seat_event('$sitting', 'S1', '$event', 'alert', '貼上', now())" \
         -c "SELECT kestrand_seat_event('$sitting', 'S1', '$event', 'alert', '貼上', now())" \
         -c "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'heartbeat', '', now())" 2>&1 \
-        | grep -c "Asynchronous notification \"$channel\" with payload \"{\"id\" : [0-9]*, \"kind\" : \"alert\", \"seat\" : \"S1\"}\"")
+        | grep -c "Asynchronous notification \"$channel\" with payload \"{\"id\":[0-9]*,\"kind\":\"alert\",\"seat\":\"S1\"}\"")
     [ "$heard" = 1 ] || fail "the alert notified $heard times, not once"
     kept=$(pg_admin -At -c "SELECT count(*) FILTER (WHERE event_id = '$event'), count(*) FILTER (WHERE kind = 'heartbeat')
         FROM sitting_events")

@@ -5,6 +5,7 @@
 
 #include "console/console_window.h"
 #include "records/server_records.h"
+#include "records/sitting_listener.h"
 #include "records/sitting_server.h"
 #include "words/record_words.h"
 
@@ -16,6 +17,7 @@ std::unique_ptr<QWidget> ConsolePlugin::window(const QString& uri, const QString
         error = RecordWords::problem(problem);
         return nullptr;
     }
-    // The notifications on a connection of their own, which waits on nothing else.
-    return std::make_unique<ConsoleWindow>(uri, server->sittings(uri), server->sittings(uri), centre);
+    return std::make_unique<ConsoleWindow>(
+        uri, server->sittings(uri), [server, uri](const QUuid& sitting) { return server->listener(uri, sitting); },
+        centre);
 }

@@ -152,15 +152,18 @@ void SittingSeat::seat(exam::Exam& exam, ExamWindow& window)
     // What an earlier run of this seat left goes first.
     delivery_->deliverWaiting();
 
-    connect(news_.get(), &records::SittingListener::notified, this, [this](const QString& kind) {
-        if (kind == "start"_L1) {
+    connect(news_.get(), &records::SittingListener::notified, this, [this](const records::SittingNotice& notice) {
+        if (notice.kind == "start"_L1) {
             if (const std::optional<records::SittingState> state = server_.state(sitting_))
                 follow(*state);
-        } else if (kind == "resit"_L1 && exam_->state() != exam::Exam::State::Idle) {
-            // The notification does not say whose: 重新開始 asks the server,
-            // which deals only to a candidate granted one.
+            return;
+        }
+        // A re-sit is granted to one candidate: every other seat leaves it.
+        if (notice.kind != "resit"_L1 || notice.candidate != number_)
+            return;
+        if (exam_->state() != exam::Exam::State::Idle) {
             window_->grantResit();
-        } else if (kind == "resit"_L1 && startRefused_) {
+        } else if (startRefused_) {
             // A seat started again after its exam was cut off, its attempt
             // used: granted one more, its exam starts now.
             startRefused_ = false;

@@ -38,9 +38,9 @@ class SittingServer;
 // counted down to on it. The start is learnt at once from the server's
 // notification, and from a poll every few seconds in case one was missed.
 // A moment before the start the server deals the exam, which starts at the
-// moment as if 開始 were pressed; a re-sit granted is dealt when 重新開始 is
-// pressed. The exams' events go to the server as they happen, through the
-// event spool.
+// moment as if 開始 were pressed; a re-sit granted to its candidate (the
+// notification names whose) is dealt when 重新開始 is pressed. The exams' events go to the server as they happen,
+// through the event spool.
 class SittingSeat : public QObject {
     Q_OBJECT
 public:

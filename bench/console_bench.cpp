@@ -15,6 +15,7 @@
 #include "console/room_model.h"
 #include "figures.h"
 #include "records/server_records.h"
+#include "records/sitting_listener.h"
 #include "records/sitting_server.h"
 
 #include <QApplication>
@@ -138,7 +139,12 @@ int main(int argc, char* argv[])
     const QString invigilatorUri = QString::fromLocal8Bit(argv[1]);
     const QString labUri = QString::fromLocal8Bit(argv[2]);
     const QString dataDir = QString::fromLocal8Bit(argv[3]);
-    ConsoleWindow window(invigilatorUri, sittings(invigilatorUri), sittings(invigilatorUri), QString());
+    records::RecordProblem problem;
+    records::ServerRecords* plugin = records::ServerRecords::loaded(invigilatorUri, problem);
+    ConsoleWindow window(
+        invigilatorUri, sittings(invigilatorUri),
+        [plugin, invigilatorUri](const QUuid& sitting) { return plugin->listener(invigilatorUri, sitting); },
+        QString());
     const std::unique_ptr<records::SittingServer> invigilator = sittings(invigilatorUri);
     const std::unique_ptr<records::SittingServer> lab = sittings(labUri);
     constexpr int seats = 200;

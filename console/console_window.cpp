@@ -10,12 +10,12 @@
 #include "printed/result_slip.h"
 #include "printed/sitting_report_document.h"
 #include "records/results_source.h"
+#include "records/sitting_listener.h"
 #include "records/sitting_server.h"
 #include "words/record_words.h"
 #include "words/sitting_words.h"
 
 #include <QAccessible>
-#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,7 +25,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QSocketNotifier>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -49,9 +48,9 @@ QLabel* titled(const QString& title, QWidget* buddy, QWidget* parent)
 
 }  // namespace
 
-ConsoleWindow::ConsoleWindow(QString uri, std::unique_ptr<records::SittingServer> server,
-                             std::unique_ptr<records::SittingServer> watch, QString centre)
-    : uri_(std::move(uri)), server_(std::move(server)), watch_(std::move(watch)), centre_(std::move(centre)),
+ConsoleWindow::ConsoleWindow(QString uri, std::unique_ptr<records::SittingServer> server, Listening listening,
+                             QString centre)
+    : uri_(std::move(uri)), server_(std::move(server)), listening_(std::move(listening)), centre_(std::move(centre)),
       room_(new RoomModel(this)), report_(new ReportModel(this)), tabs_(new QTabWidget(this)),
       tiles_(new QListView(this)), alerts_(new QListWidget(this)), absent_(new QListWidget(this)),
       reportView_(new QTableView(this)), heading_(new QLabel(this)), timeLeft_(new QLabel(this)),
@@ -213,8 +212,12 @@ void ConsoleWindow::open(const QUuid& sitting)
     room_ = room;
     alerts_->clear();
     room_->setRoster(*roster);
-    notifier_.reset();
-    listen();
+    news_.reset();
+    if (listening_) {
+        news_ = listening_(sitting_);
+        // Whatever a notice names, the events since the last read say it.
+        connect(news_.get(), &records::SittingListener::notified, this, &ConsoleWindow::refresh);
+    }
     refresh();
     refreshReport();
     poll_->start();
@@ -227,32 +230,17 @@ void ConsoleWindow::setPollInterval(std::chrono::milliseconds interval) { poll_-
 
 void ConsoleWindow::listen()
 {
-    notifier_.reset();
-    if (!watch_ || sitting_.isNull() || !watch_->listen(sitting_) || watch_->socket() < 0)
-        return;
-    notifier_ = std::make_unique<QSocketNotifier>(watch_->socket(), QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &ConsoleWindow::heard);
-}
-
-void ConsoleWindow::heard()
-{
-    // What the socket holds, without waiting: the notifier said it can be read.
-    const std::optional<QList<records::SittingServer::Notice>> notices = watch_->notices(QDeadlineTimer(0));
-    if (!notices) {
-        // The connection broke: the poll listens again.
-        notifier_.reset();
-        return;
-    }
-    if (!notices->isEmpty())
-        refresh();
+    // A connection lost, or never made: listened again at each poll.
+    records::RecordProblem problem;
+    if (news_ && !news_->isListening())
+        news_->listen(problem);
 }
 
 void ConsoleWindow::refresh()
 {
     if (sitting_.isNull())
         return;
-    if (!notifier_)
-        listen();
+    listen();
     const std::optional<QList<records::SittingNews>> news = server_->news(sitting_, room_->lastEvent());
     if (!news) {
         failed(tr("伺服器沒有回應："));

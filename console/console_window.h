@@ -11,13 +11,13 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QLabel;
 class QListView;
 class QListWidget;
-class QSocketNotifier;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -25,13 +25,14 @@ class ReportModel;
 class RoomModel;
 
 namespace records {
+class SittingListener;
 class SittingServer;
-}
+}  // namespace records
 
 // The invigilator's console (kestrand --invigilate URI): a sitting made or
 // opened on the server, its room at a glance as the seats' events arrive
-// (LISTEN on a connection of its own, with a poll every few seconds that
-// also measures each seat's silence), its start, a re-sit granted, and
+// (its notifications heard by a records::SittingListener, with a poll every
+// few seconds that also measures each seat's silence), its start, a re-sit granted, and
 // after the end its report in the window and as a PDF, and the slips of its
 // completed exams as one PDF. Every action is in the 場次 menu, by keyboard.
 class ConsoleWindow : public QMainWindow {
@@ -41,10 +42,12 @@ public:
     // How often the server is asked when no notification came.
     static constexpr int pollMilliseconds = 2000;
 
-    // `server` for the calls, `watch` (a second connection to the same
-    // server) for the notifications; `centre` heads the PDFs.
-    ConsoleWindow(QString uri, std::unique_ptr<records::SittingServer> server,
-                  std::unique_ptr<records::SittingServer> watch, QString centre);
+    // A sitting's listener on the same server, on a connection of its own.
+    using Listening = std::function<std::unique_ptr<records::SittingListener>(const QUuid& sitting)>;
+
+    // `server` for the calls, `listening` for the notifications of the
+    // sitting opened; `centre` heads the PDFs.
+    ConsoleWindow(QString uri, std::unique_ptr<records::SittingServer> server, Listening listening, QString centre);
     ~ConsoleWindow() override;
 
     RoomModel& room() { return *room_; }
@@ -71,7 +74,6 @@ public slots:
 private:
     void buildActions();
     void listen();
-    void heard();
     void refreshReport();
     void showState();
     void tick();
@@ -81,7 +83,8 @@ private:
 
     QString uri_;
     std::unique_ptr<records::SittingServer> server_;
-    std::unique_ptr<records::SittingServer> watch_;
+    Listening listening_;
+    std::unique_ptr<records::SittingListener> news_;
     QString centre_;
     QUuid sitting_;
     records::SittingState state_;
@@ -104,5 +107,4 @@ private:
     QAction* slipsPdf_ = nullptr;
     QTimer* poll_;
     QTimer* clock_;
-    std::unique_ptr<QSocketNotifier> notifier_;
 };

@@ -80,8 +80,13 @@ void NotificationListener::readNotifications()
         PQfreemem(notification);
         emit received(channel, payload);
         const QJsonDocument news = QJsonDocument::fromJson(payload.toUtf8());
-        if (news.isObject() && news.object().value(QStringLiteral("kind")).isString())
-            emit notified(news.object().value(QStringLiteral("kind")).toString());
+        if (news.isObject() && news.object().value(u"kind").isString()) {
+            const QJsonObject notice = news.object();
+            emit notified({.event = notice.value(u"id").toInteger(),
+                           .kind = notice.value(u"kind").toString(),
+                           .seat = notice.value(u"seat").toString(),
+                           .candidate = notice.value(u"candidate").toString()});
+        }
         // A receiver may have closed it.
         if (!notifier_)
             return;

@@ -25,7 +25,8 @@ namespace records {
 // (PQconsumeInput, PQnotifies) without ever waiting. Lives on the thread
 // whose event loop watches it. A connection that breaks is said once
 // (lost()); listen() again makes a new one. As a sitting's news, each
-// notification's "kind" (its payload a JSON object) is said as notified().
+// notification whose payload is a JSON object with a "kind" is said as
+// notified(), with its "id", "seat" and "candidate".
 class NotificationListener : public SittingListener {
     Q_OBJECT
 public:

@@ -298,44 +298,6 @@ PostgresqlConnection::Result PostgresqlConnection::execParams(const char* query,
     return awaitResult(sent == 1, deadline, problem);
 }
 
-std::optional<QList<PostgresqlConnection::Notification>>
-PostgresqlConnection::notifications(const QDeadlineTimer& deadline, RecordProblem& problem)
-{
-    QList<Notification> heard;
-    const auto take = [this, &heard] {
-        while (PGnotify* notify = PQnotifies(connection_)) {
-            heard.append({QString::fromUtf8(notify->relname), QString::fromUtf8(notify->extra)});
-            PQfreemem(notify);
-        }
-    };
-    if (!isOpen() || PQconsumeInput(connection_) == 0) {
-        problem = {.kind = RecordProblem::Kind::Unreachable, .server = server(), .detail = lastError()};
-        close();
-        return std::nullopt;
-    }
-    take();
-    if (!heard.isEmpty())
-        return heard;
-    // Waiting for one to come is no statement: the deadline passing ends
-    // the wait, not the connection.
-    switch (cancellation_.wait(PQsocket(connection_), POLLIN, deadline)) {
-    case Cancellation::Woken::Cancelled:
-        mayWait(problem);
-        return std::nullopt;
-    case Cancellation::Woken::Expired:
-        return heard;
-    case Cancellation::Woken::Ready:
-        break;
-    }
-    if (PQconsumeInput(connection_) == 0) {
-        problem = {.kind = RecordProblem::Kind::Unreachable, .server = server(), .detail = lastError()};
-        close();
-        return std::nullopt;
-    }
-    take();
-    return heard;
-}
-
 QString PostgresqlConnection::server() const
 {
     if (connection_ == nullptr)

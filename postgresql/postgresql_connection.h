@@ -85,16 +85,6 @@ public:
     Result execParams(const char* query, std::span<const char* const> values, const QDeadlineTimer& deadline,
                       RecordProblem& problem);
 
-    // A notification a LISTEN of this connection's heard: its channel and payload.
-    struct Notification {
-        QString channel;
-        QString payload;
-    };
-    // The notifications heard, waiting for one by `deadline` when none has
-    // come yet: an empty list when none came, which is no failure; nothing
-    // when the connection broke or the wait was cancelled, `problem` saying so.
-    std::optional<QList<Notification>> notifications(const QDeadlineTimer& deadline, RecordProblem& problem);
-
     // From any thread: the wait under way, and every later open() and
     // statement, end at once with GivenUp; for good.
     void cancel() { cancellation_.cancel(); }

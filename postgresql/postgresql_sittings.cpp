@@ -6,8 +6,6 @@
 #include "records/record_column.h"
 
 #include <QDeadlineTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringList>
 
 #include <libpq-fe.h>
@@ -272,8 +270,6 @@ std::optional<QList<RosterEntry>> PostgresqlSittings::roster(const QUuid& sittin
     return entries;
 }
 
-int PostgresqlSittings::socket() const { return connection_.isOpen() ? PQsocket(connection_.handle()) : -1; }
-
 std::optional<QList<SeatState>> PostgresqlSittings::seats(const QUuid& sitting)
 {
     const PostgresqlConnection::Result result = call(seatsQuery, {idText(sitting)});
@@ -402,32 +398,6 @@ std::optional<SittingServer::Submitted> PostgresqlSittings::submit(const ExamRec
     if (isNull(result.get(), 0, 0))
         return Submitted{.taken = true};
     return Submitted{.taken = false, .refusal = text(result.get(), 0, 0)};
-}
-
-bool PostgresqlSittings::listen(const QUuid& sitting)
-{
-    // The channel's name is the sitting's id in hexadecimal digits: nothing
-    // in it needs quoting.
-    const QByteArray channel = "kestrand_sitting_" + idText(sitting).replace('-', "");
-    return bool(call(("LISTEN " + channel).constData(), {}));
-}
-
-std::optional<QList<SittingServer::Notice>> PostgresqlSittings::notices(const QDeadlineTimer& deadline)
-{
-    RecordProblem problem;
-    const std::optional<QList<PostgresqlConnection::Notification>> heard = connection_.notifications(deadline, problem);
-    if (!heard) {
-        fail({.kind = SittingRefusal::Kind::Connection, .connection = problem});
-        return std::nullopt;
-    }
-    QList<Notice> notices;
-    for (const PostgresqlConnection::Notification& notification : *heard) {
-        const QJsonObject payload = QJsonDocument::fromJson(notification.payload.toUtf8()).object();
-        notices.append({.event = payload.value(u"id").toInteger(),
-                        .kind = payload.value(u"kind").toString(),
-                        .seat = payload.value(u"seat").toString()});
-    }
-    return notices;
 }
 
 }  // namespace records

@@ -39,10 +39,6 @@ public:
     bool send(const QUuid& sitting, const QString& seat, const SittingEvent& event) override;
     std::optional<Submitted> submit(const ExamRecord& record) override;
 
-    bool listen(const QUuid& sitting) override;
-    std::optional<QList<Notice>> notices(const QDeadlineTimer& deadline) override;
-    int socket() const override;
-
     const SittingRefusal& refusal() const override { return refusal_; }
     void giveUp() override { connection_.cancel(); }
     void setTimeout(std::chrono::milliseconds timeout) override { connection_.setTimeout(timeout); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "records/record_problem.h"
+#include "records/sitting_notice.h"
 
 #include <QObject>
 #include <QString>
@@ -11,8 +12,10 @@
 namespace records {
 
 // A sitting's news as its server notifies it, on the thread that made it:
-// the kind of each event notified ("start", "resit", ...) the moment it
-// comes, and a connection lost, after which listen() makes a new one.
+// each event notified (a start, a re-sit granted, a seat's) the moment it
+// comes, and a connection lost, after which listen() makes a new one. The
+// one way the console and the seats hear a sitting: what a notice names is
+// then read from the server.
 class SittingListener : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +26,7 @@ public:
     virtual bool isListening() const = 0;
 
 signals:
-    void notified(const QString& kind);
+    void notified(const records::SittingNotice& notice);
     void lost();
 };
 

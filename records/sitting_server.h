@@ -16,7 +16,6 @@
 #include "records/sitting_state.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -30,7 +29,8 @@ namespace records {
 // the invigilator's calls, a login in kestrand_invigilator, and the seats',
 // a lab's login in kestrand_writer. Each call connects when it must and ends
 // within the time-out, connect included, or when given up on; when it comes
-// to nothing, refusal() says why. One thread at a time.
+// to nothing, refusal() says why. One thread at a time. Its news as it
+// happens is heard by a SittingListener (ServerRecords::listener()).
 class SittingServer {
 public:
     // What the server said of a result handed to it.
@@ -82,25 +82,6 @@ public:
     // The result of an exam startExam() gave (its exam id), as the seat's
     // record has it.
     virtual std::optional<Submitted> submit(const ExamRecord& record) = 0;
-
-    // A sitting's news as it happens, for the console and the seats: what
-    // was kept (an event, a start), from the server's notification.
-    struct Notice {
-        qint64 event = 0;  // the id of the row of sitting_events
-        QString kind;      // its kind: joined, back, signed-in, started, progress, alert, finished,
-                           // abandoned, refused, resit, start
-        QString seat;      // empty for the server's own
-    };
-    // Hears the sitting's news from now on, on this connection (LISTEN).
-    virtual bool listen(const QUuid& sitting) = 0;
-    // What was heard since the last call, waiting for news by `deadline`
-    // when none has come: empty when none came; nothing when the connection
-    // broke (refusal() says so), after which listen() is called again.
-    virtual std::optional<QList<Notice>> notices(const QDeadlineTimer& deadline) = 0;
-    // The listening connection's socket, for an event loop to watch and call
-    // notices() with a deadline passed when it can be read; -1 when not
-    // connected.
-    virtual int socket() const = 0;
 
     virtual const SittingRefusal& refusal() const = 0;
     // From any thread: the call under way, and every later one, end at once.

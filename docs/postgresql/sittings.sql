@@ -159,9 +159,11 @@ SELECT CASE
 END
 $$;
 
--- Appends a server's event and notifies the sitting's channel with it.
+-- Appends a server's event and notifies the sitting's channel with it: its
+-- id, kind and seat, and the number of the candidate it is for when it is
+-- for one (a re-sit granted), so that only that candidate's seat acts on it.
 CREATE FUNCTION kestrand_append_event(p_sitting uuid, p_seat text, p_event uuid, p_kind text, p_payload text,
-                                      p_seat_time timestamptz) RETURNS bigint
+                                      p_seat_time timestamptz, p_candidate text DEFAULT NULL) RETURNS bigint
     LANGUAGE plpgsql
     SET search_path = public, pg_temp
     AS $$
@@ -174,7 +176,8 @@ BEGIN
         RETURNING id INTO appended;
     IF appended IS NOT NULL THEN
         PERFORM pg_notify(kestrand_sitting_channel(p_sitting),
-                          json_build_object('id', appended, 'kind', p_kind, 'seat', p_seat)::text);
+                          json_strip_nulls(json_build_object('id', appended, 'kind', p_kind, 'seat', p_seat,
+                                                            'candidate', p_candidate))::text);
     END IF;
     RETURN appended;
 END
@@ -323,7 +326,7 @@ BEGIN
         RAISE EXCEPTION 'a re-sit needs a reason' USING ERRCODE = 'KS007';
     END IF;
     INSERT INTO resits (sitting, number, reason) VALUES (p_sitting, p_number, p_reason);
-    PERFORM kestrand_append_event(p_sitting, '', NULL, 'resit', p_number || ' ' || p_reason, NULL);
+    PERFORM kestrand_append_event(p_sitting, '', NULL, 'resit', p_number || ' ' || p_reason, NULL, p_number);
     RETURN 1 + (SELECT count(*) FROM resits WHERE sitting = p_sitting AND number = p_number);
 END
 $$;
@@ -609,7 +612,7 @@ $$;
 
 -- Functions run by their caller's EXECUTE right, which PUBLIC has by default.
 REVOKE ALL ON FUNCTION kestrand_sitting_row(uuid), kestrand_sitting_phase(sittings),
-    kestrand_append_event(uuid, text, uuid, text, text, timestamptz), kestrand_score(text, text),
+    kestrand_append_event(uuid, text, uuid, text, text, timestamptz, text), kestrand_score(text, text),
     kestrand_create_sitting(text, text, text, text, boolean), kestrand_add_candidates(uuid, text[], text[]),
     kestrand_start_sitting(uuid, numeric), kestrand_grant_resit(uuid, text, text), kestrand_sitting_report(uuid),
     kestrand_open_sitting(text), kestrand_sitting_state(uuid), kestrand_join_sitting(uuid, text),

@@ -17,6 +17,7 @@
 #include "console/room_model.h"
 #include "console/tile_delegate.h"
 #include "records/server_records.h"
+#include "records/sitting_listener.h"
 #include "records/sitting_server.h"
 
 #include <QAbstractButton>
@@ -184,8 +185,9 @@ private slots:
         records::RecordProblem problem;
         records::ServerRecords* server = records::ServerRecords::loaded(invigilator, problem);
         QVERIFY(server != nullptr);
-        window_ = std::make_unique<ConsoleWindow>(invigilator, server->sittings(invigilator),
-                                                  server->sittings(invigilator), QString());
+        window_ = std::make_unique<ConsoleWindow>(
+            invigilator, server->sittings(invigilator),
+            [server, invigilator](const QUuid& sitting) { return server->listener(invigilator, sitting); }, QString());
         lab_ = server->sittings(lab);
         window_->showMaximized();
         window_->activateWindow();

@@ -20,7 +20,9 @@
 #            line by line
 #   calls    records::SittingServer's calls through the plug-in
 #            (test_sitting_server), the server's scoring beside the exam's
-# Usage: postgresql_sitting_test.sh SETUP_SQL KESTRAND CASE [TEST_SITTING_SERVER]
+#   seats    two seats' windows in one program (test_sitting_seat): a re-sit
+#            offered at its candidate's seat alone
+# Usage: postgresql_sitting_test.sh SETUP_SQL KESTRAND CASE [TEST_PROGRAM]
 set -u
 setup=$1
 kestrand=$2
@@ -205,7 +207,7 @@ roles)
         -c "SELECT kestrand_seat_event('$sitting', 'S1', '$event', 'alert', '貼上', now())" \
         -c "SELECT kestrand_seat_event('$sitting', 'S1', '$event', 'alert', '貼上', now())" \
         -c "SELECT kestrand_seat_event('$sitting', 'S1', gen_random_uuid(), 'heartbeat', '', now())" 2>&1 \
-        | grep -c "Asynchronous notification \"$channel\" with payload \"{\"id\" : [0-9]*, \"kind\" : \"alert\", \"seat\" : \"S1\"}\"")
+        | grep -c "Asynchronous notification \"$channel\" with payload \"{\"id\":[0-9]*,\"kind\":\"alert\",\"seat\":\"S1\"}\"")
     [ "$heard" = 1 ] || fail "the alert notified $heard times, not once"
     kept=$(pg_admin -At -c "SELECT count(*) FILTER (WHERE event_id = '$event'), count(*) FILTER (WHERE kind = 'heartbeat')
         FROM sitting_events")
@@ -390,6 +392,11 @@ calls)
         KESTRAND_TEST_NOWHERE_URI="postgresql://lab@127.0.0.1:$(pg_free_port)/exams" \
         KESTRAND_TEST_PG_ADMIN="host=$pg_dir/socket port=$pg_port user=admin dbname=exams" \
         "$calls" || fail "test_sitting_server"
+    ;;
+seats)
+    pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }
+    login ms_lin kestrand_invigilator
+    KESTRAND_TEST_INVIGILATOR_URI=$login_uri KESTRAND_TEST_LAB_URI=$pg_lab_uri "$calls" || fail "test_sitting_seat"
     ;;
 *)
     echo "no case $case" >&2

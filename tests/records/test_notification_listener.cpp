@@ -55,11 +55,19 @@ private slots:
         QCOMPARE(notified.at(0).at(1).toString(), u"start 2027-01-03T06:00:00.000Z"_s);
         QCOMPARE(notified.at(1).at(0).toString(), u"seats"_s);
         QCOMPARE(notified.at(1).at(1).toString(), u"開始"_s);
-        // A sitting's news, its payload a JSON object: its kind said.
+        // A sitting's news, its payload a JSON object: its event, kind, seat
+        // and candidate said, the candidate empty when not named.
         QSignalSpy news(&listener, &records::SittingListener::notified);
         QVERIFY(runAsLab(R"(NOTIFY seats, '{"id": 3, "kind": "start", "seat": ""}')"));
-        QTRY_COMPARE(news.size(), 1);
-        QCOMPARE(news.at(0).at(0).toString(), u"start"_s);
+        QVERIFY(runAsLab(R"(NOTIFY seats, '{"id": 4, "kind": "resit", "seat": "", "candidate": "A07"}')"));
+        QTRY_COMPARE(news.size(), 2);
+        const auto notice = [&news](int k) { return news.at(k).at(0).value<records::SittingNotice>(); };
+        QCOMPARE(notice(0).event, 3);
+        QCOMPARE(notice(0).kind, u"start"_s);
+        QCOMPARE(notice(0).candidate, QString());
+        QCOMPARE(notice(1).event, 4);
+        QCOMPARE(notice(1).kind, u"resit"_s);
+        QCOMPARE(notice(1).candidate, u"A07"_s);
     }
 
     // The server ends the connection: said once; listening again, the

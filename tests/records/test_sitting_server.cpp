@@ -10,8 +10,10 @@
 #include "records/exam_record.h"
 #include "records/record_column.h"
 #include "records/server_records.h"
+#include "records/sitting_listener.h"
 #include "records/sitting_server.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QtPlugin>
 
@@ -33,6 +35,23 @@ std::unique_ptr<records::SittingServer> serverOf(const char* variable)
     records::RecordProblem problem;
     records::ServerRecords* server = records::ServerRecords::loaded(uri, problem);
     return server ? server->sittings(uri) : nullptr;
+}
+
+// The sitting's news as the login of `variable` hears it, listening.
+std::unique_ptr<records::SittingListener> listenerOf(const char* variable, const QUuid& sitting)
+{
+    const QString uri = qEnvironmentVariable(variable);
+    records::RecordProblem problem;
+    records::ServerRecords* server = records::ServerRecords::loaded(uri, problem);
+    std::unique_ptr<records::SittingListener> listener = server ? server->listener(uri, sitting) : nullptr;
+    if (listener && !listener->listen(problem))
+        qWarning("listen: %s", qPrintable(problem.detail));
+    return listener;
+}
+
+records::SittingNotice noticeAt(const QSignalSpy& spy, qsizetype k)
+{
+    return spy.at(k).at(0).value<records::SittingNotice>();
 }
 
 // The administrator's statement, for what the test makes happen (time gone by).
@@ -104,7 +123,9 @@ void TestSittingServer::runsASitting()
                              .sameStretch = true},
                             {{u"A01"_s, u"王小明"_s}, {u"A02"_s, u"陳, \"大\"文\\"_s}});
     QVERIFY2(sitting, qPrintable(invigilator->refusal().detail));
-    QVERIFY(invigilator->listen(*sitting));
+    const std::unique_ptr<records::SittingListener> listener = listenerOf("KESTRAND_TEST_INVIGILATOR_URI", *sitting);
+    QVERIFY(listener && listener->isListening());
+    QSignalSpy heard(listener.get(), &records::SittingListener::notified);
 
     QCOMPARE(seat->openSitting(u"301"_s), *sitting);
     QCOMPARE(seat->openSitting(u"302"_s), QUuid());
@@ -116,22 +137,17 @@ void TestSittingServer::runsASitting()
     QCOMPARE(seat->signIn(*sitting, u"S1"_s, u"A02"_s), u"陳, \"大\"文\\"_s);
 
     // The joining and the sign-in heard by the invigilator, as they were kept.
-    std::optional<QList<records::SittingServer::Notice>> heard = invigilator->notices(QDeadlineTimer(5000));
-    QVERIFY(heard);
-    if (heard->size() < 2) {
-        const auto more = invigilator->notices(QDeadlineTimer(5000));
-        QVERIFY(more);
-        *heard += *more;
-    }
-    QCOMPARE(heard->size(), 2);
-    QCOMPARE(heard->at(0).kind, u"joined"_s);
-    QCOMPARE(heard->at(1).kind, u"signed-in"_s);
-    QCOMPARE(heard->at(1).seat, u"S1"_s);
-    QVERIFY(heard->at(1).event > heard->at(0).event);
-    // Nothing more: the wait ends at its deadline, the connection kept.
-    QDeadlineTimer shortly(200);
-    heard = invigilator->notices(shortly);
-    QVERIFY(heard && heard->isEmpty() && shortly.hasExpired());
+    QTRY_COMPARE(heard.size(), 2);
+    QCOMPARE(noticeAt(heard, 0).kind, u"joined"_s);
+    QCOMPARE(noticeAt(heard, 1).kind, u"signed-in"_s);
+    QCOMPARE(noticeAt(heard, 1).seat, u"S1"_s);
+    QCOMPARE(noticeAt(heard, 1).candidate, QString());
+    QVERIFY(noticeAt(heard, 1).event > noticeAt(heard, 0).event);
+    // Nothing more, the connection kept.
+    QTest::qWait(200);
+    QCOMPARE(heard.size(), 2);
+    QVERIFY(listener->isListening());
+    heard.clear();
 
     const std::optional<QDateTime> start = invigilator->start(*sitting, std::chrono::milliseconds(0));
     QVERIFY(start);
@@ -199,15 +215,19 @@ void TestSittingServer::runsASitting()
     QCOMPARE(seat->refusal().kind, Kind::NotPermitted);
 
     // What was heard since: the start, the second seat, the progress once,
-    // the refusal.
+    // the refusal; a re-sit granted, naming its candidate and only that.
+    const std::optional<int> attempts = invigilator->grantResit(*sitting, u"A02"_s, u"停電"_s);
+    QCOMPARE(attempts, 2);
+    QTRY_COMPARE(heard.size(), 6);
     QStringList kinds;
-    for (QDeadlineTimer enough(5000); kinds.size() < 5 && !enough.hasExpired();) {
-        heard = invigilator->notices(enough);
-        QVERIFY(heard);
-        for (const records::SittingServer::Notice& notice : *heard)
-            kinds << notice.kind;
+    for (qsizetype k = 0; k < heard.size(); ++k) {
+        const records::SittingNotice notice = noticeAt(heard, k);
+        kinds << notice.kind;
+        QCOMPARE(notice.candidate, notice.kind == u"resit"_s ? u"A02"_s : QString());
     }
-    QCOMPARE(kinds, (QStringList{u"start"_s, u"joined"_s, u"signed-in"_s, u"progress"_s, u"refused"_s}));
+    QCOMPARE(kinds, (QStringList{u"start"_s, u"joined"_s, u"signed-in"_s, u"progress"_s, u"refused"_s, u"resit"_s}));
+    QCOMPARE(noticeAt(heard, 5).seat, QString());
+    QCOMPARE(noticeAt(heard, 5).event, invigilator->news(*sitting, 0)->last().id);
 }
 
 void TestSittingServer::refusesAsItShould()

@@ -209,6 +209,7 @@ spool)
     touch -d '1 minute ago' "$spool/$forged.record"
     cp "$spool/$forged.record" "$pg_dir/forged.record"
     : >"$pg_dir/S1/stderr"
+    sleep 8  # past the 10 s in which the server deals a seat asking again its exam back
     seat S1 A01
     until_value "SELECT count(*) FROM exam_results WHERE status = '中斷' AND seat = 'S1' AND exam_id = '$exam'" 1 15 \
         || fail "the seat started again did not deliver the killed exam: $(cat "$pg_dir/S1/stderr")"

@@ -202,8 +202,8 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         // delivered: set aside, said once, where it is logged and seen.
         QObject::connect(&*recorder, &records::ExamRecorder::keptRefused, &window,
                          [&window, &recorder](const records::RecordFailure& failure) {
-                             printLine(stderr, RecordWords::problem(failure.problem) + u' '
-                                                   + RecordWords::recordKept(failure));
+                             printLine(stderr,
+                                       RecordWords::problem(failure.problem) + u' ' + RecordWords::recordKept(failure));
                              openRecordFailureBox(&window, *recorder, failure);
                          });
         // Said where it is seen and where it is logged: the rows missing from

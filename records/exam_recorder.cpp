@@ -211,9 +211,8 @@ void ExamRecorder::deliverKept()
         const std::optional<RecordProblem> change = delivery.delivered.isEmpty() ? std::nullopt : sink_.takeChange();
         std::optional<WaitingRecords> waiting;
         if (delivery.stopped)
-            waiting = WaitingRecords{sink_.where(),   delivery.waiting, delivery.since,
-                                     sink_.problem(), number,           sinkSpool_.folder(),
-                                     sink_.sitting()};
+            waiting = WaitingRecords{sink_.where(), delivery.waiting,    delivery.since, sink_.problem(),
+                                     number,        sinkSpool_.folder(), sink_.sitting()};
         QMetaObject::invokeMethod(
             this,
             [this, delivered = delivery.delivered, setAside = delivery.setAside, change, where = sink_.where(),

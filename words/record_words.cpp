@@ -277,18 +277,18 @@ QString RecordWords::recordsWaiting(const records::WaitingRecords& waiting)
     const QString since = waiting.since.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     if (!waiting.sitting.isEmpty()) {
         // A sitting's results go only to its server's check of them.
-        const QString said =
-            tr("本機的暫存區 %2 有 %n 筆場次 %3 的成績還沒有送到伺服器 %4，最早的一筆暫存於 %5：", nullptr,
-               waiting.count)
-                .arg(waiting.spoolFolder, waiting.sitting, where, since);
+        const QString said = tr("本機的暫存區 %2 有 %n 筆場次 %3 的成績還沒有送到伺服器 %4，最早的一筆暫存於 %5：",
+                                nullptr, waiting.count)
+                                 .arg(waiting.spoolFolder, waiting.sitting, where, since);
         if (waiting.problem.kind == records::RecordProblem::Kind::OtherResults)
             return said
                    + tr("它們只經場次的檢查送出，用 --results %1 --sitting %2 啟動時才會送出。")
                          .arg(where, waiting.sitting);
         return said + problem(waiting.problem) + tr(" 程式每 30 秒、以及下次啟動時，都會再試。");
     }
-    const QString said = tr("本機的暫存區 %2 有 %n 筆成績還沒有寫進 %3，最早的一筆暫存於 %4：%5", nullptr, waiting.count)
-                             .arg(waiting.spoolFolder, where, since, problem(waiting.problem));
+    const QString said =
+        tr("本機的暫存區 %2 有 %n 筆成績還沒有寫進 %3，最早的一筆暫存於 %4：%5", nullptr, waiting.count)
+            .arg(waiting.spoolFolder, where, since, problem(waiting.problem));
     // Only what this run writes to is tried again.
     if (waiting.problem.kind == records::RecordProblem::Kind::OtherResults)
         return said;

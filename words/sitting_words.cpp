@@ -71,8 +71,7 @@ QString SittingWords::refusal(const records::SittingRefusal& refusal, const QStr
     return tr("伺服器 %1 出錯：%2").arg(refusal.server, refusal.detail);
 }
 
-QString SittingWords::seatRefusal(const records::SittingRefusal& refusal, const QString& sitting,
-                                  const QString& number)
+QString SittingWords::seatRefusal(const records::SittingRefusal& refusal, const QString& sitting, const QString& number)
 {
     if (refusal.kind == records::SittingRefusal::Kind::Refused) {
         // The codes of docs/sitting.md's table.

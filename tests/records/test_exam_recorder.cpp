@@ -291,7 +291,8 @@ private slots:
         recorder.deliverKept();
         QTRY_COMPARE(refused.size(), 1);
         const auto setAsideOf = [&spool](const records::RecordFailure& failure, const records::ExamRecord& record) {
-            const QString file = spool.refusedFolder() + u'/' + record.examId.toString(QUuid::WithoutBraces) + u".record"_s;
+            const QString file =
+                spool.refusedFolder() + u'/' + record.examId.toString(QUuid::WithoutBraces) + u".record"_s;
             return failure.setAside && failure.keptIn == file && failure.problem.detail == u"score"_s
                    && fileBytes(file).endsWith(records::csvRow(record));
         };

@@ -121,7 +121,10 @@ private:
 class ServerSink : public records::RecordSink {
 public:
     ServerSink(QString uri, QString sitting) : uri_(std::move(uri)), sitting_(std::move(sitting)) {}
-    bool append(const records::ExamRecord& record) override { return appendOnce(records::csvRow(record), idOf(record)); }
+    bool append(const records::ExamRecord& record) override
+    {
+        return appendOnce(records::csvRow(record), idOf(record));
+    }
     bool appendOnce(const QByteArray& row, const QString& examId) override
     {
         offered.append(examId);

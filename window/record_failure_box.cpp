@@ -41,7 +41,9 @@ QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& record
                                   const records::RecordFailure& failure)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordFailureBox", "Kestrand"),
-                                RecordWords::recordNotWritten(failure.where), QMessageBox::Ok, window);
+                                failure.problem.isFinal() ? RecordWords::recordRefused(failure.where)
+                                                          : RecordWords::recordNotWritten(failure.where),
+                                QMessageBox::Ok, window);
     box->setInformativeText(informativeText(failure, failure.problem));
     // One refused for good is not tried again.
     if (!failure.keptIn.isEmpty() && !failure.setAside) {

@@ -209,6 +209,11 @@ QString deliveryProblem(const records::RecordProblem& problem, const QString& pa
     case Kind::OtherResults:
         if (problem.detail.isEmpty())
             return RecordWords::tr("這次啟動不寫成績，所以沒有送出；用 --results %1 啟動時才會送出。").arg(path);
+        // A sitting's seat on the server they are meant for sends its sitting's results alone.
+        if (records::withoutPassword(problem.detail) == path)
+            return RecordWords::tr(
+                       "這次啟動是場次的座位，只送出場次的成績；用 --results %1、不加 --sitting 啟動時才會送出。")
+                .arg(path);
         return RecordWords::tr("這次啟動的成績寫到 %1，不是它們要去的地方；用 --results %2 啟動時才會送出。")
             .arg(records::withoutPassword(problem.detail), path);
     default:
@@ -254,6 +259,11 @@ QString RecordWords::serverLacksSittings(const QString& where)
 QString RecordWords::recordNotWritten(const QString& where)
 {
     return tr("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。").arg(where);
+}
+
+QString RecordWords::recordRefused(const QString& where)
+{
+    return tr("場次的伺服器 %1 不收這筆成績，它不會再送出。").arg(records::withoutPassword(where));
 }
 
 QString RecordWords::recordKept(const records::RecordFailure& failure)

@@ -5,7 +5,6 @@
 
 #include "app/passage_path.h"
 #include "app/practice_runs.h"
-#include "app/sitting_lines.h"
 #include "app/sitting_seat.h"
 #include "app/program_lines.h"
 #include "app/program_version.h"
@@ -32,6 +31,7 @@
 #include "window/sign_in_dialog.h"
 #include "words/note_words.h"
 #include "words/record_words.h"
+#include "words/sitting_words.h"
 
 #include <QApplication>
 #include <QSysInfo>
@@ -88,7 +88,7 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         if (const std::optional<QUuid> open = sittings->openSitting(line.room))
             id = *open;
         else
-            printLine(stderr, sittingRefusalLine(sittings->refusal(), u"kestrand_writer"_s));
+            printLine(stderr, SittingWords::refusal(sittings->refusal(), u"kestrand_writer"_s));
     }
     if (!id.isNull()) {
         // One server for each thread that calls it: the window's, the
@@ -107,7 +107,8 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
             printLine(stderr, refusal);
             return 2;
         }
-        results = std::make_unique<records::SittingResultSink>(server->sittings(line.resultsPath), line.resultsPath);
+        results =
+            std::make_unique<records::SittingResultSink>(server->sittings(line.resultsPath), line.resultsPath, id);
     }
 
     // Then the results file, before any window: no exam is held that nobody
@@ -191,6 +192,18 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
         window.setRecorder(*recorder);
         QObject::connect(&*recorder, &records::ExamRecorder::recordFailed, &window,
                          [&window, &recorder](const records::RecordFailure& failure) {
+                             // Refused for good: said where it is logged too, this once.
+                             if (failure.problem.isFinal())
+                                 printLine(stderr, RecordWords::problem(failure.problem) + u' '
+                                                       + RecordWords::recordKept(failure));
+                             openRecordFailureBox(&window, *recorder, failure);
+                         });
+        // A record an earlier delivery kept, refused for good as it is
+        // delivered: set aside, said once, where it is logged and seen.
+        QObject::connect(&*recorder, &records::ExamRecorder::keptRefused, &window,
+                         [&window, &recorder](const records::RecordFailure& failure) {
+                             printLine(stderr,
+                                       RecordWords::problem(failure.problem) + u' ' + RecordWords::recordKept(failure));
                              openRecordFailureBox(&window, *recorder, failure);
                          });
         // Said where it is seen and where it is logged: the rows missing from
@@ -225,7 +238,8 @@ int examsInWindow(const CommandLine& line, TerminationSignals& terminations)
     window.showMaximized();
     // What an earlier run kept for other results waits for a run that
     // writes there: said at every start too, not delivered.
-    for (records::WaitingRecords& waiting : spool.keptElsewhere(results ? line.resultsPath : QString())) {
+    for (records::WaitingRecords& waiting :
+         spool.keptElsewhere(results ? line.resultsPath : QString(), results ? results->sitting() : QString())) {
         waiting.problem = {.kind = records::RecordProblem::Kind::OtherResults,
                            .path = waiting.where,
                            .detail = results ? line.resultsPath : QString()};

@@ -18,6 +18,7 @@
 #include "records/sitting_server.h"
 #include "words/code_words.h"
 #include "words/record_words.h"
+#include "words/sitting_words.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ std::unique_ptr<records::SittingServer> sittingServer(const QString& uri)
 
 int refused(const records::SittingServer& server)
 {
-    printLine(stderr, sittingRefusalLine(server.refusal(), invigilatorRole));
+    printLine(stderr, SittingWords::refusal(server.refusal(), invigilatorRole));
     return 2;
 }
 
@@ -122,13 +123,12 @@ int newSitting(char* program, const CommandLine& line)
     if (!line.rosterPath.isEmpty()) {
         QFile file(line.rosterPath);
         if (!file.open(QIODevice::ReadOnly)) {
-            printLine(stderr,
-                      u"%1: the roster cannot be read: %2 (無法讀取名單)"_s.arg(line.rosterPath, file.errorString()));
+            printLine(stderr, SittingWords::rosterUnreadable(line.rosterPath, file.errorString()));
             return 2;
         }
         roster = records::readRoster(file.readAll());
         for (const records::RosterFault& fault : roster.faults)
-            printLine(stderr, rosterFaultLine(line.rosterPath, fault));
+            printLine(stderr, SittingWords::rosterFault(line.rosterPath, fault));
         if (!roster.faults.isEmpty())
             return 2;
     }

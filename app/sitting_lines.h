@@ -3,21 +3,12 @@
 
 #pragma once
 
-#include "records/roster.h"
-#include "records/sitting_refusal.h"
 #include "records/sitting_report_line.h"
 
 #include <QString>
 
-// What the sitting's commands say, in English and Chinese as the command
-// line's refusals are.
-
-// Why the server did not do what was asked, naming it; `role` is the group
-// role the login needs for it (kestrand_invigilator, kestrand_writer).
-QString sittingRefusalLine(const records::SittingRefusal& refusal, const QString& role);
-
-// Why a line of the roster file `path` is no candidate, naming the line.
-QString rosterFaultLine(const QString& path, const records::RosterFault& fault);
+// What the sitting's report says on the command line, a line a candidate;
+// its refusals are SittingWords'.
 
 // One candidate of the report, its fields separated by tabs: the number, the
 // name, the outcome, then for 完成 the speed, the verdict and the hits, for

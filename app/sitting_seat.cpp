@@ -3,7 +3,6 @@
 
 #include "app/sitting_seat.h"
 
-#include "app/sitting_lines.h"
 #include "exam/exam.h"
 #include "records/event_delivery.h"
 #include "records/event_sink.h"
@@ -13,6 +12,7 @@
 #include "records/sitting_server.h"
 #include "window/exam_window.h"
 #include "words/record_words.h"
+#include "words/sitting_words.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -73,22 +73,7 @@ SittingSeat::~SittingSeat() = default;
 
 QString SittingSeat::refusalLine(const QString& number) const
 {
-    const records::SittingRefusal& refusal = server_.refusal();
-    if (refusal.kind == records::SittingRefusal::Kind::Refused) {
-        if (refusal.code == "KS001")
-            return u"no sitting %1 on the server (伺服器上沒有這個場次)"_s.arg(sitting_.toString(QUuid::WithoutBraces));
-        if (refusal.code == "KS006" && !number.isEmpty())
-            return u"%1 is not on this sitting's roster (准考證號 %1 不在本場次的名單上)"_s.arg(number);
-        if (refusal.code == "KS009")
-            return u"%1 is signed in at another seat already (准考證號 %1 已在其他座位登入)"_s.arg(number);
-        if (refusal.code == "KS011")
-            return u"the sitting has not started (場次還沒開始)"_s;
-        if (refusal.code == "KS012")
-            return u"this candidate's attempt is used; another needs a re-sit granted (已經考過，重考須由監考人員核准)"_s;
-        if (refusal.code == "KS013")
-            return u"the sitting's start is past: its exams can be started no more (場次已經開始太久，不能再開始作答)"_s;
-    }
-    return sittingRefusalLine(refusal, u"kestrand_writer"_s);
+    return SittingWords::seatRefusal(server_.refusal(), sitting_.toString(QUuid::WithoutBraces), number);
 }
 
 bool SittingSeat::join(QString& refusal)

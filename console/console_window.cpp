@@ -148,7 +148,7 @@ void ConsoleWindow::buildActions()
 
 bool ConsoleWindow::failed(const QString& what)
 {
-    lastProblem_ = what + u' ' + SittingWords::refusal(server_->refusal());
+    lastProblem_ = what + u' ' + SittingWords::refusal(server_->refusal(), QStringLiteral("kestrand_invigilator"));
     statusBar()->showMessage(lastProblem_);
     return false;
 }

@@ -112,7 +112,7 @@ bool SittingForm::readRoster(QStringList& problems)
     }
     QFile file(rosterFile_->text());
     if (!file.open(QIODevice::ReadOnly)) {
-        problems.append(tr("無法讀取名單檔 %1：%2").arg(file.fileName(), file.errorString()));
+        problems.append(SittingWords::rosterUnreadable(file.fileName(), file.errorString()));
         return false;
     }
     if (file.size() > largestRoster) {

@@ -115,7 +115,7 @@ void ExamRecorder::keepProgress()
         // Unheld, a record kept now would be taken by the next delivery while
         // the exam runs on.
         const bool held = holds_.contains(record.examId);
-        const bool kept = held && !spool_.keep(sink_.where(), record).isEmpty();
+        const bool kept = held && !spool_.keep(sink_.where(), record, sink_.sitting()).isEmpty();
         const int error = spool_.error();
         QMetaObject::invokeMethod(
             this,
@@ -153,7 +153,7 @@ void ExamRecorder::writePending()
             std::optional<QString> keptIn;
             int keepError = 0;
             if (hold) {
-                keptIn = spool_.keep(sink_.where(), record);
+                keptIn = spool_.keep(sink_.where(), record, sink_.sitting());
                 keepError = keptIn->isEmpty() ? spool_.error() : 0;
             }
             QMetaObject::invokeMethod(writing_, [this, record, keptIn, keepError, hold = std::move(hold)]() mutable {
@@ -174,10 +174,20 @@ void ExamRecorder::write(const ExamRecord& record, std::optional<QString> keptIn
     } else {
         // Kept now if it could not be before.
         if (!keptIn) {
-            keptIn = sinkSpool_.keep(sink_.where(), record);
+            keptIn = sinkSpool_.keep(sink_.where(), record, sink_.sitting());
             keepError = keptIn->isEmpty() ? sinkSpool_.error() : 0;
         }
         failure = RecordFailure{sink_.where(), sink_.problem(), record, *keptIn, keepError, sinkSpool_.folder()};
+        // Refused for good: set aside, never handed over again.
+        if (failure->problem.isFinal() && !keptIn->isEmpty()) {
+            const QString setAsideIn = sinkSpool_.setAside(record.examId);
+            if (!setAsideIn.isEmpty()) {
+                failure->keptIn = setAsideIn;
+                failure->setAside = true;
+            } else {
+                failure->keepError = sinkSpool_.error();
+            }
+        }
     }
     // From here the record, if kept, is any other kept record: the next
     // delivery may take it.
@@ -201,13 +211,16 @@ void ExamRecorder::deliverKept()
         const std::optional<RecordProblem> change = delivery.delivered.isEmpty() ? std::nullopt : sink_.takeChange();
         std::optional<WaitingRecords> waiting;
         if (delivery.stopped)
-            waiting = WaitingRecords{sink_.where(),   delivery.waiting, delivery.since,
-                                     sink_.problem(), number,           sinkSpool_.folder()};
+            waiting = WaitingRecords{sink_.where(), delivery.waiting,    delivery.since, sink_.problem(),
+                                     number,        sinkSpool_.folder(), sink_.sitting()};
         QMetaObject::invokeMethod(
             this,
-            [this, delivered = delivery.delivered, change, where = sink_.where(), waiting] {
+            [this, delivered = delivery.delivered, setAside = delivery.setAside, change, where = sink_.where(),
+             waiting] {
                 if (change)
                     emit resultsFileChanged(where, *change);
+                for (const RecordFailure& refused : setAside)
+                    emit keptRefused(refused);
                 reportDelivery(delivered, waiting);
             },
             Qt::QueuedConnection);
@@ -217,7 +230,7 @@ void ExamRecorder::deliverKept()
 void ExamRecorder::report(const std::optional<RecordFailure>& failure)
 {
     if (failure) {
-        if (!failure->keptIn.isEmpty())
+        if (!failure->keptIn.isEmpty() && !failure->setAside)
             retry_.start();
         emit recordFailed(*failure);
     }

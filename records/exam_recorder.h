@@ -52,7 +52,9 @@ class RecordSink;
 // that cannot be written is reported, where and why; the board and the
 // result stay as they are. Kept records are handed to the sink again, oldest
 // first, every half minute while any is kept for it, and whenever
-// deliverKept() asks.
+// deliverKept() asks; one the sink refuses for good (a sitting's result the
+// server will not take) is set aside in the spool's refused/ instead, and
+// said once.
 class ExamRecorder : public QObject {
     Q_OBJECT
 public:
@@ -79,7 +81,8 @@ public:
 
 signals:
     // A record could not be written to the sink: where, why, and where it is
-    // kept. Emitted just before recordWritten(false).
+    // kept, or, refused for good, set aside. Emitted just before
+    // recordWritten(false).
     void recordFailed(const records::RecordFailure& failure);
     // A record went in, but the file at `where` is not the one checked
     // (removed or replaced since): rows written before are not in it.
@@ -93,6 +96,10 @@ signals:
     // A delivery stopped with records still kept: how many, since when, and
     // the sink's problem.
     void keptWaiting(const records::WaitingRecords& waiting);
+    // A record the spool kept was refused by the sink for good
+    // (failure.problem.isFinal()): set aside (failure.setAside, in
+    // failure.keptIn) and never handed over again. Emitted once per record.
+    void keptRefused(const records::RecordFailure& failure);
     // The running exam's record could not be kept in the spool (the errno
     // of the failing call): a program killed now would leave no trace of
     // the exam. Said once per exam.

@@ -17,9 +17,13 @@ struct RecordFailure {
     QString where;  // the results file
     RecordProblem problem;
     ExamRecord record;
-    QString keptIn;     // the spool file; empty when the spool could not keep it either
+    // The spool file; empty when the spool could not keep it either. For a
+    // record refused for good (problem.isFinal()), the file it was set aside
+    // in (RecordSpool::setAside()), or, when it could not be, the spool file.
+    QString keptIn;
     int keepError = 0;  // then the errno of the spool's failing call
     QString spoolFolder;
+    bool setAside = false;  // refused for good and set aside in keptIn: never tried again
 };
 
 }  // namespace records

@@ -40,6 +40,7 @@ RecordProblem::Family RecordProblem::family() const
     case Kind::NotWriter:
     case Kind::Unprotected:
     case Kind::InsertFailed:
+    case Kind::ResultRefused:
     case Kind::NoAnswer:
     case Kind::NotReader:
     case Kind::SelectFailed:

@@ -51,6 +51,10 @@ struct RecordProblem {
         NotWriter,       // user may not insert into the columns `detail` lists (empty: any): not in kestrand_writer
         Unprotected,     // user may also change or remove rows (UPDATE, DELETE or TRUNCATE): the table is open
         InsertFailed,    // the server did not take a record: detail
+        // A sitting's server refused a result for good (sent again, it is
+        // refused again): detail its reason, as the server names it (late,
+        // score, ...). The record is set aside, never tried again.
+        ResultRefused,
         NoAnswer,        // server, connected, did not answer within `waited`: the connection is dropped
         KeptUnreadable,  // a row the spool kept is not one whole row of this program's
         OtherResults,    // kept for path, which this run does not write to: detail its own results (empty: none)
@@ -80,6 +84,8 @@ struct RecordProblem {
         Delivery,     // either sink's, as a record is handed over
     };
     Family family() const;
+    // Whether the record it befell is refused for good, not to be tried again.
+    bool isFinal() const { return kind == Kind::ResultRefused; }
 
     Kind kind = Kind::NoPath;
     QString path{};  // the results file

@@ -36,6 +36,10 @@ public:
     virtual const RecordProblem& problem() const = 0;
     // Where the records go, as the user named it: a file's path.
     virtual QString where() const = 0;
+    // The sitting whose results these are, by its id: only the sitting's
+    // own sink may deliver what the spool keeps for it. Empty for records
+    // outside a sitting.
+    virtual QString sitting() const { return QString(); }
     // From any thread, while another may be inside append() or
     // appendOnce(): that call and every later one stop waiting (for a lock,
     // for a server) within about 100 ms and return false, problem() saying

@@ -23,6 +23,7 @@ namespace records {
 namespace {
 
 const QString suffix = QStringLiteral(".record");
+const QString sittingMark = QStringLiteral("sitting ");
 
 QString idName(const QUuid& examId) { return examId.toString(QUuid::WithoutBraces); }
 
@@ -41,6 +42,31 @@ std::unique_ptr<QLockFile> lockFor(const QString& folder, const QString& id)
 QString destinationKey(const QString& destination)
 {
     return destination.contains(QStringLiteral("://")) ? destination : QFileInfo(destination).absoluteFilePath();
+}
+
+// The first line of a spool file, what its record is meant for: a plain
+// record's destination alone, as every version has written it; a sitting's
+// marked, with the sitting's id, before its server's URI. No destination
+// line opens so: a file's path is absolute, a server's a URI.
+QString headerLine(const QString& destination, const QString& sitting)
+{
+    const QString key = destinationKey(destination);
+    return sitting.isEmpty() ? key : sittingMark + sitting + u' ' + key;
+}
+
+struct Header {
+    QString destination;
+    QString sitting;
+};
+
+Header headerOf(const QString& line)
+{
+    if (line.startsWith(sittingMark)) {
+        const qsizetype space = line.indexOf(u' ', sittingMark.size());
+        if (space > sittingMark.size())
+            return {line.sliced(space + 1), line.sliced(sittingMark.size(), space - sittingMark.size())};
+    }
+    return {line, QString()};
 }
 
 // Makes the folder and those above it, private to the user: the rows name
@@ -84,7 +110,7 @@ QString RecordSpool::stateFolder()
 
 RecordSpool::RecordSpool(QString folder) : folder_(std::move(folder)) {}
 
-QString RecordSpool::keep(const QString& destination, const ExamRecord& record)
+QString RecordSpool::keep(const QString& destination, const ExamRecord& record, const QString& sitting)
 {
     error_ = makeFolder(folder_);
     if (error_ != 0)
@@ -92,7 +118,7 @@ QString RecordSpool::keep(const QString& destination, const ExamRecord& record)
     const QString id = idName(record.examId);
     const QString path = folder_ + u'/' + id + suffix;
     const QString temporary = folder_ + QStringLiteral("/.") + id + QStringLiteral(".part");
-    const QByteArray bytes = destinationKey(destination).toUtf8() + '\n' + csvRow(record);
+    const QByteArray bytes = headerLine(destination, sitting).toUtf8() + '\n' + csvRow(record);
     const QByteArray temporaryName = QFile::encodeName(temporary);
     sys::FileDescriptor file(::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!file.isOpen()) {
@@ -122,14 +148,15 @@ QString RecordSpool::keep(const QString& destination, const ExamRecord& record)
     return path;
 }
 
-QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
+QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination, const QString& sitting) const
 {
     struct Found {
         Kept kept;
         timespec modified;
     };
     QList<Found> found;
-    const QString wanted = destinationKey(destination);
+    const QString wanted = headerLine(destination, sitting);
+    const QString key = destinationKey(destination);
     const QDir folder(folder_);
     // A file still being written has another name, never taken for a record.
     for (const QString& name : folder.entryList({u'*' + suffix}, QDir::Files, QDir::Name)) {
@@ -146,7 +173,8 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
             continue;
         const QDateTime keptAt =
             QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000);
-        found.append({{path, wanted, bytes.sliced(lineEnd + 1), name.chopped(suffix.size()), keptAt}, status.st_mtim});
+        found.append(
+            {{path, key, sitting, bytes.sliced(lineEnd + 1), name.chopped(suffix.size()), keptAt}, status.st_mtim});
     }
     // Oldest first by when each is kept; the name, for records kept within
     // the file system's clock step, keeps the order the same at every look.
@@ -161,9 +189,9 @@ QList<RecordSpool::Kept> RecordSpool::keptFor(const QString& destination) const
     return kept;
 }
 
-QList<WaitingRecords> RecordSpool::keptElsewhere(const QString& destination) const
+QList<WaitingRecords> RecordSpool::keptElsewhere(const QString& destination, const QString& sitting) const
 {
-    const QString own = destination.isEmpty() ? QString() : destinationKey(destination);
+    const QString own = destination.isEmpty() ? QString() : headerLine(destination, sitting);
     QStringList seen;
     QList<WaitingRecords> waiting;
     const QDir folder(folder_);
@@ -175,10 +203,12 @@ QList<WaitingRecords> RecordSpool::keptElsewhere(const QString& destination) con
         if (where.isEmpty() || where == own || seen.contains(where))
             continue;
         seen.append(where);
+        const Header header = headerOf(where);
         WaitingRecords each;
-        each.where = where;
+        each.where = header.destination;
+        each.sitting = header.sitting;
         each.spoolFolder = folder_;
-        for (const Kept& kept : keptFor(where)) {
+        for (const Kept& kept : keptFor(header.destination, header.sitting)) {
             // A live program's running exam is its own to deliver.
             const std::unique_ptr<QLockFile> lock = lockFor(folder_, kept.examId);
             if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
@@ -215,10 +245,31 @@ void RecordSpool::discard(const QUuid& examId) const
         syncFolder(folder_);
 }
 
+QString RecordSpool::refusedFolder() const { return folder_ + QStringLiteral("/refused"); }
+
+QString RecordSpool::setAside(const QUuid& examId)
+{
+    const QString refused = refusedFolder();
+    error_ = makeFolder(refused);
+    if (error_ != 0)
+        return QString();
+    const QString name = u'/' + idName(examId) + suffix;
+    if (::rename(QFile::encodeName(folder_ + name).constData(), QFile::encodeName(refused + name).constData()) != 0) {
+        error_ = errno;
+        return QString();
+    }
+    // Its new name first: a power cut between the two leaves it set aside,
+    // or still kept, never neither.
+    error_ = syncFolder(refused);
+    if (const int error = syncFolder(folder_); error_ == 0)
+        error_ = error;
+    return refused + name;
+}
+
 RecordSpool::Delivery RecordSpool::deliver(RecordSink& sink)
 {
     Delivery delivery;
-    for (const Kept& kept : keptFor(sink.where())) {
+    for (const Kept& kept : keptFor(sink.where(), sink.sitting())) {
         // Held while it is delivered, so that two programs sharing the
         // folder never both take it; passed over while its own program runs.
         const std::unique_ptr<QLockFile> lock = lockFor(folder_, kept.examId);
@@ -226,20 +277,36 @@ RecordSpool::Delivery RecordSpool::deliver(RecordSink& sink)
             if (lock->error() == QLockFile::LockFailedError)
                 continue;
         }
-        if (delivery.stopped || !sink.appendOnce(kept.row, kept.examId)) {
+        if (!delivery.stopped) {
+            if (sink.appendOnce(kept.row, kept.examId)) {
+                // Removed only once appended: a crash before this leaves the record kept, and
+                // appendOnce() then finds it appended already.
+                QFile::remove(kept.file);
+                syncFolder(folder_);
+                delivery.delivered.append(kept.examId);
+                continue;
+            }
+            if (sink.problem().isFinal()) {
+                // Handed over again it would be refused again: out of the
+                // way of those after it, which go on.
+                const std::optional<QStringList> fields = csvRowFields(kept.row);
+                const std::optional<ExamRecord> record = fields ? recordFromFields(*fields) : std::nullopt;
+                const QString setAsideIn = setAside(QUuid::fromString(kept.examId));
+                delivery.setAside.append({.where = sink.where(),
+                                          .problem = sink.problem(),
+                                          .record = record.value_or(ExamRecord{}),
+                                          .keptIn = setAsideIn.isEmpty() ? kept.file : setAsideIn,
+                                          .keepError = setAsideIn.isEmpty() ? error_ : 0,
+                                          .spoolFolder = folder_,
+                                          .setAside = !setAsideIn.isEmpty()});
+                continue;
+            }
             // This one and each after it that no live program holds wait:
             // counted, the oldest first.
-            if (!delivery.stopped)
-                delivery.since = kept.keptAt;
+            delivery.since = kept.keptAt;
             delivery.stopped = true;
-            ++delivery.waiting;
-            continue;
         }
-        // Removed only once appended: a crash before this leaves the record kept, and
-        // appendOnce() then finds it appended already.
-        QFile::remove(kept.file);
-        syncFolder(folder_);
-        delivery.delivered.append(kept.examId);
+        ++delivery.waiting;
     }
     // A program that died between handing its record over and letting its
     // hold go leaves a lock holding nothing: gone once stale.

@@ -8,8 +8,8 @@
 
 namespace records {
 
-SittingResultSink::SittingResultSink(std::unique_ptr<SittingServer> server, QString uri)
-    : server_(std::move(server)), uri_(std::move(uri))
+SittingResultSink::SittingResultSink(std::unique_ptr<SittingServer> server, QString uri, const QUuid& sitting)
+    : server_(std::move(server)), uri_(std::move(uri)), sitting_(sitting.toString(QUuid::WithoutBraces))
 {
 }
 
@@ -21,7 +21,7 @@ bool SittingResultSink::append(const ExamRecord& record)
     if (submitted && submitted->taken)
         return true;
     if (submitted) {
-        problem_ = {.kind = RecordProblem::Kind::InsertFailed, .path = uri_, .detail = submitted->refusal};
+        problem_ = {.kind = RecordProblem::Kind::ResultRefused, .path = uri_, .detail = submitted->refusal};
         return false;
     }
     const SittingRefusal& refusal = server_->refusal();

@@ -19,6 +19,7 @@ struct WaitingRecords {
     RecordProblem problem;  // why the first of them was refused
     int delivery = 0;       // which of the recorder's deliveries it was, from 1: the first is its start's
     QString spoolFolder;    // where they are kept
+    QString sitting;        // the sitting on that server they are results of; empty for plain records
 };
 
 }  // namespace records

@@ -41,9 +41,12 @@ QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& record
                                   const records::RecordFailure& failure)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("RecordFailureBox", "Kestrand"),
-                                RecordWords::recordNotWritten(failure.where), QMessageBox::Ok, window);
+                                failure.problem.isFinal() ? RecordWords::recordRefused(failure.where)
+                                                          : RecordWords::recordNotWritten(failure.where),
+                                QMessageBox::Ok, window);
     box->setInformativeText(informativeText(failure, failure.problem));
-    if (!failure.keptIn.isEmpty()) {
+    // One refused for good is not tried again.
+    if (!failure.keptIn.isEmpty() && !failure.setAside) {
         // Cut from the box's own handling, which would close it at any click:
         // the box stays until the record has gone.
         QPushButton* retry = box->addButton(RecordWords::tr("立刻再試"), QMessageBox::ActionRole);
@@ -84,12 +87,15 @@ QMessageBox* openRecordsWaitingBox(QWidget* window, records::ExamRecorder* recor
                          *left = now;
                          box->setText(RecordWords::recordsWaiting(now));
                      });
-    QObject::connect(recorder, &records::ExamRecorder::keptDelivered, box, [box, left](const QString&) {
+    // One delivered, or refused for good and set aside, waits no more.
+    const auto gone = [box, left] {
         if (--left->count <= 0)
             box->accept();
         else
             box->setText(RecordWords::recordsWaiting(*left));
-    });
+    };
+    QObject::connect(recorder, &records::ExamRecorder::keptDelivered, box, gone);
+    QObject::connect(recorder, &records::ExamRecorder::keptRefused, box, gone);
     return shownOver(box);
 }
 

@@ -15,9 +15,10 @@ struct WaitingRecords;
 
 // Opens a box over `window` saying that the exam just scored went
 // unrecorded, where and why, where it is kept, and its result, to be written
-// down; and returns at once. It offers to try again at once, asking `recorder`;
-// it closes once the record has been delivered, and says why not when it is
-// still refused. It goes when it is closed.
+// down; and returns at once. Unless the record was refused for good and set
+// aside, it offers to try again at once, asking `recorder`; it closes once the
+// record has been delivered, and says why not when it is still refused. It
+// goes when it is closed.
 QMessageBox* openRecordFailureBox(QWidget* window, records::ExamRecorder& recorder,
                                   const records::RecordFailure& failure);
 

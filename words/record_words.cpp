@@ -87,6 +87,27 @@ QString resultsFileProblem(const records::RecordProblem& problem, const QString&
     return QString();
 }
 
+// Why a sitting's server refused a result, by the reason it names
+// (docs/sitting.md); one it names otherwise, as it is.
+QString resultRefusal(const QString& reason)
+{
+    if (reason == u"no-exam")
+        return RecordWords::tr("伺服器沒有開始過這場考試（no-exam）。");
+    if (reason == u"second")
+        return RecordWords::tr("這場考試已經有另一筆成績了（second）。");
+    if (reason == u"status")
+        return RecordWords::tr("成績的狀態不是完成、中止或中斷（status）。");
+    if (reason == u"early")
+        return RecordWords::tr("成績在考試時間結束之前就送到了（early）。");
+    if (reason == u"late")
+        return RecordWords::tr("成績在場次的時間過後才送到（late）。");
+    if (reason == u"board")
+        return RecordWords::tr("作答不是 150 格（board）。");
+    if (reason == u"score")
+        return RecordWords::tr("成績和伺服器依作答重新計算的不符（score）。");
+    return reason;
+}
+
 // A PostgreSQL server's, or its URI's.
 QString serverProblem(const records::RecordProblem& problem, const QString& path)
 {
@@ -136,6 +157,8 @@ QString serverProblem(const records::RecordProblem& problem, const QString& path
             .arg(problem.server, problem.user);
     case Kind::InsertFailed:
         return RecordWords::tr("成績資料庫 %1 沒有收下紀錄：%2").arg(problem.server, problem.detail);
+    case Kind::ResultRefused:
+        return RecordWords::tr("場次的伺服器 %1 拒絕了這筆成績：%2").arg(path, resultRefusal(problem.detail));
     case Kind::NoAnswer:
         return RecordWords::tr("成績資料庫伺服器 %1 等了 %2 秒仍沒有回應（伺服器停住了、資料表被鎖住，或網路不通）。")
             .arg(problem.server)
@@ -186,6 +209,11 @@ QString deliveryProblem(const records::RecordProblem& problem, const QString& pa
     case Kind::OtherResults:
         if (problem.detail.isEmpty())
             return RecordWords::tr("這次啟動不寫成績，所以沒有送出；用 --results %1 啟動時才會送出。").arg(path);
+        // A sitting's seat on the server they are meant for sends its sitting's results alone.
+        if (records::withoutPassword(problem.detail) == path)
+            return RecordWords::tr(
+                       "這次啟動是場次的座位，只送出場次的成績；用 --results %1、不加 --sitting 啟動時才會送出。")
+                .arg(path);
         return RecordWords::tr("這次啟動的成績寫到 %1，不是它們要去的地方；用 --results %2 啟動時才會送出。")
             .arg(records::withoutPassword(problem.detail), path);
     default:
@@ -233,21 +261,44 @@ QString RecordWords::recordNotWritten(const QString& where)
     return tr("這次考試的成績沒有記錄下來：沒有寫進成績檔 %1。").arg(where);
 }
 
+QString RecordWords::recordRefused(const QString& where)
+{
+    return tr("場次的伺服器 %1 不收這筆成績，它不會再送出。").arg(records::withoutPassword(where));
+}
+
 QString RecordWords::recordKept(const records::RecordFailure& failure)
 {
     if (failure.keptIn.isEmpty())
         return tr("這筆成績也無法暫存到 %1（%2），只留在這個畫面上：請現在把它抄下來。")
             .arg(failure.spoolFolder, SystemWords::writingReason(failure.keepError));
+    if (failure.problem.isFinal()) {
+        if (failure.setAside)
+            return tr("這是最終的拒絕，不會再送：這筆成績已整筆移到 %1 保存，請交給監考人員。").arg(failure.keptIn);
+        return tr("這是最終的拒絕，但這筆成績無法移出暫存區（%1），仍在 %2，會再送一次。")
+            .arg(SystemWords::writingReason(failure.keepError), failure.keptIn);
+    }
     return tr("成績已暫存在 %1；程式每 30 秒、以及下次啟動時，都會再試著把它寫進成績檔 %2。")
         .arg(failure.keptIn, failure.where);
 }
 
 QString RecordWords::recordsWaiting(const records::WaitingRecords& waiting)
 {
+    const QString where = records::withoutPassword(waiting.where);
+    const QString since = waiting.since.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!waiting.sitting.isEmpty()) {
+        // A sitting's results go only to its server's check of them.
+        const QString said = tr("本機的暫存區 %2 有 %n 筆場次 %3 的成績還沒有送到伺服器 %4，最早的一筆暫存於 %5：",
+                                nullptr, waiting.count)
+                                 .arg(waiting.spoolFolder, waiting.sitting, where, since);
+        if (waiting.problem.kind == records::RecordProblem::Kind::OtherResults)
+            return said
+                   + tr("它們只經場次的檢查送出，用 --results %1 --sitting %2 啟動時才會送出。")
+                         .arg(where, waiting.sitting);
+        return said + problem(waiting.problem) + tr(" 程式每 30 秒、以及下次啟動時，都會再試。");
+    }
     const QString said =
         tr("本機的暫存區 %2 有 %n 筆成績還沒有寫進 %3，最早的一筆暫存於 %4：%5", nullptr, waiting.count)
-            .arg(waiting.spoolFolder, records::withoutPassword(waiting.where),
-                 waiting.since.toString(QStringLiteral("yyyy-MM-dd HH:mm")), problem(waiting.problem));
+            .arg(waiting.spoolFolder, where, since, problem(waiting.problem));
     // Only what this run writes to is tried again.
     if (waiting.problem.kind == records::RecordProblem::Kind::OtherResults)
         return said;

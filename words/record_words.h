@@ -47,6 +47,9 @@ public:
     static QString serverLacksSittings(const QString& where);
     // That the exam just scored went unrecorded, and where it should have gone.
     static QString recordNotWritten(const QString& where);
+    // That a record was refused for good by the sitting's server `where`,
+    // and is not sent again.
+    static QString recordRefused(const QString& where);
     // That records the spool keeps could not be handed to their results
     // file or server: how many, since when, why, and that they are tried
     // again. One line.

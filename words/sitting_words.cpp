@@ -8,6 +8,11 @@
 #include "words/name_words.h"
 #include "words/record_words.h"
 
+QString SittingWords::rosterUnreadable(const QString& path, const QString& reason)
+{
+    return tr("無法讀取名單檔 %1：%2").arg(path, reason);
+}
+
 QString SittingWords::rosterFault(const QString& path, const records::RosterFault& fault)
 {
     using Kind = records::RosterFault::Kind;
@@ -16,11 +21,19 @@ QString SittingWords::rosterFault(const QString& path, const records::RosterFaul
     case Kind::NotUtf8:
         why = tr("不是 UTF-8 編碼：請把名單另存為「CSV UTF-8」。");
         break;
-    case Kind::Unsplit: {
-        const records::RowFault row{.kind = fault.rowFault, .line = fault.line, .fields = 0, .column = {}};
-        why = RecordWords::firstUnreadableRow(row);
+    case Kind::Unsplit:
+        switch (fault.rowFault) {
+        case records::RowFault::Kind::AfterQuote:
+            why = tr("加引號的欄位在結尾的引號之後還有別的字。");
+            break;
+        case records::RowFault::Kind::StrayQuote:
+            why = tr("沒有加引號的欄位裡有引號。");
+            break;
+        default:
+            why = tr("加引號的欄位到檔尾都沒有結束。");
+            break;
+        }
         break;
-    }
     case Kind::FieldCount:
         why = tr("它有 %1 欄，應有准考證號和姓名 2 欄。").arg(fault.fields);
         break;
@@ -37,21 +50,43 @@ QString SittingWords::rosterFault(const QString& path, const records::RosterFaul
     return tr("名單 %1 第 %2 行：%3").arg(path).arg(fault.line).arg(why);
 }
 
-QString SittingWords::refusal(const records::SittingRefusal& refusal)
+QString SittingWords::refusal(const records::SittingRefusal& refusal, const QString& role)
 {
     using Kind = records::SittingRefusal::Kind;
     switch (refusal.kind) {
     case Kind::Connection:
         return RecordWords::problem(refusal.connection);
     case Kind::NeedsUpgrade:
-        return tr("伺服器 %1 還沒有場次：請管理者執行一次 docs/postgresql/upgrade-sittings.sql。").arg(refusal.server);
+        return tr("伺服器 %1 還沒有場次：它是在有場次之前設定的，請管理者執行一次 "
+                  "docs/postgresql/upgrade-sittings.sql。")
+            .arg(refusal.server);
     case Kind::NotPermitted:
-        return tr("伺服器 %1 的帳號 %2 不能這麼做：它不在 kestrand_invigilator 角色裡（%3）。")
-            .arg(refusal.server, refusal.user, refusal.detail);
+        return tr("伺服器 %1 的帳號 %2 不能這麼做：它不在 %3 角色裡（GRANT %3 TO %2;）（%4）。")
+            .arg(refusal.server, refusal.user, role, refusal.detail);
     case Kind::Refused:
         return tr("伺服器 %1 拒絕了：%2").arg(refusal.server, refusal.detail);
     case Kind::Failed:
         break;
     }
     return tr("伺服器 %1 出錯：%2").arg(refusal.server, refusal.detail);
+}
+
+QString SittingWords::seatRefusal(const records::SittingRefusal& refusal, const QString& sitting, const QString& number)
+{
+    if (refusal.kind == records::SittingRefusal::Kind::Refused) {
+        // The codes of docs/sitting.md's table.
+        if (refusal.code == "KS001")
+            return tr("伺服器上沒有場次 %1。").arg(sitting);
+        if (refusal.code == "KS006" && !number.isEmpty())
+            return tr("准考證號 %1 不在本場次的名單上。").arg(number);
+        if (refusal.code == "KS009")
+            return tr("准考證號 %1 已在其他座位登入。").arg(number);
+        if (refusal.code == "KS011")
+            return tr("場次還沒開始。");
+        if (refusal.code == "KS012")
+            return tr("這位考生已經考過；要再考一次，須由監考人員核准重考。");
+        if (refusal.code == "KS013")
+            return tr("場次已經開始太久，不能再開始作答。");
+    }
+    return SittingWords::refusal(refusal, QStringLiteral("kestrand_writer"));
 }

@@ -14,6 +14,12 @@
 #          seat killed with SIGKILL and started again is back, its exam
 #          中斷, and no second exam is dealt to it until a re-sit is granted,
 #          which it then starts
+#   spool  a seat killed mid-exam leaves its 中斷 record kept for its
+#          sitting: a plain run on the same server from the same account
+#          delivers none of it and says it waits for the sitting; the seat
+#          started again delivers it through the sitting's check, and a
+#          result the server refuses (for an exam it never started) is set
+#          aside whole in the spool's refused/, said once, never tried again
 #   room   30 seats of a roster of 31 started at once, each within 50 ms after
 #          the moment and one exam each; one closed mid-exam (中止), one
 #          killed (中斷 in the report once silent for 15 s), the candidate
@@ -82,11 +88,11 @@ join)
     seat S1 A01
     until_value "SELECT count(*) FROM sitting_events WHERE seat = 'S1' AND kind = 'signed-in'" 1 10 \
         || fail "seat S1 did not sign A01 in: $(cat "$pg_dir/S1/stderr")"
-    refused "a number not on the roster" "Z99 is not on this sitting's roster" --sitting "$sitting" --seat S2 \
+    refused "a number not on the roster" "准考證號 Z99 不在本場次的名單上。" --sitting "$sitting" --seat S2 \
         --candidate Z99
-    refused "a candidate signed in at another seat" "A01 is signed in at another seat already" \
+    refused "a candidate signed in at another seat" "准考證號 A01 已在其他座位登入。" \
         --sitting "$sitting" --seat S3 --candidate A01
-    refused "a sitting that does not exist" "no sitting 0b6f3c1e-2a44-4d0e-9a51-7c3e2f1d8b90" \
+    refused "a sitting that does not exist" "伺服器上沒有場次 0b6f3c1e-2a44-4d0e-9a51-7c3e2f1d8b90。" \
         --sitting 0b6f3c1e-2a44-4d0e-9a51-7c3e2f1d8b90 --seat S4 --candidate A02
     sleep 3
     [ "$(events_of S1)" = "joined signed-in" ] || fail "the waiting seat said: $(events_of S1)"
@@ -165,6 +171,64 @@ away)
     until_value "SELECT count(*) FROM sitting_events WHERE seat = 'S1' AND kind = 'started'" 2 10 \
         || fail "the re-sit did not start: $(events_of S1)"
     [ "$(admin_value "SELECT max(attempt) FROM sitting_exams")" = 2 ] || fail "the re-sit is not attempt 2"
+    ;;
+spool)
+    spool=$pg_dir/S1/kestrand
+    seat S1 A01
+    until_value "SELECT count(*) FROM sitting_events WHERE kind = 'signed-in'" 1 10 || fail "the seat did not sign in"
+    psql -X -q -At "$invigilator" -c "SELECT kestrand_start_sitting('$sitting', 1)" >/dev/null
+    until_value "SELECT count(*) FROM sitting_events WHERE kind = 'started'" 1 10 || fail "the seat did not start"
+    sleep 1
+    kill -KILL "$seat_pid"
+    wait "$seat_pid" 2>/dev/null
+    kept=("$spool"/*.record)
+    [ ${#kept[@]} -eq 1 ] && [ -f "${kept[0]}" ] || fail "the killed exam is not in the spool: $(ls "$spool")"
+    kept=${kept[0]}
+    exam=$(basename "$kept" .record)
+    [ "$(head -n 1 "$kept")" = "sitting $sitting $pg_lab_uri" ] || fail "kept for: $(head -n 1 "$kept")"
+    # A plain run: its own exams' rows go in as plain INSERTs, the sitting's never.
+    XDG_STATE_HOME=$pg_dir/S1 "$kestrand" --results "$pg_lab_uri" --seat S1 --candidate 王小明 \
+        2>"$pg_dir/plain.err" &
+    plain=$!
+    pids+=("$plain")
+    for ((k = 0; k < 100; k++)); do
+        grep -qF "場次 $sitting" "$pg_dir/plain.err" && break
+        sleep 0.1
+    done
+    sleep 2  # its delivery at the start, on a thread of its own
+    kill -TERM "$plain"
+    wait "$plain" 2>/dev/null
+    grep -qF "$sitting 的成績還沒有送到伺服器" "$pg_dir/plain.err" && grep -qF -- "--sitting $sitting" "$pg_dir/plain.err" \
+        || fail "the plain run did not say the sitting's record waits: $(cat "$pg_dir/plain.err")"
+    [ "$(admin_value "SELECT count(*) FROM exam_results")" = 0 ] \
+        || fail "the plain run delivered the sitting's record: $(admin_value "SELECT exam_id, status FROM exam_results")"
+    [ -f "$kept" ] || fail "the plain run took the sitting's record from the spool"
+    # The same result for an exam the server never started, kept before it.
+    forged=$(python3 -c 'import uuid; print(uuid.uuid4())')
+    sed "s/$exam/$forged/" "$kept" >"$spool/$forged.record"
+    touch -d '1 minute ago' "$spool/$forged.record"
+    cp "$spool/$forged.record" "$pg_dir/forged.record"
+    : >"$pg_dir/S1/stderr"
+    sleep 8  # past the 10 s in which the server deals a seat asking again its exam back
+    seat S1 A01
+    until_value "SELECT count(*) FROM exam_results WHERE status = '中斷' AND seat = 'S1' AND exam_id = '$exam'" 1 15 \
+        || fail "the seat started again did not deliver the killed exam: $(cat "$pg_dir/S1/stderr")"
+    cmp -s "$pg_dir/forged.record" "$spool/refused/$forged.record" \
+        || fail "the refused record is not set aside whole: $(ls -R "$spool")"
+    [ ! -e "$spool/$forged.record" ] && [ ! -e "$kept" ] || fail "records left waiting: $(ls "$spool")"
+    [ "$(admin_value "SELECT count(*) FROM exam_results")" = 1 ] || fail "not one row: the refused one went in"
+    kill -TERM "$seat_pid"
+    wait "$seat_pid" 2>/dev/null
+    # Started again, it neither tries it again nor says it again.
+    seat S1 A01
+    sleep 4
+    kill -TERM "$seat_pid"
+    wait "$seat_pid" 2>/dev/null
+    said=$(grep -c "伺服器沒有開始過這場考試" "$pg_dir/S1/stderr")
+    [ "$said" = 1 ] || fail "the refusal was said $said times: $(cat "$pg_dir/S1/stderr")"
+    grep "伺服器沒有開始過這場考試" "$pg_dir/S1/stderr" | grep -qF "$spool/refused/$forged.record" \
+        || fail "the refusal does not say where the record is: $(cat "$pg_dir/S1/stderr")"
+    [ -f "$spool/refused/$forged.record" ] || fail "the refused record is gone"
     ;;
 *)
     fail "unknown case $case"

@@ -297,9 +297,9 @@ commands)
     printf '准考證號,姓名\r\nA01,王小明\r\nA02\r\n,無號\r\nA01,又一個\r\n' >"$work/bad.csv"
     run --sitting-new "$invigilator_uri" 第一場 "$work/passage.txt" --roster "$work/bad.csv"
     [ "$status" -eq 2 ] || fail "a roster with bad rows: status $status"
-    [ "$(cat "$work/err")" = "kestrand: $work/bad.csv: line 3: fields: 1, not the two 准考證號,姓名 (應有准考證號和姓名兩欄) (名單第 3 行不能用)
-kestrand: $work/bad.csv: line 4: the number is empty (准考證號是空的) (名單第 4 行不能用)
-kestrand: $work/bad.csv: line 5: the number is on line 2 already (准考證號與第 2 行重複) (名單第 5 行不能用)" ] \
+    [ "$(cat "$work/err")" = "kestrand: 名單 $work/bad.csv 第 3 行：它有 1 欄，應有准考證號和姓名 2 欄。
+kestrand: 名單 $work/bad.csv 第 4 行：准考證號不能用：請輸入姓名或編號，不能是空的。
+kestrand: 名單 $work/bad.csv 第 5 行：這個准考證號在第 2 行已經有了。" ] \
         || fail "the bad rows named otherwise: $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "a roster with bad rows printed: $(cat "$work/out")"
     rows=$(pg_admin -At -c "SELECT count(*) FROM sittings")
@@ -307,7 +307,7 @@ kestrand: $work/bad.csv: line 5: the number is on line 2 already (准考證號�
     printf 'abc,' >"$work/short.txt"
     refused_by "a passage shorter than the board" "short.txt" --sitting-new "$invigilator_uri" 第一場 "$work/short.txt"
     printf '准考證號,姓名\nA01,王小明\nA02,"陳, 大文"\nA03,林小華\nA04,張三\nA05,李四\n' >"$work/roster.csv"
-    refused_by "the lab's new sitting" "not in kestrand_invigilator" \
+    refused_by "the lab's new sitting" "不在 kestrand_invigilator 角色裡（GRANT kestrand_invigilator TO lab;）" \
         --sitting-new "$pg_lab_uri" 第一場 "$work/passage.txt" --roster "$work/roster.csv"
     run --sitting-new "$invigilator_uri" 第一場 "$work/passage.txt" --room 301 --roster "$work/roster.csv"
     sitting=$(cat "$work/out")
@@ -317,7 +317,7 @@ kestrand: $work/bad.csv: line 5: the number is on line 2 already (准考證號�
         (SELECT string_agg(number || '=' || name, ';' ORDER BY number) FROM roster) FROM sittings")
     [ "$made" = "第一場|301|t|$work/passage.txt|f|A01=王小明;A02=陳, 大文;A03=林小華;A04=張三;A05=李四" ] \
         || fail "the sitting stored: $made"
-    refused_by "the lab's start" "not in kestrand_invigilator" --sitting-start "$pg_lab_uri" "$sitting"
+    refused_by "the lab's start" "不在 kestrand_invigilator 角色裡（GRANT kestrand_invigilator TO lab;）" --sitting-start "$pg_lab_uri" "$sitting"
     refused_by "an unknown sitting's start" "no sitting" --sitting-start "$invigilator_uri" \
         3f2504e0-4f89-41d3-9a0c-0305e82c3301
     run --sitting-start "$invigilator_uri" "$sitting" --in 0
@@ -383,7 +383,7 @@ A05${tab}李四${tab}完成${tab}每分鐘 30 字${tab}合格${tab}正確 60 字
         "A04 +張三 +未到" "A05 +李四 +完成 +30 +合格 +60 +第 2 次"; do
         grep -qE "$row" "$work/report.txt" || fail "the PDF lacks the row $row: $(cat "$work/report.txt")"
     done
-    refused_by "the lab's report" "not in kestrand_invigilator" --sitting-report "$pg_lab_uri" "$sitting"
+    refused_by "the lab's report" "不在 kestrand_invigilator 角色裡（GRANT kestrand_invigilator TO lab;）" --sitting-report "$pg_lab_uri" "$sitting"
     ;;
 calls)
     pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }

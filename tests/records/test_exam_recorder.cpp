@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -106,6 +107,36 @@ private:
 
 // The row a spool file keeps, after the line naming its results file.
 QByteArray keptRow(const QByteArray& spoolFile) { return spoolFile.sliced(spoolFile.indexOf('\n') + 1); }
+
+// A sitting's server that refuses every result for good, as one late or
+// scored otherwise is, each offer counted; the running exam's record is
+// looked for in the spool, kept for the sitting, as it is offered.
+class RefusingServerSink : public records::RecordSink {
+public:
+    explicit RefusingServerSink(const records::RecordSpool& spool) : spool_(spool) {}
+    bool append(const records::ExamRecord&) override { return refuse(); }
+    bool appendOnce(const QByteArray&, const QString&) override { return refuse(); }
+    std::optional<records::RecordProblem> takeChange() override { return std::nullopt; }
+    const records::RecordProblem& problem() const override { return problem_; }
+    QString where() const override { return u"postgresql://lab@db/exams"_s; }
+    QString sitting() const override { return u"0b6f3c1e-2a44-4d0e-9a51-7c3e2f1d8b90"_s; }
+    void giveUp() override {}
+
+    int offered = 0;
+    qsizetype keptPlain = 0;  // the most records kept for the server outside the sitting at an offer
+
+private:
+    bool refuse()
+    {
+        ++offered;
+        keptPlain = std::max(keptPlain, spool_.keptFor(where()).size());
+        problem_ = {.kind = records::RecordProblem::Kind::ResultRefused, .path = where(), .detail = u"score"_s};
+        return false;
+    }
+
+    const records::RecordSpool& spool_;
+    records::RecordProblem problem_;
+};
 
 }  // namespace
 
@@ -238,6 +269,49 @@ private slots:
         const int keptAtEnd = int(kept.size());
         QTest::qWait(100);
         QCOMPARE(kept.size(), keptAtEnd);
+    }
+
+    // A sitting's result refused for good: kept for the sitting (never as a
+    // plain record of its server) until offered, then set aside whole in
+    // refused/, said once, and never offered again; one kept by an earlier
+    // run and refused as it is delivered, likewise.
+    void aResultRefusedForGoodIsSetAsideOnce()
+    {
+        QTemporaryDir dir;
+        records::RecordSpool spool(dir.filePath(u"spool"_s));
+        RefusingServerSink sink(spool);
+        records::ExamRecord earlier = plainRecord();
+        earlier.examId = QUuid::createUuid();
+        QVERIFY(!spool.keep(sink.where(), earlier, sink.sitting()).isEmpty());
+        ExamFixture fixture(passage.bytes, shortTick, 0.5);
+        ExamRecorder recorder(fixture.exam, sink, spool, origin(u"丙"_s), NoteWords::recordNotes());
+        QSignalSpy failed(&recorder, &ExamRecorder::recordFailed);
+        QSignalSpy refused(&recorder, &ExamRecorder::keptRefused);
+        QSignalSpy waiting(&recorder, &ExamRecorder::keptWaiting);
+        recorder.deliverKept();
+        QTRY_COMPARE(refused.size(), 1);
+        const auto setAsideOf = [&spool](const records::RecordFailure& failure, const records::ExamRecord& record) {
+            const QString file =
+                spool.refusedFolder() + u'/' + record.examId.toString(QUuid::WithoutBraces) + u".record"_s;
+            return failure.setAside && failure.keptIn == file && failure.problem.detail == u"score"_s
+                   && fileBytes(file).endsWith(records::csvRow(record));
+        };
+        QVERIFY(setAsideOf(refused.first().at(0).value<records::RecordFailure>(), earlier));
+
+        fixture.exam.start();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, examTimeoutMs);
+        QCOMPARE(sink.keptPlain, 0);
+        const auto failure = failed.first().at(0).value<records::RecordFailure>();
+        QVERIFY(setAsideOf(failure, failure.record));
+        QCOMPARE(failure.record.examId, fixture.exam.id());
+        QVERIFY(spool.keptFor(sink.where(), sink.sitting()).isEmpty());
+
+        recorder.deliverKept();
+        QTest::qWait(200);
+        QCOMPARE(sink.offered, 2);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(waiting.size(), 0);
     }
 
     // Another program holds the file's lock: the event loop goes on turning

@@ -46,6 +46,12 @@ bool setKeptAt(const QString& file, time_t seconds, long nanoseconds = 0)
 
 QString idOf(const records::ExamRecord& record) { return record.examId.toString(QUuid::WithoutBraces); }
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // The rows of a results file, the header left out.
 QByteArrayList rowsOf(const QString& path)
 {
@@ -107,6 +113,43 @@ public:
 
 private:
     records::ResultsFile& file_;
+};
+
+// A server's sink, of a sitting's results when `sitting` is given: takes
+// every row it is offered but the one exam it refuses with `refusal`, each
+// offer counted.
+class ServerSink : public records::RecordSink {
+public:
+    ServerSink(QString uri, QString sitting) : uri_(std::move(uri)), sitting_(std::move(sitting)) {}
+    bool append(const records::ExamRecord& record) override
+    {
+        return appendOnce(records::csvRow(record), idOf(record));
+    }
+    bool appendOnce(const QByteArray& row, const QString& examId) override
+    {
+        offered.append(examId);
+        if (examId == refused) {
+            problem_ = {.kind = refusal, .path = uri_, .detail = QStringLiteral("late")};
+            return false;
+        }
+        taken.append(row);
+        return true;
+    }
+    std::optional<records::RecordProblem> takeChange() override { return std::nullopt; }
+    const records::RecordProblem& problem() const override { return problem_; }
+    QString where() const override { return uri_; }
+    QString sitting() const override { return sitting_; }
+    void giveUp() override {}
+
+    QString refused;
+    records::RecordProblem::Kind refusal = records::RecordProblem::Kind::ResultRefused;
+    QStringList offered;
+    QByteArrayList taken;
+
+private:
+    QString uri_;
+    QString sitting_;
+    records::RecordProblem problem_;
 };
 
 }  // namespace
@@ -332,6 +375,116 @@ private slots:
         QCOMPARE(all.size(), 3);
         QCOMPARE(all[0].where, own);
         QCOMPARE(all[0].count, 1);
+    }
+
+    // A sitting's record is kept for its sitting and goes only to that
+    // sitting's sink: a plain run writing to the same server, or another
+    // sitting's seat, passes it over, and is told it waits for its sitting.
+    // A plain record, as every version has kept it, is still the plain
+    // run's.
+    void aSittingsRecordGoesOnlyToItsSitting()
+    {
+        QTemporaryDir dir;
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        const QString uri = QStringLiteral("postgresql://lab@db/exams");
+        const QString first = QStringLiteral("0b6f3c1e-2a44-4d0e-9a51-7c3e2f1d8b90");
+        const QString second = QStringLiteral("5d0e2a44-0b6f-4d0e-9a51-7c3e2f1d8b91");
+        const records::ExamRecord plain = recordOf(0);
+        const records::ExamRecord ofFirst = recordOf(1);
+        const records::ExamRecord ofSecond = recordOf(2);
+        const records::ExamRecord earlier = recordOf(3);
+        QVERIFY(setKeptAt(spool.keep(uri, plain), 1'800'000'000));
+        QVERIFY(setKeptAt(spool.keep(uri, ofFirst, first), 1'800'000'100));
+        QVERIFY(setKeptAt(spool.keep(uri, ofSecond, second), 1'800'000'200));
+        // As an earlier version kept it: the destination, then the row.
+        const QString earlierFile = spool.folder() + u'/' + idOf(earlier) + QStringLiteral(".record");
+        QVERIFY(writeFile(earlierFile, uri.toUtf8() + '\n' + records::csvRow(earlier)));
+        QVERIFY(setKeptAt(earlierFile, 1'800'000'300));
+        QCOMPARE(fileBytes(spool.folder() + u'/' + idOf(plain) + QStringLiteral(".record")),
+                 uri.toUtf8() + '\n' + records::csvRow(plain));
+
+        QCOMPARE(spool.keptFor(uri).size(), 2);
+        const QList<records::WaitingRecords> waiting = spool.keptElsewhere(uri);
+        QCOMPARE(waiting.size(), 2);
+        QCOMPARE(waiting[0].where, uri);
+        QCOMPARE(waiting[0].sitting, first);
+        QCOMPARE(waiting[0].count, 1);
+        QCOMPARE(waiting[0].since, QDateTime::fromSecsSinceEpoch(1'800'000'100));
+        QCOMPARE(waiting[1].sitting, second);
+        QCOMPARE(spool.keptElsewhere(uri, first).size(), 2);
+
+        ServerSink plainRun(uri, QString());
+        QCOMPARE(spool.deliver(plainRun).delivered, (QStringList{idOf(plain), idOf(earlier)}));
+        QCOMPARE(plainRun.taken, (QByteArrayList{records::csvRow(plain), records::csvRow(earlier)}));
+        ServerSink seat(uri, first);
+        QCOMPARE(spool.deliver(seat).delivered, QStringList{idOf(ofFirst)});
+        QCOMPARE(seat.taken, QByteArrayList{records::csvRow(ofFirst)});
+        QCOMPARE(spool.keptFor(uri, second).size(), 1);
+        QCOMPARE(spool.keptElsewhere(QString()).size(), 1);
+    }
+
+    void aResultRefusedForGoodIsSetAside_data()
+    {
+        QTest::addColumn<records::RecordProblem::Kind>("refusal");
+        QTest::addColumn<bool>("final");
+        QTest::newRow("refused by the sitting's server") << records::RecordProblem::Kind::ResultRefused << true;
+        QTest::newRow("no answer from the server") << records::RecordProblem::Kind::NoAnswer << false;
+        QTest::newRow("the server's error") << records::RecordProblem::Kind::InsertFailed << false;
+    }
+
+    // A result the sitting's server refuses (late, a second one, a score
+    // that does not match) would be refused again: it is set aside whole in
+    // refused/, never offered again, and those after it go on. One the
+    // server did not answer for waits, with every one after it, as ever.
+    void aResultRefusedForGoodIsSetAside()
+    {
+        QFETCH(records::RecordProblem::Kind, refusal);
+        QFETCH(bool, final);
+        QTemporaryDir dir;
+        RecordSpool spool(dir.filePath(QStringLiteral("spool")));
+        const QString uri = QStringLiteral("postgresql://lab@db/exams");
+        const QString sitting = QStringLiteral("0b6f3c1e-2a44-4d0e-9a51-7c3e2f1d8b90");
+        const records::ExamRecord late = recordOf(0);
+        const records::ExamRecord after = recordOf(1);
+        const QString lateFile = spool.keep(uri, late, sitting);
+        QVERIFY(setKeptAt(lateFile, 1'800'000'000));
+        QVERIFY(setKeptAt(spool.keep(uri, after, sitting), 1'800'000'100));
+        const QByteArray lateBytes = fileBytes(lateFile);
+        ServerSink seat(uri, sitting);
+        seat.refused = idOf(late);
+        seat.refusal = refusal;
+
+        const RecordSpool::Delivery delivery = spool.deliver(seat);
+        const QString setAsideFile = spool.refusedFolder() + u'/' + idOf(late) + QStringLiteral(".record");
+        if (final) {
+            QCOMPARE(delivery.delivered, QStringList{idOf(after)});
+            QVERIFY(!delivery.stopped);
+            QCOMPARE(delivery.setAside.size(), 1);
+            const records::RecordFailure& setAside = delivery.setAside.first();
+            QVERIFY(setAside.setAside);
+            QCOMPARE(setAside.keptIn, setAsideFile);
+            QCOMPARE(setAside.problem.kind, refusal);
+            QCOMPARE(setAside.problem.detail, QStringLiteral("late"));
+            QCOMPARE(setAside.record.examId, late.examId);
+            QCOMPARE(records::csvRow(setAside.record), records::csvRow(late));
+            QCOMPARE(fileBytes(setAsideFile), lateBytes);
+            QVERIFY(!QFileInfo::exists(lateFile));
+            QVERIFY(spool.keptFor(uri, sitting).isEmpty());
+            QVERIFY(spool.keptElsewhere(QString()).isEmpty());
+            // Never offered again.
+            QCOMPARE(spool.deliver(seat).delivered, QStringList());
+            QCOMPARE(seat.offered, (QStringList{idOf(late), idOf(after)}));
+        } else {
+            QCOMPARE(delivery.delivered, QStringList());
+            QVERIFY(delivery.stopped);
+            QCOMPARE(delivery.waiting, 2);
+            QVERIFY(delivery.setAside.isEmpty());
+            QCOMPARE(fileBytes(lateFile), lateBytes);
+            QVERIFY(!QFileInfo::exists(setAsideFile));
+            QCOMPARE(spool.keptFor(uri, sitting).size(), 2);
+            spool.deliver(seat);
+            QCOMPARE(seat.offered, (QStringList{idOf(late), idOf(late)}));
+        }
     }
 
     // A record its program holds (its exam still running) is passed over by

@@ -514,8 +514,13 @@ BEGIN
     END IF;
     SELECT * INTO last FROM sitting_exams y WHERE y.sitting = p_sitting AND y.candidate_number = v_number
      ORDER BY y.attempt DESC LIMIT 1;
+    -- The same exam again only for a seat that asks again (its answer lost),
+    -- never for one started again since (killed, its power cut): that exam
+    -- is over, 中斷, and another needs a re-sit.
     IF FOUND AND last.seat = p_seat AND clock_timestamp() < last.started + interval '10 seconds'
-       AND NOT EXISTS (SELECT FROM exam_results r WHERE r.exam_id = last.exam_id) THEN
+       AND NOT EXISTS (SELECT FROM exam_results r WHERE r.exam_id = last.exam_id)
+       AND NOT EXISTS (SELECT FROM sitting_events e
+                        WHERE e.sitting = p_sitting AND e.seat = p_seat AND e.kind = 'back' AND e.at >= last.started) THEN
         RETURN QUERY SELECT last.exam_id, last.attempt, last.passage_offset, last.expected, last.started,
                             (SELECT r.name FROM roster r WHERE r.sitting = p_sitting AND r.number = last.candidate_number),
                             last.candidate_number;

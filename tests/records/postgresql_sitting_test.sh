@@ -275,6 +275,13 @@ forged)
     as "$invigilator_uri" "SELECT kestrand_grant_resit('$sitting', 'A02', '停電')"
     as "$pg_lab_uri" "SELECT attempt FROM kestrand_start_exam('$sitting', 'S2')"
     [ "$out" = 2 ] || fail "the re-sit is not the second attempt: $out $(cat "$pg_dir/lab/psql.err")"
+    # Asked again at once, the same exam (an answer lost on the way); but not
+    # to a seat started again since (killed and back): that exam is over.
+    as "$pg_lab_uri" "SELECT attempt FROM kestrand_start_exam('$sitting', 'S2')"
+    [ "$out" = 2 ] || fail "the exam asked for again is not the same: $out $(cat "$pg_dir/lab/psql.err")"
+    as "$pg_lab_uri" "SELECT phase FROM kestrand_join_sitting('$sitting', 'S2')"
+    refused "the exam dealt again to a seat started again" KS012 "$pg_lab_uri" \
+        "SELECT * FROM kestrand_start_exam('$sitting', 'S2')"
     ;;
 commands)
     pg_start "$setup" || { echo "FAIL: no private PostgreSQL server" >&2; exit 1; }

@@ -39,6 +39,10 @@ QString ReviewModel::rowText(int row) const
 {
     const practice::MissedCharacter& missed = missed_[row];
     QStringList parts{tr("%1，錯 %2 次，打成 %3").arg(missed.character).arg(missed.times).arg(typedInstead(missed))};
+    if (!input_codes::InputCodes::isIdeograph(missed.character.unicode())) {
+        parts.append(tr("不是漢字，沒有輸入碼"));
+        return parts.join(tr("，"));
+    }
     const input_codes::CharacterCodes codes = input_codes::InputCodes::of(missed.character.unicode());
     for (const CodeKind kind : kinds_)
         parts.append(CodeWords::name(kind) + u' ' + CodeWords::value(kind, codes));
@@ -81,6 +85,10 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const
     case Typed:
         return typedInstead(missed);
     default:
+        // A punctuation mark has no code of its own: it is typed through the
+        // input method's symbols, and 無 would say the data lacks one.
+        if (!input_codes::InputCodes::isIdeograph(missed.character.unicode()))
+            return tr("不是漢字");
         return CodeWords::value(kinds_[index.column() - FirstCode],
                                 input_codes::InputCodes::of(missed.character.unicode()));
     }

@@ -156,6 +156,20 @@ private slots:
         exam.stop();
     }
 
+    // A punctuation mark missed is named as one, not as a character whose
+    // codes the data lacks.
+    void punctuationHasNoCodes()
+    {
+        ReviewModel model;
+        model.setCodeKinds({input_codes::CodeKind::Cangjie, input_codes::CodeKind::Zhuyin});
+        model.setMissed({{.character = u'，', .times = 2, .blanks = 2}, {.character = u'中', .times = 1, .blanks = 1}});
+        QCOMPARE(shown(model, 0, ReviewModel::FirstCode), QStringLiteral("不是漢字"));
+        QCOMPARE(shown(model, 0, ReviewModel::FirstCode + 1), QStringLiteral("不是漢字"));
+        QCOMPARE(model.data(model.index(0, 0), Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("，，錯 2 次，打成 空白 2 次，不是漢字，沒有輸入碼"));
+        QCOMPARE(shown(model, 1, ReviewModel::FirstCode + 1), QStringLiteral("ㄓㄨㄥ"));
+    }
+
     // The codes shown are the candidate's choice, by the check boxes, and
     // remembered by the next window.
     void remembersTheCodesChosen()

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kestrand developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "noted_warnings.h"
 #include "sound/sound_beeper.h"
 
 #include <QtPlugin>
@@ -8,18 +9,6 @@
 
 // The sound plug-in linked in, as the beeper loads it.
 Q_IMPORT_PLUGIN(SoundPlugin)
-
-namespace {
-
-QStringList warnings;
-
-void noteWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtWarningMsg)
-        warnings << message;
-}
-
-}  // namespace
 
 // Where no sound can be played the beeper falls back to the display's bell,
 // and says so once. (That it plays through a real sound server is proven by

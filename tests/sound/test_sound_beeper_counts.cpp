@@ -6,6 +6,7 @@
 // counted, and playing fails from whichever sound the test chooses. The
 // display's bell is counted through the beeper's bell.
 
+#include "noted_warnings.h"
 #include "sound/sound_beeper.h"
 #include "sound/sound_playing.h"
 
@@ -35,14 +36,6 @@ int contexts = 0;  // the beeper's context, a token
 // How many contexts have been made, and the thread that made the last.
 std::atomic<int> contextsMade = 0;
 std::atomic<QThread*> madeOn = nullptr;
-
-QStringList warnings;
-
-void noteWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtWarningMsg)
-        warnings << message;
-}
 
 }  // namespace
 

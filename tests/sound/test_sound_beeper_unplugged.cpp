@@ -7,6 +7,7 @@
 // plug-in.
 
 #include "plugins/program_plugin.h"
+#include "noted_warnings.h"
 #include "sound/sound_beeper.h"
 #include "words/plugin_words.h"
 
@@ -14,18 +15,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QStringList warnings;
-
-void noteWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtWarningMsg)
-        warnings << message;
-}
-
-}  // namespace
 
 class TestSoundBeeperUnplugged : public QObject {
     Q_OBJECT

@@ -81,6 +81,20 @@ QChar letter(TypedCommits::Verdict verdict)
     return letters.value(verdict);
 }
 
+// Sends the input method's `step` to `cell`; the witness's verdict on what
+// it commits, if it commits.
+QString sendStep(KeyWitness& witness, QLineEdit& cell, const QString& step)
+{
+    const qsizetype arrow = step.indexOf(u'>');
+    QInputMethodEvent event(arrow < 0 ? step : step.left(arrow), {});
+    if (arrow >= 0)
+        event.setCommitString(step.mid(arrow + 1));
+    QApplication::sendEvent(&cell, &event);
+    if (arrow < 0)
+        return QString();
+    return letter(witness.commit(int(step.mid(arrow + 1).toUcs4().size())));
+}
+
 // The run with the preedit off: the keys and the commits alone.
 Run preeditOff(const Run& run)
 {
@@ -147,13 +161,7 @@ private slots:
         QLineEdit cell;
         QString judged;
         for (const QString& step : run) {
-            const qsizetype arrow = step.indexOf(u'>');
-            QInputMethodEvent event(arrow < 0 ? step : step.left(arrow), {});
-            if (arrow >= 0)
-                event.setCommitString(step.mid(arrow + 1));
-            QApplication::sendEvent(&cell, &event);
-            if (arrow >= 0)
-                judged += letter(witness.commit(int(step.mid(arrow + 1).toUcs4().size())));
+            judged += sendStep(witness, cell, step);
         }
         QCOMPARE(judged, verdicts);
     }
@@ -228,13 +236,7 @@ private slots:
                 witness.nativeEventFilter("xcb_generic_event_t", &press, nullptr);
                 continue;
             }
-            const qsizetype arrow = step.indexOf(u'>');
-            QInputMethodEvent event(arrow < 0 ? step : step.left(arrow), {});
-            if (arrow >= 0)
-                event.setCommitString(step.mid(arrow + 1));
-            QApplication::sendEvent(&cell, &event);
-            if (arrow >= 0)
-                judged += letter(witness.commit(int(step.mid(arrow + 1).toUcs4().size())));
+            judged += sendStep(witness, cell, step);
         }
         QCOMPARE(judged, verdicts);
     }

@@ -567,16 +567,17 @@ def text_colour(shot, extents):
     return f"unclear ({red} red, {grey} dark grey pixels)"
 
 
-def clipboard_commit(exam):
+def clipboard_commit(exam, text=None, what=None):
     """Fcitx 5's clipboard add-on (on by default: Ctrl+; lists what was
-    copied, a digit commits that entry) commits the whole board's prompts,
-    copied by another program, as one input-method commit: refused whole."""
-    source = PasteSource(exam.prompt)
+    copied, a digit commits that entry) commits `text` (the whole board's
+    prompts unless given), copied by another program, as one input-method
+    commit: refused whole."""
+    source = PasteSource(exam.prompt if text is None else text)
     try:
         time.sleep(1)  # Fcitx 5 reads a new clipboard when told it changed
         keys("ctrl+semicolon", "1")
-        exam.expect(f"the {CELLS} prompts committed from Fcitx 5's clipboard: the board and the focus as they were",
-                    settle=0.5)
+        whole = f"the {CELLS} prompts committed from Fcitx 5's clipboard: the board and the focus as they were"
+        exam.expect(what or whole, settle=0.5)
     finally:
         source.end()
 

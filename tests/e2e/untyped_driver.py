@@ -45,14 +45,8 @@ def note_count(notes, what):
 
 def untyped_commits(exam):
     for n in CLIPS:
-        source = driver.PasteSource(exam.prompt[exam.want_focus : exam.want_focus + n])
-        try:
-            time.sleep(1)  # Fcitx 5 reads a new clipboard when told it changed
-            keys("ctrl+semicolon", "1")
-            exam.expect(f"a clip of {n} prompts from Fcitx 5's clipboard: the board and the focus as they were",
-                        settle=0.5)
-        finally:
-            source.end()
+        driver.clipboard_commit(exam, exam.prompt[exam.want_focus : exam.want_focus + n],
+                                f"a clip of {n} prompts from Fcitx 5's clipboard: the board and the focus as they were")
     keys("super+grave", "k", "space")
     exam.expect("a Quick Phrase of 25 characters: the board and the focus as they were", settle=0.5)
     exam.right(CHEWING, "chewing: typed after them")

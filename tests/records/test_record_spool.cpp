@@ -75,15 +75,13 @@ records::ExamRecord recordNamedAfter(const records::ExamRecord& other, int minut
     return record;
 }
 
-// Refuses the one exam it is told to, and appends the rest to a results file.
-class RefusingSink : public records::RecordSink {
+// A results file as a sink: each call passed on to it, for a test's sink
+// to change one.
+class FileSink : public records::RecordSink {
 public:
-    RefusingSink(records::ResultsFile& file, QString refused) : file_(file), refused_(std::move(refused)) {}
+    explicit FileSink(records::ResultsFile& file) : file_(file) {}
     bool append(const records::ExamRecord& record) override { return file_.append(record); }
-    bool appendOnce(const QByteArray& row, const QString& examId) override
-    {
-        return examId != refused_ && file_.appendOnce(row, examId);
-    }
+    bool appendOnce(const QByteArray& row, const QString& examId) override { return file_.appendOnce(row, examId); }
     std::optional<records::RecordProblem> takeChange() override { return file_.takeChange(); }
     const records::RecordProblem& problem() const override { return file_.problem(); }
     QString where() const override { return file_.where(); }
@@ -91,28 +89,32 @@ public:
 
 private:
     records::ResultsFile& file_;
+};
+
+// Refuses the one exam it is told to, and appends the rest to a results file.
+class RefusingSink : public FileSink {
+public:
+    RefusingSink(records::ResultsFile& file, QString refused) : FileSink(file), refused_(std::move(refused)) {}
+    bool appendOnce(const QByteArray& row, const QString& examId) override
+    {
+        return examId != refused_ && FileSink::appendOnce(row, examId);
+    }
+
+private:
     QString refused_;
 };
 
 // Appends as a results file does, then dies by SIGKILL before the spool
 // hears of it: a crash between the two steps of a delivery.
-class DyingSink : public records::RecordSink {
+class DyingSink : public FileSink {
 public:
-    explicit DyingSink(records::ResultsFile& file) : file_(file) {}
-    bool append(const records::ExamRecord& record) override { return file_.append(record); }
+    using FileSink::FileSink;
     bool appendOnce(const QByteArray& row, const QString& examId) override
     {
-        if (file_.appendOnce(row, examId))
+        if (FileSink::appendOnce(row, examId))
             ::raise(SIGKILL);
         return false;
     }
-    std::optional<records::RecordProblem> takeChange() override { return file_.takeChange(); }
-    const records::RecordProblem& problem() const override { return file_.problem(); }
-    QString where() const override { return file_.where(); }
-    void giveUp() override { file_.giveUp(); }
-
-private:
-    records::ResultsFile& file_;
 };
 
 // A server's sink, of a sitting's results when `sitting` is given: takes

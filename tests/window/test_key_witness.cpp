@@ -81,18 +81,31 @@ QChar letter(TypedCommits::Verdict verdict)
     return letters.value(verdict);
 }
 
-// Sends the input method's `step` to `cell`; the witness's verdict on what
-// it commits, if it commits.
-QString sendStep(KeyWitness& witness, QLineEdit& cell, const QString& step)
+// The witness's verdicts on the commits of `run`, its steps sent to a cell
+// as the input method sends them, and each key press (#, #ctrl) as the X
+// server delivers it.
+QString judged(KeyWitness& witness, const Run& run)
 {
-    const qsizetype arrow = step.indexOf(u'>');
-    QInputMethodEvent event(arrow < 0 ? step : step.left(arrow), {});
-    if (arrow >= 0)
-        event.setCommitString(step.mid(arrow + 1));
-    QApplication::sendEvent(&cell, &event);
-    if (arrow < 0)
-        return QString();
-    return letter(witness.commit(int(step.mid(arrow + 1).toUcs4().size())));
+    QLineEdit cell;
+    QString verdicts;
+    for (const QString& step : run) {
+        if (step.startsWith(u'#')) {
+            xcb_key_press_event_t press{};
+            press.response_type = XCB_KEY_PRESS;
+            press.detail = 38;
+            press.state = step == u"#ctrl"_qs ? XCB_MOD_MASK_CONTROL : 0;
+            witness.nativeEventFilter("xcb_generic_event_t", &press, nullptr);
+            continue;
+        }
+        const qsizetype arrow = step.indexOf(u'>');
+        QInputMethodEvent event(arrow < 0 ? step : step.left(arrow), {});
+        if (arrow >= 0)
+            event.setCommitString(step.mid(arrow + 1));
+        QApplication::sendEvent(&cell, &event);
+        if (arrow >= 0)
+            verdicts += letter(witness.commit(int(step.mid(arrow + 1).toUcs4().size())));
+    }
+    return verdicts;
 }
 
 // The run with the preedit off: the keys and the commits alone.
@@ -158,12 +171,7 @@ private slots:
         QFETCH(Run, run);
         QFETCH(QString, verdicts);
         KeyWitness witness(nullptr, KeyWitness::Platform::Wayland);
-        QLineEdit cell;
-        QString judged;
-        for (const QString& step : run) {
-            judged += sendStep(witness, cell, step);
-        }
-        QCOMPARE(judged, verdicts);
+        QCOMPARE(judged(witness, run), verdicts);
     }
 
     void x11Keys_data()
@@ -225,20 +233,7 @@ private slots:
         QFETCH(Run, run);
         QFETCH(QString, verdicts);
         KeyWitness witness(nullptr, KeyWitness::Platform::X11);
-        QLineEdit cell;
-        QString judged;
-        for (const QString& step : run) {
-            if (step.startsWith(u'#')) {
-                xcb_key_press_event_t press{};
-                press.response_type = XCB_KEY_PRESS;
-                press.detail = 38;
-                press.state = step == u"#ctrl"_qs ? XCB_MOD_MASK_CONTROL : 0;
-                witness.nativeEventFilter("xcb_generic_event_t", &press, nullptr);
-                continue;
-            }
-            judged += sendStep(witness, cell, step);
-        }
-        QCOMPARE(judged, verdicts);
+        QCOMPARE(judged(witness, run), verdicts);
     }
 
     // A new exam forgets the preedit seen: with none since, each commit is

@@ -102,7 +102,7 @@ void Exam::setAnswer(int cell, const QString& text)
     Q_ASSERT(cell >= 0 && cell < cellCount);
     // Only typing counts: once the exam is over, the scored board's "X"s
     // and whatever the window shows are no answers.
-    if (state_ != State::Revealing && state_ != State::Running)
+    if (!underway())
         return;
     answers_[cell] = text;
 }
@@ -265,7 +265,7 @@ void Exam::setWindowActive(bool active)
     if (active == windowActive_)
         return;
     windowActive_ = active;
-    if (state_ != State::Revealing && state_ != State::Running)
+    if (!underway())
         return;
     const milliseconds now = sinceStart();
     if (active) {
@@ -349,7 +349,7 @@ void Exam::tick()
         return;  // not a whole second further (a clock set by a test)
     secondsLeft_ = left;
     emit secondsLeftChanged(secondsLeft_);
-    if (state_ != State::Revealing && state_ != State::Running)
+    if (!underway())
         return;  // stopped by a receiver of the signal
     if (secondsLeft_ > 0) {
         // Only the tick within its own second gets here with it: a beep is

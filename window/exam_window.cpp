@@ -468,6 +468,7 @@ void ExamWindow::showPrompt(int cell, QChar character)
 }
 
 void ExamWindow::setOrigin(const records::RecordOrigin& origin) { origin_ = origin; }
+
 void ExamWindow::showSpeedSoFar()
 {
     // As the exam scores it at the time-out, per minute of the time gone so
